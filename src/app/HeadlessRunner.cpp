@@ -1,0 +1,33 @@
+#include "app/HeadlessRunner.h"
+
+#include <charconv>
+
+#include "platform/core/PrefStoreBase.h"
+#include "platform/core/World.h"
+
+namespace quorvel {
+
+void applySetPrefs(const Options& options, PrefStoreBase& store) {
+    for (const auto& [key, value] : options.setPrefs) {
+        int number = 0;
+        const char* end = value.data() + value.size();
+        auto [ptr, ec] = std::from_chars(value.data(), end, number);
+        if (ec == std::errc() && ptr == end && !value.empty())
+            store.writeInt(key, number);
+        else
+            store.writeString(key, value);
+    }
+    store.commitFrame();
+}
+
+int runHeadless(const Options& options, World& world) {
+    // Without --frames a headless run lasts until the game quits.
+    const std::int64_t limit = options.frames.value_or(-1);
+    for (std::int64_t n = 0; limit < 0 || n < limit; ++n) {
+        world.frame(options.dt);
+        if (world.quitRequested()) return world.exitCode();
+    }
+    return 0;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,60 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+
+namespace quorvel {
+
+ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
+    CLI::App app{"Quorvel: a scoped shooting game", "quorvel"};
+    app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
+    app.add_flag("--headless", o.headless, "no window, no audio device, fixed step");
+    app.add_flag("--check", o.check, "validate all assets and exit (0 clean, 1 errors)");
+    app.add_option("--scene", o.scene, "start scene");
+    std::int64_t frames = -1;
+    auto* framesOpt = app.add_option("--frames", frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--dt", o.dt, "headless frame step in seconds (default 1/60)");
+    app.add_option("--input", o.inputFile, "scripted input timeline (JSON)");
+    app.add_option("--prefs", o.prefsPath, "preference store file");
+    app.add_option("--log", o.logPath, "also write the log to this file, frame-numbered");
+    std::vector<std::string> sets;
+    app.add_option("--set-pref", sets, "KEY=VALUE stored before the first frame (repeatable)");
+    app.add_flag("--dump-prefs", o.dumpPrefs, "print every stored key at exit");
+    app.add_flag("--dump-state", o.dumpState, "print the world state as JSON at exit");
+    app.add_option("--bot", o.bot, "play the level with the built-in bot")
+        ->check(CLI::IsMember({"win", "hit-person", "empty-magazine", "wait"}));
+    app.add_option("--trace", o.tracePath, "write service calls and events to this file");
+    std::uint64_t seed = 0;
+    auto* seedOpt = app.add_option("--seed", seed, "seed of every random draw");
+    app.add_option("--screenshot", o.screenshotPath, "(window) save a PNG of frame --at-frame");
+    std::int64_t atFrame = 0;
+    auto* atOpt = app.add_option("--at-frame", atFrame, "frame of the screenshot")->check(CLI::PositiveNumber);
+    app.add_option("--assets", o.assetsDir, "read assets from this folder");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return {ParseResult::Outcome::ExitOk, app.help()};
+    } catch (const CLI::CallForVersion&) {
+        return {ParseResult::Outcome::ExitOk, std::string("quorvel ") + QUORVEL_VERSION + "\n"};
+    } catch (const CLI::ParseError& e) {
+        return {ParseResult::Outcome::BadArguments, std::string("error: ") + e.what() + " (see --help)"};
+    }
+    if (*framesOpt) o.frames = frames;
+    if (*seedOpt) o.seed = seed;
+    if (*atOpt) o.atFrame = atFrame;
+    if (!(o.dt > 0) || !std::isfinite(o.dt) || o.dt > 1.0)
+        return {ParseResult::Outcome::BadArguments, "error: --dt must be a number of seconds in (0, 1]"};
+    for (const std::string& kv : sets) {
+        const auto eq = kv.find('=');
+        if (eq == std::string::npos || eq == 0)
+            return {ParseResult::Outcome::BadArguments, "error: --set-pref expects KEY=VALUE, got '" + kv + "'"};
+        o.setPrefs.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    }
+    if (!o.screenshotPath.empty() && !o.atFrame)
+        return {ParseResult::Outcome::BadArguments, "error: --screenshot needs --at-frame N"};
+    return {};
+}
+
+}  // namespace quorvel

@@ -1,0 +1,51 @@
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/store/PrefStore.h"
+
+using namespace quorvel;
+
+int main(int argc, char** argv) {
+    Options options;
+    const ParseResult parsed = parseOptions(argc, argv, options);
+    if (parsed.outcome == ParseResult::Outcome::ExitOk) {
+        std::cout << parsed.message;
+        return 0;
+    }
+    if (parsed.outcome == ParseResult::Outcome::BadArguments) {
+        std::cerr << parsed.message << "\n";
+        return 2;
+    }
+
+    if (!options.logPath.empty() && !Log::get().openFile(options.logPath)) {
+        std::cerr << "error: cannot write the log file " << options.logPath << "\n";
+        return 2;
+    }
+    if (options.seed) Random::seed(*options.seed);
+
+    PrefStore prefs(options.prefsPath.empty() ? PrefStore::defaultPath() : options.prefsPath);
+    applySetPrefs(options, prefs);
+
+    int code = 0;
+    {
+        World world;
+        world.setPrefs(&prefs);
+        Input::of(world);  // input runs first in every frame
+        if (!options.headless) {
+            logWarning("this build has no window yet; running headless");
+            if (!options.frames) options.frames = 600;
+        }
+        code = runHeadless(options, world);
+        prefs.commitFrame();
+    }
+    if (options.dumpPrefs) std::cout << dumpPrefs(prefs);
+    Log::get().closeFile();
+    return code;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Component: one behaviour on a scene object. Hooks are empty by default; each
+// comment says what already exists when the hook runs.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/OpArg.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/TypeInfo.h"
+
+namespace quorvel {
+
+class SceneObject;
+class World;
+class Collider;
+struct Contact;
+struct Time;
+
+class Component : public Referenceable {
+public:
+    Component() = default;
+    virtual ~Component();
+
+    static const TypeInfo& staticTypeInfo();
+    virtual const TypeInfo& typeInfo() const { return staticTypeInfo(); }
+    static void describe(TypeBuilder<Component>&) {}
+
+    // Hooks.
+    // Its object is active and all its fields are filled; other objects of the same
+    // scene or template copy exist and are filled, but may not have run onCreate yet.
+    virtual void onCreate() {}
+    // Every time it becomes active and enabled; onCreate has run.
+    virtual void onEnable() {}
+    // Once, before its first onFrame; every object of its scene has run onCreate/onEnable.
+    virtual void onStart() {}
+    virtual void onFrame() {}
+    // After every component's onFrame, the deferred calls and the animation of this frame.
+    virtual void onAfterFrame() {}
+    // Before each 0.02 s physics step; Time::delta is the step.
+    virtual void onPhysicsStep() {}
+    virtual void onDisable() {}
+    // It is about to be freed; its object still exists. Refs to it are still valid here.
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionBegin(const Contact&) {}
+    virtual void onTap() {}
+
+    SceneObject& object() const { return *object_; }
+    World& world() const;
+    const Time& time() const;
+    const std::string& typeName() const { return typeInfo().name; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled, created, and its object active in the hierarchy.
+    bool isActiveAndEnabled() const { return on_; }
+    bool destroyed() const { return destroyed_ || destroyRequested_; }
+
+    // Named delayed calls of by-name operations (no argument). They run even while
+    // this component is disabled, and die with it.
+    void invoke(std::string_view op, double delaySeconds);
+    void invokeRepeating(std::string_view op, double delaySeconds, double rateSeconds);
+    void cancelInvoke(std::string_view op);
+    void cancelInvoke();
+    bool isInvoking(std::string_view op) const;
+    bool isInvoking() const;
+
+    // Routines: started by value (a member coroutine's result) or by registered name.
+    RoutineHandle startRoutine(Routine routine, std::string name = {});
+    RoutineHandle startRoutine(std::string_view op, const OpArg& arg = {});
+    void stopRoutine(RoutineHandle handle);
+    void stopRoutine(std::string_view name);
+    void stopAllRoutines();
+    bool isRoutineRunning(RoutineHandle handle) const;
+
+    // Calls a by-name operation with the given argument (buttons, clip events).
+    // Routine operations start as routines. False after an error line.
+    bool callOp(std::string_view op, const OpArg& arg = {});
+
+    // Convenience lookups on the own object.
+    template <class T>
+    T* getComponent() const;
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend class Scheduler;
+
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;     // onCreate ran
+    bool on_ = false;          // onEnable ran and no onDisable since
+    bool started_ = false;     // onStart ran
+    bool startQueued_ = false;
+    bool destroyRequested_ = false;
+    bool destroyed_ = false;   // onDestroy ran
+    std::uint64_t order_ = 0;  // creation order
+    std::size_t frameIndex_ = 0;  // slot in the world's frame list
+    std::vector<std::uint32_t> calls_;              // pending delayed calls
+    std::vector<RoutineHandle> routines_;           // live routines
+};
+
+}  // namespace quorvel

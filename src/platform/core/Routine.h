@@ -1,0 +1,82 @@
+#pragma once
+// Step-wise routines as C++20 coroutines. A routine is a member function
+// returning Routine; start it with Component::startRoutine. Its first step
+// runs at once inside that call; each co_await below suspends it:
+//   co_await nextFrame();          resume at the next frame's deferred step
+//   co_await seconds(1.5f);        resume once 1.5 s of game time have passed
+//   co_await endOfFrame();         resume after this frame's render
+//   co_await until([&]{ ... });    resume on the first frame the predicate holds
+// Waits count game time and freeze while the time scale is 0.
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace quorvel {
+
+class Scheduler;
+class Component;
+
+struct RoutineHandle {
+    std::uint32_t index = 0;  // 0: no routine
+    std::uint32_t generation = 0;
+    explicit operator bool() const { return index != 0; }
+    friend bool operator==(const RoutineHandle&, const RoutineHandle&) = default;
+};
+
+class Routine {
+public:
+    struct promise_type {
+        Scheduler* scheduler = nullptr;
+        RoutineHandle self;
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept;
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+    Handle release() { return std::exchange(handle_, {}); }
+    bool valid() const { return static_cast<bool>(handle_); }
+
+private:
+    Handle handle_{};
+};
+
+namespace detail {
+enum class WaitKind { NextFrame, Seconds, EndOfFrame, Until };
+struct WaitAwaiter {
+    WaitKind kind;
+    double seconds = 0;
+    std::function<bool()> predicate;
+    bool await_ready() const { return kind == WaitKind::Until && predicate && predicate(); }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+inline detail::WaitAwaiter nextFrame() { return {detail::WaitKind::NextFrame, 0, {}}; }
+// A negative wait is reported and treated as zero.
+detail::WaitAwaiter seconds(double s);
+inline detail::WaitAwaiter endOfFrame() { return {detail::WaitKind::EndOfFrame, 0, {}}; }
+inline detail::WaitAwaiter until(std::function<bool()> predicate) {
+    return {detail::WaitKind::Until, 0, std::move(predicate)};
+}
+
+}  // namespace quorvel

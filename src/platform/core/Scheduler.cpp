@@ -1,0 +1,270 @@
+#include "platform/core/Scheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+
+namespace quorvel {
+namespace {
+// Due times are sums of float steps; a hair of slack keeps "due now" from slipping a frame.
+constexpr double kDueSlack = 1e-7;
+
+template <class V, class T>
+void eraseValue(V& v, const T& value) {
+    auto it = std::find(v.begin(), v.end(), value);
+    if (it != v.end()) v.erase(it);
+}
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    logError("routine ended by an exception");
+}
+
+detail::WaitAwaiter seconds(double s) {
+    if (!(s >= 0)) {
+        logError("seconds: negative or invalid wait ", s, ", waiting 0");
+        s = 0;
+    }
+    return {detail::WaitKind::Seconds, s, {}};
+}
+
+void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
+    Scheduler* s = h.promise().scheduler;
+    const RoutineHandle self = h.promise().self;
+    switch (kind) {
+        case WaitKind::NextFrame: s->waitNextFrame(self); break;
+        case WaitKind::Seconds: s->waitSeconds(self, seconds); break;
+        case WaitKind::EndOfFrame: s->waitEndOfFrame(self); break;
+        case WaitKind::Until: s->waitUntil(self, std::move(predicate)); break;
+    }
+}
+
+Scheduler::~Scheduler() {
+    for (auto& r : routines_)
+        if (r.live && r.coro) r.coro.destroy();
+}
+
+void Scheduler::push(Entry e) {
+    if (inRunDue_)
+        deferred_.push_back(e);
+    else
+        heap_.push(e);
+}
+
+// ---- delayed calls ----
+
+void Scheduler::schedule(Component& owner, std::string name, double delay, double repeat,
+                         std::function<void()> fn) {
+    std::uint32_t index;
+    if (!freeCalls_.empty()) {
+        index = freeCalls_.back();
+        freeCalls_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(calls_.size());
+        calls_.emplace_back();
+    }
+    CallRecord& rec = calls_[index];
+    rec.live = true;
+    rec.owner = Ref<Component>(&owner);
+    rec.name = std::move(name);
+    rec.repeat = repeat;
+    rec.fn = std::move(fn);
+    owner.calls_.push_back(index);
+    ++liveCalls_;
+    push({now_ + delay, seq_++, EntryKind::Call, index, rec.generation});
+}
+
+void Scheduler::freeCall(std::uint32_t index) {
+    CallRecord& rec = calls_[index];
+    if (!rec.live) return;
+    if (Component* c = rec.owner.get()) eraseValue(c->calls_, index);
+    rec.live = false;
+    rec.fn = nullptr;
+    rec.owner.reset();
+    ++rec.generation;
+    freeCalls_.push_back(index);
+    --liveCalls_;
+}
+
+void Scheduler::cancel(Component& owner, std::string_view name) {
+    const auto ids = owner.calls_;
+    for (std::uint32_t id : ids)
+        if (calls_[id].name == name) freeCall(id);
+}
+
+void Scheduler::cancelAll(Component& owner) {
+    const auto ids = owner.calls_;
+    for (std::uint32_t id : ids) freeCall(id);
+}
+
+bool Scheduler::pending(const Component& owner, std::string_view name) const {
+    for (std::uint32_t id : owner.calls_)
+        if (name.empty() || calls_[id].name == name) return true;
+    return false;
+}
+
+// ---- routines ----
+
+Scheduler::RoutineRecord* Scheduler::routine(RoutineHandle h) {
+    if (h.index == 0 || h.index >= routines_.size()) return nullptr;
+    RoutineRecord& r = routines_[h.index];
+    return (r.live && r.generation == h.generation) ? &r : nullptr;
+}
+
+const Scheduler::RoutineRecord* Scheduler::routine(RoutineHandle h) const {
+    return const_cast<Scheduler*>(this)->routine(h);
+}
+
+RoutineHandle Scheduler::start(Component& owner, std::string name, Routine routineValue) {
+    Routine::Handle coro = routineValue.release();
+    if (!coro) return {};
+    std::uint32_t index;
+    if (!freeRoutines_.empty()) {
+        index = freeRoutines_.back();
+        freeRoutines_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(routines_.size());
+        routines_.emplace_back();
+    }
+    RoutineRecord& rec = routines_[index];
+    rec.live = true;
+    rec.running = false;
+    rec.stopRequested = false;
+    rec.owner = Ref<Component>(&owner);
+    rec.name = std::move(name);
+    rec.coro = coro;
+    const RoutineHandle handle{index, rec.generation};
+    coro.promise().scheduler = this;
+    coro.promise().self = handle;
+    owner.routines_.push_back(handle);
+    ++liveRoutines_;
+    resume(index);
+    return handle;
+}
+
+void Scheduler::resume(std::uint32_t index) {
+    RoutineRecord& rec = routines_[index];
+    rec.running = true;
+    Routine::Handle coro = rec.coro;
+    coro.resume();
+    // `rec` may have moved if the routine started others; look it up again.
+    RoutineRecord& after = routines_[index];
+    after.running = false;
+    if (coro.done() || after.stopRequested) finishRoutine(index);
+}
+
+void Scheduler::finishRoutine(std::uint32_t index) {
+    RoutineRecord& rec = routines_[index];
+    if (!rec.live) return;
+    if (rec.running) {  // stopped from inside its own step: end it once the step returns
+        rec.stopRequested = true;
+        return;
+    }
+    const RoutineHandle handle{index, rec.generation};
+    if (Component* c = rec.owner.get()) eraseValue(c->routines_, handle);
+    Routine::Handle coro = rec.coro;
+    rec.coro = {};
+    rec.live = false;
+    rec.predicate = nullptr;
+    rec.owner.reset();
+    ++rec.generation;
+    freeRoutines_.push_back(index);
+    --liveRoutines_;
+    if (coro) coro.destroy();  // runs the routine's local destructors; may start or stop others
+}
+
+void Scheduler::stop(RoutineHandle handle) {
+    if (routine(handle)) finishRoutine(handle.index);
+}
+
+void Scheduler::stop(Component& owner, std::string_view name) {
+    const auto handles = owner.routines_;
+    for (RoutineHandle h : handles)
+        if (RoutineRecord* r = routine(h); r && r->name == name) finishRoutine(h.index);
+}
+
+void Scheduler::stopAll(Component& owner) {
+    const auto handles = owner.routines_;
+    for (RoutineHandle h : handles) stop(h);
+}
+
+bool Scheduler::running(RoutineHandle handle) const {
+    const RoutineRecord* r = routine(handle);
+    return r && !r->stopRequested;
+}
+
+void Scheduler::waitNextFrame(RoutineHandle r) {
+    nextFrame_.push_back({0, seq_++, EntryKind::Resume, r.index, r.generation});
+}
+
+void Scheduler::waitSeconds(RoutineHandle r, double s) {
+    push({now_ + s, seq_++, EntryKind::Resume, r.index, r.generation});
+}
+
+void Scheduler::waitEndOfFrame(RoutineHandle r) {
+    endOfFrame_.push_back({0, seq_++, EntryKind::Resume, r.index, r.generation});
+}
+
+void Scheduler::waitUntil(RoutineHandle r, std::function<bool()> predicate) {
+    if (RoutineRecord* rec = routine(r)) rec->predicate = std::move(predicate);
+    nextFrame_.push_back({0, seq_++, EntryKind::Until, r.index, r.generation});
+}
+
+// ---- frame steps ----
+
+void Scheduler::dispatch(const Entry& e) {
+    if (e.kind == EntryKind::Call) {
+        CallRecord& rec = calls_[e.index];
+        if (!rec.live || rec.generation != e.generation) return;
+        Component* owner = rec.owner.get();
+        if (!owner) return freeCall(e.index);
+        std::function<void()> fn;
+        if (rec.repeat > 0) {
+            fn = rec.fn;  // keep the record for the next round
+            push({now_ + rec.repeat, seq_++, EntryKind::Call, e.index, rec.generation});
+        } else {
+            fn = std::move(rec.fn);
+            freeCall(e.index);  // free first so the call may schedule itself again
+        }
+        if (fn) fn();
+        return;
+    }
+    RoutineRecord* rec = routine({e.index, e.generation});
+    if (!rec || rec->stopRequested) return;
+    if (e.kind == EntryKind::Until && rec->predicate && !rec->predicate()) {
+        nextFrame_.push_back({0, e.seq, EntryKind::Until, e.index, e.generation});
+        return;
+    }
+    rec->predicate = nullptr;
+    resume(e.index);
+}
+
+void Scheduler::runDue(double now, bool frozen) {
+    now_ = now;
+    if (frozen) return;
+    inRunDue_ = true;
+    std::vector<Entry> waits;
+    waits.swap(nextFrame_);
+    for (Entry e : waits) {
+        e.due = now_;
+        heap_.push(e);
+    }
+    while (!heap_.empty() && heap_.top().due <= now_ + kDueSlack) {
+        const Entry e = heap_.top();
+        heap_.pop();
+        dispatch(e);
+    }
+    inRunDue_ = false;
+    for (const Entry& e : deferred_) heap_.push(e);
+    deferred_.clear();
+}
+
+void Scheduler::runEndOfFrame(bool frozen) {
+    if (frozen || endOfFrame_.empty()) return;
+    std::vector<Entry> waits;
+    waits.swap(endOfFrame_);
+    for (const Entry& e : waits) dispatch(e);
+}
+
+}  // namespace quorvel

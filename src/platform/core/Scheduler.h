@@ -1,0 +1,108 @@
+#pragma once
+// Deferred work of the frame: named delayed calls and routine resumptions,
+// run in order of due time, ties in scheduling order.
+#include <cstdint>
+#include <functional>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace quorvel {
+
+class Component;
+
+class Scheduler {
+public:
+    Scheduler() = default;
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Delayed calls. repeat > 0 makes the call come back every `repeat` seconds.
+    void schedule(Component& owner, std::string name, double delay, double repeat, std::function<void()> fn);
+    void cancel(Component& owner, std::string_view name);
+    void cancelAll(Component& owner);
+    bool pending(const Component& owner, std::string_view name) const;
+
+    // Routines. The first step runs inside start().
+    RoutineHandle start(Component& owner, std::string name, Routine routine);
+    void stop(RoutineHandle handle);
+    void stop(Component& owner, std::string_view name);
+    void stopAll(Component& owner);
+    bool running(RoutineHandle handle) const;
+    std::size_t liveRoutines() const { return liveRoutines_; }
+    std::size_t pendingCalls() const { return liveCalls_; }
+
+    // Frame steps. `now` is the current game time.
+    void runDue(double now, bool frozen);
+    void runEndOfFrame(bool frozen);
+    double now() const { return now_; }
+    void setNow(double now) { now_ = now; }
+
+    // Used by the awaiters in Routine.h.
+    void waitNextFrame(RoutineHandle r);
+    void waitSeconds(RoutineHandle r, double s);
+    void waitEndOfFrame(RoutineHandle r);
+    void waitUntil(RoutineHandle r, std::function<bool()> predicate);
+
+private:
+    enum class EntryKind : std::uint8_t { Call, Resume, Until };
+    struct Entry {
+        double due;
+        std::uint64_t seq;
+        EntryKind kind;
+        std::uint32_t index;
+        std::uint32_t generation;
+    };
+    struct Later {
+        bool operator()(const Entry& a, const Entry& b) const {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        }
+    };
+    struct CallRecord {
+        std::uint32_t generation = 1;
+        bool live = false;
+        Ref<Component> owner;
+        std::string name;
+        double repeat = 0;
+        std::function<void()> fn;
+    };
+    struct RoutineRecord {
+        std::uint32_t generation = 1;
+        bool live = false;
+        bool running = false;
+        bool stopRequested = false;
+        Ref<Component> owner;
+        std::string name;
+        Routine::Handle coro{};
+        std::function<bool()> predicate;
+    };
+
+    void push(Entry e);
+    void dispatch(const Entry& e);
+    void resume(std::uint32_t index);
+    void finishRoutine(std::uint32_t index);
+    void freeCall(std::uint32_t index);
+    RoutineRecord* routine(RoutineHandle h);
+    const RoutineRecord* routine(RoutineHandle h) const;
+
+    std::priority_queue<Entry, std::vector<Entry>, Later> heap_;
+    std::vector<Entry> deferred_;    // scheduled while runDue runs: eligible from the next frame
+    std::vector<Entry> nextFrame_;   // nextFrame/until waits, in scheduling order
+    std::vector<Entry> endOfFrame_;
+    std::vector<CallRecord> calls_{1};
+    std::vector<std::uint32_t> freeCalls_;
+    std::vector<RoutineRecord> routines_{1};
+    std::vector<std::uint32_t> freeRoutines_;
+    std::uint64_t seq_ = 0;
+    double now_ = 0;
+    bool inRunDue_ = false;
+    std::size_t liveRoutines_ = 0;
+    std::size_t liveCalls_ = 0;
+};
+
+}  // namespace quorvel

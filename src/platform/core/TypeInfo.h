@@ -1,0 +1,181 @@
+#pragma once
+// The registry of component types: each class lists, in its static describe(),
+// its fields (for scene files and state dumps), its by-name operations and its
+// data checks. Buttons, clip events, delayed calls and routines started by
+// name all go through it.
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/FieldCodec.h"
+#include "platform/core/OpArg.h"
+
+namespace quorvel {
+
+class Component;
+class Routine;
+
+using Json = nlohmann::json;
+
+struct FieldInfo {
+    std::string name;
+    // Reads the field from scene data; false with an error in ctx on a bad value.
+    std::function<bool(Component&, const Json&, FieldContext&)> read;
+    std::function<Json(const Component&)> write;
+};
+
+struct OpInfo {
+    std::string name;
+    OpArgKind arg = OpArgKind::None;
+    bool isRoutine = false;
+    std::function<void(Component&, const OpArg&)> call;        // plain operations
+    std::function<Routine(Component&, const OpArg&)> routine;  // routines
+};
+
+// A data check run by `--check` after a scene is built; it reports through ctx.
+struct CheckContext {
+    std::string file;
+    std::string objectPath;
+    std::vector<std::string> errors;
+    void error(std::string message);
+};
+using CheckFn = std::function<void(const Component&, CheckContext&)>;
+
+struct TypeInfo {
+    std::string name;
+    const TypeInfo* base = nullptr;
+    std::function<std::unique_ptr<Component>()> create;  // null for abstract types
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::vector<CheckFn> checks;
+
+    const FieldInfo* findField(std::string_view n) const;
+    const OpInfo* findOp(std::string_view n) const;
+    bool isA(const TypeInfo& other) const;
+    // Fields of this type and its bases, base fields first.
+    std::vector<const FieldInfo*> allFields() const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& get();
+    void add(const TypeInfo* info);
+    const TypeInfo* find(std::string_view name) const;
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    std::unordered_map<std::string, const TypeInfo*> byName_;
+};
+
+// The builder handed to describe(). C is the component class.
+template <class C>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class T>
+    TypeBuilder& field(std::string name, T C::*member) {
+        info_.fields.push_back(FieldInfo{
+            name,
+            [member](Component& c, const Json& j, FieldContext& ctx) {
+                return FieldCodec<T>::read(static_cast<C&>(c).*member, j, ctx);
+            },
+            [member](const Component& c) { return FieldCodec<T>::write(static_cast<const C&>(c).*member); }});
+        return *this;
+    }
+
+    TypeBuilder& op(std::string name, void (C::*fn)()) {
+        info_.ops.push_back(OpInfo{name, OpArgKind::None, false,
+                                   [fn](Component& c, const OpArg&) { (static_cast<C&>(c).*fn)(); }, {}});
+        return *this;
+    }
+    TypeBuilder& op(std::string name, void (C::*fn)(int)) {
+        info_.ops.push_back(OpInfo{name, OpArgKind::Int, false,
+                                   [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(std::get<int>(a)); },
+                                   {}});
+        return *this;
+    }
+    TypeBuilder& op(std::string name, void (C::*fn)(float)) {
+        info_.ops.push_back(OpInfo{name, OpArgKind::Float, false,
+                                   [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(std::get<float>(a)); },
+                                   {}});
+        return *this;
+    }
+    TypeBuilder& op(std::string name, void (C::*fn)(std::string)) {
+        info_.ops.push_back(OpInfo{
+            name, OpArgKind::String, false,
+            [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(std::get<std::string>(a)); }, {}});
+        return *this;
+    }
+    TypeBuilder& op(std::string name, Routine (C::*fn)()) {
+        info_.ops.push_back(OpInfo{name, OpArgKind::None, true, {},
+                                   [fn](Component& c, const OpArg&) { return (static_cast<C&>(c).*fn)(); }});
+        return *this;
+    }
+    TypeBuilder& op(std::string name, Routine (C::*fn)(int)) {
+        info_.ops.push_back(OpInfo{name, OpArgKind::Int, true, {}, [fn](Component& c, const OpArg& a) {
+                                       return (static_cast<C&>(c).*fn)(std::get<int>(a));
+                                   }});
+        return *this;
+    }
+    TypeBuilder& op(std::string name, Routine (C::*fn)(std::string)) {
+        info_.ops.push_back(OpInfo{name, OpArgKind::String, true, {}, [fn](Component& c, const OpArg& a) {
+                                       return (static_cast<C&>(c).*fn)(std::get<std::string>(a));
+                                   }});
+        return *this;
+    }
+
+    TypeBuilder& check(std::function<void(const C&, CheckContext&)> fn) {
+        info_.checks.push_back([fn](const Component& c, CheckContext& ctx) { fn(static_cast<const C&>(c), ctx); });
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+namespace detail {
+template <class C>
+TypeInfo buildTypeInfo(const char* name, const TypeInfo* base) {
+    TypeInfo info;
+    info.name = name;
+    info.base = base;
+    if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+        info.create = [] { return std::unique_ptr<Component>(new C()); };
+    TypeBuilder<C> builder(info);
+    C::describe(builder);
+    return info;
+}
+struct TypeRegistrar {
+    explicit TypeRegistrar(const TypeInfo* info) { TypeRegistry::get().add(info); }
+};
+}  // namespace detail
+
+}  // namespace quorvel
+
+// In a component's class body: QUORVEL_COMPONENT(GamePlay, Component)
+// declares typeInfo(), staticTypeInfo() and the describe() the class defines.
+#define QUORVEL_COMPONENT(Class, Base)                                                 \
+public:                                                                                \
+    using BaseType = Base;                                                             \
+    static const ::quorvel::TypeInfo& staticTypeInfo();                                \
+    const ::quorvel::TypeInfo& typeInfo() const override { return staticTypeInfo(); } \
+    static void describe(::quorvel::TypeBuilder<Class>& type);                         \
+                                                                                       \
+private:
+
+// In the component's .cpp file: registers the type under its class name.
+#define QUORVEL_REGISTER_COMPONENT(Class)                                                         \
+    const ::quorvel::TypeInfo& Class::staticTypeInfo() {                                         \
+        static const ::quorvel::TypeInfo info =                                                  \
+            ::quorvel::detail::buildTypeInfo<Class>(#Class, &Class::BaseType::staticTypeInfo()); \
+        return info;                                                                             \
+    }                                                                                            \
+    namespace {                                                                                  \
+    const ::quorvel::detail::TypeRegistrar quorvelRegistrar##Class(&Class::staticTypeInfo());    \
+    }

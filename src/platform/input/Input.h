@@ -1,0 +1,86 @@
+#pragma once
+// Input queries in the shape of a keyboard-and-mouse input system. Sources
+// (window events, touch controls, scripted input, tests) feed events at any
+// time; step 1 of the frame turns them into held / went-down / went-up states.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
+
+namespace quorvel {
+
+class Input final : public WorldSystem {
+public:
+    static Input& of(World& world) { return world.system<Input>(); }
+
+    // Keys by name: "LeftShift", "Space", "R", "Tab", "E", "F", "Escape", "Mouse0",
+    // "Mouse1", "W", "A", "S", "D", "Left", "Right", "Up", "Down", "LeftControl".
+    bool key(std::string_view name) const;
+    bool keyDown(std::string_view name) const;
+    bool keyUp(std::string_view name) const;
+    // Buttons: "Fire1" (Mouse0, LeftControl), "Fire2" (Mouse1), "Jump" (Space).
+    bool button(std::string_view name) const;
+    bool buttonDown(std::string_view name) const;
+    bool buttonUp(std::string_view name) const;
+    // Axes: "Horizontal", "Vertical" (keys or a held value), "Mouse X", "Mouse Y".
+    float axis(std::string_view name) const;
+
+    // Primary pointer in screen pixels (origin top-left).
+    Vec2 pointerPosition() const { return pointer_; }
+    bool pointerHeld() const { return pointerHeld_; }
+    bool pointerWentDown() const { return pointerDown_; }
+    bool pointerWentUp() const { return pointerUp_; }
+    // The UI consumed this frame's press (so it is not also a tap on the world).
+    void consumePointerPress() { pointerConsumed_ = true; }
+    bool pointerPressConsumed() const { return pointerConsumed_; }
+
+    bool cursorLocked() const { return cursorLocked_; }
+    void setCursorLocked(bool locked) { cursorLocked_ = locked; }
+
+    // Feeding. Unknown names give an error line and are ignored.
+    static bool isKnownKey(std::string_view name);
+    static bool isKnownButton(std::string_view name);
+    static bool isKnownAxis(std::string_view name);
+    void feedKey(std::string_view name, bool down);
+    void feedButton(std::string_view name, bool down);  // held until released
+    // An axis value held until set again ("Mouse X"/"Mouse Y" too).
+    void feedAxis(std::string_view name, float value);
+    // Mouse motion this frame, added to "Mouse X"/"Mouse Y".
+    void feedMouseDelta(Vec2 delta) { pendingMouse_ += delta; }
+    void feedPointer(std::string_view phase, Vec2 position);  // "down", "move", "up"
+
+    void input(World&) override;
+
+private:
+    struct Switch {
+        std::string name;
+        bool held = false, down = false, up = false;
+    };
+    struct Event {
+        std::string name;
+        bool down;
+        bool isButton;
+    };
+    const Switch* findKey(std::string_view name) const;
+    const Switch* findButton(std::string_view name) const;
+    Switch& keyState(std::string_view name);
+    Switch& buttonState(std::string_view name);
+    float heldAxis(std::string_view name, bool& set) const;
+
+    std::vector<Switch> keys_, buttons_;
+    std::vector<Event> pending_;
+    std::vector<std::pair<std::string, float>> axes_;
+    Vec2 pendingMouse_{0}, mouse_{0};
+    Vec2 pointer_{0};
+    bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false, pointerConsumed_ = false;
+    struct PointerEvent {
+        int phase;
+        Vec2 at;
+    };
+    std::vector<PointerEvent> pendingPointer_;
+    bool cursorLocked_ = false;
+};
+
+}  // namespace quorvel
