@@ -171,6 +171,11 @@ void Input::input(World&) {
         }
     }
     pendingPointer_.clear();
+    for (const Press& p : presses_)
+        logError("input: press of ", p.path.empty() ? "op '" + p.op + "'" : "'" + p.path + "'",
+                 " found no button to press");
+    presses_ = std::move(pendingPresses_);
+    pendingPresses_.clear();
 }
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/OpArg.h"
 #include "platform/core/World.h"
 
 namespace quorvel {
@@ -51,6 +52,17 @@ public:
     void feedMouseDelta(Vec2 delta) { pendingMouse_ += delta; }
     void feedPointer(std::string_view phase, Vec2 position);  // "down", "move", "up"
 
+    // "Press the UI button bound to op (with arg)" or "of the object at path":
+    // queued here and consumed by the UI at step 1 of the next frame.
+    struct Press {
+        std::string op;
+        OpArg arg;
+        std::string path;
+    };
+    void feedPress(Press press) { pendingPresses_.push_back(std::move(press)); }
+    // Presses for this frame; the UI takes them (and reports the ones it cannot land).
+    std::vector<Press> takePresses() { return std::move(presses_); }
+
     void input(World&) override;
 
 private:
@@ -81,6 +93,7 @@ private:
     };
     std::vector<PointerEvent> pendingPointer_;
     bool cursorLocked_ = false;
+    std::vector<Press> pendingPresses_, presses_;
 };
 
 }  // namespace quorvel

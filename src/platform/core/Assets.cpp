@@ -1,0 +1,50 @@
+#include "platform/core/Assets.h"
+
+#include <filesystem>
+
+namespace quorvel {
+
+Assets& Assets::get() {
+    static Assets assets;
+    return assets;
+}
+
+void Assets::registerKind(std::string kind, Loader loader) { loaders_[std::move(kind)] = std::move(loader); }
+
+bool Assets::hasKind(std::string_view kind) const { return loaders_.find(kind) != loaders_.end(); }
+
+std::shared_ptr<const void> Assets::load(std::string_view kind, std::string_view name, std::string& error) {
+    const std::string key = std::string(kind) + ":" + std::string(name);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    auto loader = loaders_.find(kind);
+    if (loader == loaders_.end()) {
+        error = "unknown asset kind \"" + std::string(kind) + "\"";
+        return nullptr;
+    }
+    if (name.empty() || name.find('\0') != std::string_view::npos) {
+        error = "empty or invalid asset name in \"" + key + "\"";
+        return nullptr;
+    }
+    auto asset = loader->second(name, error);
+    if (asset) cache_[key] = asset;
+    return asset;
+}
+
+std::string Assets::resolvePath(std::string_view relative, std::string& error) const {
+    namespace fs = std::filesystem;
+    const fs::path rel(relative);
+    if (rel.is_absolute()) {
+        error = "path \"" + std::string(relative) + "\" leaves assets/";
+        return {};
+    }
+    const fs::path base = fs::weakly_canonical(fs::path(root_.empty() ? "." : root_));
+    const fs::path full = fs::weakly_canonical(base / rel);
+    const auto [b, f] = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
+    if (b != base.end()) {
+        error = "path \"" + std::string(relative) + "\" leaves assets/";
+        return {};
+    }
+    return full.string();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,49 @@
+#include "platform/core/Trace.h"
+
+#include "platform/core/World.h"
+
+namespace quorvel {
+
+Trace& Trace::get() {
+    static Trace trace;
+    return trace;
+}
+
+bool Trace::open(const std::string& path) {
+    close();
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ != nullptr;
+}
+
+void Trace::close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+void Trace::write(std::string_view category, std::string_view text) {
+    if (!enabled()) return;
+    const World* w = World::current();
+    std::string line = std::to_string(w ? w->time().frame : 0);
+    line += ' ';
+    line += category;
+    line += ' ';
+    line += text;
+    if (file_) {
+        std::fwrite(line.data(), 1, line.size(), file_);
+        std::fputc('\n', file_);
+        std::fflush(file_);
+    }
+    if (capturing_) captured_.push_back(std::move(line));
+}
+
+void Trace::startCapture() {
+    capturing_ = true;
+    captured_.clear();
+}
+
+std::vector<std::string> Trace::stopCapture() {
+    capturing_ = false;
+    return std::move(captured_);
+}
+
+}  // namespace quorvel
