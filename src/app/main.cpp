@@ -4,6 +4,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/WindowRunner.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -38,11 +39,15 @@ int main(int argc, char** argv) {
         World world;
         world.setPrefs(&prefs);
         Input::of(world);  // input runs first in every frame
-        if (!options.headless) {
-            logWarning("this build has no window yet; running headless");
-            if (!options.frames) options.frames = 600;
+        WindowRun run{WindowRun::Status::NoDisplay, 0};
+        if (!options.headless) run = runWindow(options, world);
+        if (run.status == WindowRun::Status::NoDisplay) {
+            // No display: the short headless demo (the window runner said why).
+            if (!options.headless && !options.frames) options.frames = 600;
+            code = runHeadless(options, world);
+        } else {
+            code = run.exitCode;
         }
-        code = runHeadless(options, world);
         prefs.commitFrame();
     }
     if (options.dumpPrefs) std::cout << dumpPrefs(prefs);
