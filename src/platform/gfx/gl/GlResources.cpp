@@ -19,6 +19,7 @@ struct Vertex {
 void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
 void release(GlMesh& m) {
+    if (!m.vao) return;
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ebo);
@@ -41,12 +42,18 @@ const GlMesh* GlMeshCache::get(const DrawMesh& mesh, unsigned instanceBuffer, st
     }
     if (it != meshes_.end()) {
         it->second.lastUsed = frame;
-        return &it->second;
+        return it->second.vao ? &it->second : nullptr;
     }
+    GlMesh m;
+    m.vertexCount = mesh.positions.size();
+    m.indexCount = static_cast<int>(mesh.indices.size());
+    m.lastUsed = frame;
     if (mesh.positions.empty() || mesh.indices.empty()) return nullptr;
     for (std::uint32_t i : mesh.indices)
         if (i >= mesh.positions.size()) {
+            // Remembered as unusable, so the line comes once and not every frame.
             logError("renderer: mesh index ", i, " outside its ", mesh.positions.size(), " vertices; not drawn");
+            meshes_.emplace(mesh.key, m);
             return nullptr;
         }
     std::vector<Vertex> vertices(mesh.positions.size());
@@ -55,10 +62,6 @@ const GlMesh* GlMeshCache::get(const DrawMesh& mesh, unsigned instanceBuffer, st
         vertices[i].normal = i < mesh.normals.size() ? mesh.normals[i] : kUp;
         vertices[i].uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
     }
-    GlMesh m;
-    m.vertexCount = vertices.size();
-    m.indexCount = static_cast<int>(mesh.indices.size());
-    m.lastUsed = frame;
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
