@@ -1,4 +1,4 @@
-#include "gfx/GlFixture.h"
+#include "window/GlFixture.h"
 
 #include <epoxy/gl.h>
 

@@ -1,7 +1,7 @@
 // The GL renderer draws what a RenderList says: checked on the pixels.
 #include <fstream>
 
-#include "gfx/GlFixture.h"
+#include "window/GlFixture.h"
 #include "platform/gfx/gl/Image.h"
 #include "platform/gfx/gl/RenderSystem.h"
 #include "support/TestWorld.h"
