@@ -33,4 +33,9 @@ cmp -s "$TMP/out" "$TMP/want" || { echo "FAIL: dump-prefs"; cat "$TMP/out"; fail
 expect_code 0 "second run" --headless --frames 1 --prefs "$TMP/p.sqlite" --dump-prefs
 cmp -s "$TMP/out" "$TMP/want" || { echo "FAIL: values kept between runs"; cat "$TMP/out"; fail=1; }
 
+# The trace file is opened before the first frame; an unwritable one is a bad argument.
+expect_code 0 "trace file" --headless --frames 2 --prefs "$TMP/p.sqlite" --trace "$TMP/trace"
+[ -f "$TMP/trace" ] || { echo "FAIL: --trace creates its file"; fail=1; }
+expect_code 2 "unwritable trace" --headless --frames 1 --prefs "$TMP/p.sqlite" --trace "$TMP/no/such/dir/trace"
+
 exit $fail
