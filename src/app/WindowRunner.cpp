@@ -4,11 +4,16 @@
 
 #include <memory>
 
+#include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/gfx/gl/GlWindow.h"
-#include "platform/gfx/gl/Image.h"
+#include "platform/gfx/gl/Bitmap.h"
+#include "platform/gfx/Camera.h"
 #include "platform/gfx/gl/RenderSystem.h"
+#include "platform/gfx/gl/SceneGatherer.h"
+#include "platform/gfx/gl/ServiceOverlays.h"
+#include "platform/gfx/gl/UiGatherer.h"
 #include "platform/input/Input.h"
 
 namespace quorvel {
@@ -35,6 +40,12 @@ WindowRun runWindow(const Options& options, World& world, void (*setup)(World&, 
         logError(error);
         return {WindowRun::Status::Failed, 1};
     }
+    render.addSceneGatherer(gatherScene);
+    render.addUiGatherer(paintUi);
+    render.addUiGatherer(paintServiceOverlays);
+    auto& overlayInput = world.addSystem(std::make_unique<ServiceOverlayInput>());
+    Device& device = Device::of(world);
+    device.setGraphics(window.rendererName(), 0);
     if (setup) setup(world, render);
 
     Input& input = Input::of(world);
@@ -51,6 +62,11 @@ WindowRun runWindow(const Options& options, World& world, void (*setup)(World&, 
         const double real = n == 0 ? 1.0 / 60.0 : static_cast<double>(now - last) / frequency;
         last = now;
         render.setTargetSize(window.width(), window.height());
+        if (window.width() > 0 && window.height() > 0) {  // a minimised window keeps the last layout
+            device.setScreenSize(window.width(), window.height());
+            Camera::setScreenSize(window.width(), window.height());
+            overlayInput.setScreen(Vec2(static_cast<float>(window.width()), static_cast<float>(window.height())));
+        }
         world.frame(real);  // World caps the step at 1/3 s
         if (options.atFrame && world.time().frame == *options.atFrame && !options.screenshotPath.empty()) {
             std::string why;

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/gfx/gl/Image.h"
+#include "platform/gfx/gl/Bitmap.h"
 #include "platform/gfx/gl/RenderSystem.h"
 
 namespace quorvel::test {

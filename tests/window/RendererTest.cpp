@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "window/GlFixture.h"
-#include "platform/gfx/gl/Image.h"
+#include "platform/gfx/gl/Bitmap.h"
 #include "platform/gfx/gl/RenderSystem.h"
 #include "support/TestWorld.h"
 

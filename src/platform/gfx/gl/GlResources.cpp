@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
-#include "platform/gfx/gl/Image.h"
+#include "platform/gfx/gl/Bitmap.h"
 
 namespace quorvel {
 namespace {
@@ -131,7 +131,7 @@ unsigned GlTextureCache::get(const std::string& path) {
     if (path.empty()) return white();
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
-    Image image;
+    Bitmap image;
     std::string error;
     unsigned id = 0;
     if (loadImage(path, image, error)) {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/gfx/gl/SdlKeys.h"
 #include "platform/input/Input.h"
@@ -115,21 +117,27 @@ void GlWindow::handle(const SDL_Event& e, Input& input, bool& closed) {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            // The first finger down is the primary pointer until it lifts.
             const Vec2 at(e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_));
+            const char* phase = e.type == SDL_FINGERDOWN ? "down" : e.type == SDL_FINGERUP ? "up" : "move";
+            // The first finger down is the primary pointer until it lifts; the others are touches 1, 2, ...
             if (e.type == SDL_FINGERDOWN && primaryFinger_ < 0) primaryFinger_ = e.tfinger.fingerId;
-            if (e.tfinger.fingerId != primaryFinger_) break;
-            if (e.type == SDL_FINGERDOWN) input.feedPointer("down", at);
-            if (e.type == SDL_FINGERMOTION) {
-                input.feedPointer("move", at);
-                input.feedMouseDelta(Vec2(e.tfinger.dx * static_cast<float>(width_),
-                                          -e.tfinger.dy * static_cast<float>(height_)) *
-                                     kMouseAxisPerPixel);
+            if (e.tfinger.fingerId == primaryFinger_) {
+                input.feedPointer(phase, at);
+                if (e.type == SDL_FINGERUP) primaryFinger_ = -1;
+                break;
             }
-            if (e.type == SDL_FINGERUP) {
-                input.feedPointer("up", at);
-                primaryFinger_ = -1;
+            int id = 0;
+            for (std::size_t i = 0; i < fingers_.size(); ++i)
+                if (fingers_[i] == e.tfinger.fingerId) id = static_cast<int>(i) + 1;
+            if (id == 0) {
+                if (e.type != SDL_FINGERDOWN) break;
+                auto free = std::find(fingers_.begin(), fingers_.end(), -1);
+                if (free == fingers_.end()) free = fingers_.insert(fingers_.end(), -1);
+                *free = e.tfinger.fingerId;
+                id = static_cast<int>(free - fingers_.begin()) + 1;
             }
+            input.feedTouch(id, phase, at);
+            if (e.type == SDL_FINGERUP) fingers_[static_cast<std::size_t>(id - 1)] = -1;
             break;
         }
         default: break;

@@ -59,6 +59,7 @@ private:
     bool fullscreen_ = false;
     bool sdlStarted_ = false;
     long long primaryFinger_ = -1;  // the touch that drives the primary pointer
+    std::vector<long long> fingers_;  // SDL ids of touches 1, 2, ... (-1: free slot)
 };
 
 }  // namespace quorvel

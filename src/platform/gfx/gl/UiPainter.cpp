@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
-#include "platform/gfx/gl/Image.h"
+#include "platform/gfx/gl/Bitmap.h"
 
 namespace quorvel {
 namespace {
@@ -56,16 +56,16 @@ void UiPainter::quad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d,
     runs_.back().count += 6;
 }
 
-void UiPainter::rect(const UiRect& r, const Colour& colour) { texture(r, textures_.white(), colour); }
+void UiPainter::rect(const PaintRect& r, const Colour& colour) { texture(r, textures_.white(), colour); }
 
-void UiPainter::texture(const UiRect& r, unsigned tex, const Colour& colour, Vec4 uv) {
+void UiPainter::texture(const PaintRect& r, unsigned tex, const Colour& colour, Vec4 uv) {
     quad(r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}, uv, colour, tex, false);
 }
 
 unsigned UiPainter::imageTexture(const std::string& path) {
     auto it = images_.find(path);
     if (it != images_.end()) return it->second;
-    Image img;
+    Bitmap img;
     std::string error;
     unsigned id = textures_.white();
     if (path.empty()) {
@@ -78,7 +78,7 @@ unsigned UiPainter::imageTexture(const std::string& path) {
     return id;
 }
 
-void UiPainter::image(const UiRect& r, const std::string& path, const Colour& colour, Vec4 uv) {
+void UiPainter::image(const PaintRect& r, const std::string& path, const Colour& colour, Vec4 uv) {
     texture(r, imageTexture(path), colour, uv);
 }
 
@@ -113,8 +113,8 @@ float UiPainter::textWidth(std::string_view utf8, float pixelSize) {
     return a ? a->width(utf8) : 0.f;
 }
 
-void UiPainter::text(const UiRect& box, std::string_view utf8, float pixelSize, const Colour& colour,
-                     TextAlign align) {
+void UiPainter::text(const PaintRect& box, std::string_view utf8, float pixelSize, const Colour& colour,
+                     PaintAlign align) {
     GlyphAtlas* a = atlas(pixelSize);
     if (!a || utf8.empty()) return;
     // Lines split on '\n', the block centred vertically in the box.
@@ -129,8 +129,8 @@ void UiPainter::text(const UiRect& box, std::string_view utf8, float pixelSize, 
     float y = (box.min.y + box.max.y) * 0.5f - lineH * static_cast<float>(lines.size()) * 0.5f;
     for (std::string_view line : lines) {
         const float w = a->width(line);
-        float x = align == TextAlign::Left    ? box.min.x
-                  : align == TextAlign::Right ? box.max.x - w
+        float x = align == PaintAlign::Left    ? box.min.x
+                  : align == PaintAlign::Right ? box.max.x - w
                                               : (box.min.x + box.max.x - w) * 0.5f;
         x = std::round(x);
         const float top = std::round(y);

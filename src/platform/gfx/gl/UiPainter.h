@@ -15,13 +15,13 @@
 
 namespace quorvel {
 
-struct UiRect {
+struct PaintRect {
     Vec2 min{0};  // top-left, pixels
     Vec2 max{0};
     bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
 };
 
-enum class TextAlign { Left, Centre, Right };
+enum class PaintAlign { Left, Centre, Right };
 
 class UiPainter {
 public:
@@ -32,15 +32,17 @@ public:
     void setFontPath(std::string path) { fontPath_ = std::move(path); }
 
     void begin(int width, int height);
-    void rect(const UiRect& r, const Colour& colour);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void rect(const PaintRect& r, const Colour& colour);
     // uv: u0, v0, u1, v1 with v0 at the image's top.
-    void image(const UiRect& r, const std::string& path, const Colour& colour, Vec4 uv = {0, 0, 1, 1});
-    void texture(const UiRect& r, unsigned texture, const Colour& colour, Vec4 uv = {0, 0, 1, 1});
+    void image(const PaintRect& r, const std::string& path, const Colour& colour, Vec4 uv = {0, 0, 1, 1});
+    void texture(const PaintRect& r, unsigned texture, const Colour& colour, Vec4 uv = {0, 0, 1, 1});
     // A ring (scope outline, stick base) made of quads.
     void ring(Vec2 centre, float radius, float thickness, const Colour& colour, int segments = 48);
     // Text inside `box`, vertically centred, clipped to nothing (it may overflow).
-    void text(const UiRect& box, std::string_view utf8, float pixelSize, const Colour& colour,
-              TextAlign align = TextAlign::Centre);
+    void text(const PaintRect& box, std::string_view utf8, float pixelSize, const Colour& colour,
+              PaintAlign align = PaintAlign::Centre);
     float textWidth(std::string_view utf8, float pixelSize);
     // Draws everything painted since begin; returns the number of draw calls.
     int end();

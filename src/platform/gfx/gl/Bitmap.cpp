@@ -1,11 +1,11 @@
-#include "platform/gfx/gl/Image.h"
+#include "platform/gfx/gl/Bitmap.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 namespace quorvel {
 
-bool loadImage(const std::string& path, Image& out, std::string& error) {
+bool loadImage(const std::string& path, Bitmap& out, std::string& error) {
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!pixels) {
