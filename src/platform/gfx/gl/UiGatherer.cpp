@@ -128,7 +128,7 @@ void paintUi(World& world, UiPainter& painter) {
         const float radius = std::clamp(s->radius, 0.01f, 1.f) * screen.y;
         const float outer = glm::length(screen);
         painter.ring(c, outer, outer - radius, s->colour, 96);
-        const float w = std::max(1.f, s->crosshairWidth * screen.y / 720.f);
+        const float w = std::max(2.f, std::round(s->crosshairWidth * screen.y / 720.f));  // thinner lines vanish
         painter.rect({{c.x - radius, c.y - w * 0.5f}, {c.x + radius, c.y + w * 0.5f}}, s->crosshairColour);
         painter.rect({{c.x - w * 0.5f, c.y - radius}, {c.x + w * 0.5f, c.y + radius}}, s->crosshairColour);
     }
