@@ -15,6 +15,8 @@
 #include "platform/gfx/gl/ServiceOverlays.h"
 #include "platform/gfx/gl/UiGatherer.h"
 #include "platform/input/Input.h"
+#include "platform/media/mixer/AudioDevice.h"
+#include "platform/media/mixer/MixerSystem.h"
 
 namespace quorvel {
 
@@ -44,6 +46,14 @@ WindowRun runWindow(const Options& options, World& world, void (*setup)(World&, 
     render.addUiGatherer(paintUi);
     render.addUiGatherer(paintServiceOverlays);
     auto& overlayInput = world.addSystem(std::make_unique<ServiceOverlayInput>());
+    // Sound is optional: without a device the mixer plays nothing and says so once.
+    AudioDevice audio;
+    audio.open();
+    auto& mixer = world.addSystem(std::make_unique<MixerSystem>(audio));
+    struct MixerShutdown {
+        MixerSystem& m;
+        ~MixerShutdown() { m.shutdown(); }
+    } mixerShutdown{mixer};
     Device& device = Device::of(world);
     device.setGraphics(window.rendererName(), 0);
     if (setup) setup(world, render);
