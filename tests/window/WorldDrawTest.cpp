@@ -123,6 +123,7 @@ TEST_F(WorldDrawTest, UiTextButtonsPressedLookAndScope) {
     play->object().addComponent<Button>();
 
     world.frame(1.0 / 60);
+    EXPECT_EQ(render->lastUiDrawCalls(), 1);  // the button's plain image joins the title's glyph atlas
     // The title is drawn at half size in the upper part: yellow glyph pixels mixed with the sky.
     int yellow = 0, other = 0;
     for (int y = 10; y < 50; ++y)

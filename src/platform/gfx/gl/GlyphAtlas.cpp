@@ -42,7 +42,7 @@ bool GlyphAtlas::build(const std::string& fontPath, int pixelSize, std::string& 
 
     const int cell = TTF_FontHeight(font) + 2;
     const int columns = 16;
-    const int rows = static_cast<int>((codes.size() + columns - 1) / columns);
+    const int rows = static_cast<int>((codes.size() + 1 + columns - 1) / columns);  // + the solid cell
     const int atlasW = columns * cell, atlasH = rows * cell;
     std::vector<unsigned char> coverage(static_cast<std::size_t>(atlasW) * static_cast<std::size_t>(atlasH), 0);
     const SDL_Color white{255, 255, 255, 255};
@@ -77,6 +77,18 @@ bool GlyphAtlas::build(const std::string& fontPath, int pixelSize, std::string& 
         glyphs_[c] = g;
     }
     (void)ascent;
+    {
+        const std::size_t k = codes.size();
+        const int cx = static_cast<int>(k % columns) * cell, cy = static_cast<int>(k / columns) * cell;
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+                coverage[static_cast<std::size_t>(cy + y) * static_cast<std::size_t>(atlasW) +
+                         static_cast<std::size_t>(cx + x)] = 255;
+        // The middle of the cell, away from filtered edges.
+        const float u = (static_cast<float>(cx) + static_cast<float>(cell) * 0.5f) / static_cast<float>(atlasW);
+        const float v = (static_cast<float>(cy) + static_cast<float>(cell) * 0.5f) / static_cast<float>(atlasH);
+        solid_ = {u, v, u, v};
+    }
     TTF_CloseFont(font);
     if (auto it = glyphs_.find(U'?'); it != glyphs_.end()) missing_ = it->second;
 

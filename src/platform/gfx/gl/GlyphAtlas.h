@@ -30,6 +30,8 @@ public:
     // The glyph for a code point ('?' for one the atlas lacks).
     const Glyph& glyph(char32_t c) const;
     float width(std::string_view utf8) const;
+    // A fully covered spot of the atlas: plain rectangles drawn from it join the text's draw call.
+    Vec4 solidUv() const { return solid_; }
 
 private:
     std::unordered_map<char32_t, Glyph> glyphs_;
@@ -37,6 +39,7 @@ private:
     unsigned texture_ = 0;
     int pixelSize_ = 0;
     float lineHeight_ = 0;
+    Vec4 solid_{0};
 };
 
 // Next code point of UTF-8 text at `i` (advances it); malformed bytes read as '?'.

@@ -48,7 +48,7 @@ void UiPainter::quad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d,
                      unsigned texture, bool alphaOnly) {
     if (colour.a <= 0) return;
     if (runs_.empty() || runs_.back().texture != texture || runs_.back().alphaOnly != alphaOnly)
-        runs_.push_back({texture, alphaOnly, vertices_.size(), 0});
+        runs_.push_back({texture, alphaOnly, vertices_.size(), 0, nullptr});
     // a top-left, b top-right, c bottom-right, d bottom-left.
     const Vertex va{a, {uv.x, uv.y}, colour}, vb{b, {uv.z, uv.y}, colour}, vc{c, {uv.z, uv.w}, colour},
         vd{d, {uv.x, uv.w}, colour};
@@ -56,7 +56,15 @@ void UiPainter::quad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d,
     runs_.back().count += 6;
 }
 
-void UiPainter::rect(const PaintRect& r, const Colour& colour) { texture(r, textures_.white(), colour); }
+void UiPainter::rect(const PaintRect& r, const Colour& colour) {
+    // After text, a plain rectangle comes from the atlas's solid spot and joins the same call.
+    if (!runs_.empty() && runs_.back().atlas) {
+        const Vec4 uv = runs_.back().atlas->solidUv();
+        quad(r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}, uv, colour, runs_.back().texture, true);
+        return;
+    }
+    texture(r, textures_.white(), colour);
+}
 
 void UiPainter::texture(const PaintRect& r, unsigned tex, const Colour& colour, Vec4 uv) {
     quad(r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}, uv, colour, tex, false);
@@ -79,18 +87,21 @@ unsigned UiPainter::imageTexture(const std::string& path) {
 }
 
 void UiPainter::image(const PaintRect& r, const std::string& path, const Colour& colour, Vec4 uv) {
+    if (path.empty()) return rect(r, colour);
     texture(r, imageTexture(path), colour, uv);
 }
 
 void UiPainter::ring(Vec2 centre, float radius, float thickness, const Colour& colour, int segments) {
     const float inner = std::max(radius - thickness, 0.f);
-    const unsigned white = textures_.white();
+    const bool onAtlas = !runs_.empty() && runs_.back().atlas;
+    const unsigned tex = onAtlas ? runs_.back().texture : textures_.white();
+    const Vec4 uv = onAtlas ? runs_.back().atlas->solidUv() : Vec4(0, 0, 1, 1);
     for (int i = 0; i < segments; ++i) {
         const float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
         const float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(segments);
         const Vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
-        quad(centre + d0 * radius, centre + d1 * radius, centre + d1 * inner, centre + d0 * inner, {0, 0, 1, 1},
-             colour, white, false);
+        quad(centre + d0 * radius, centre + d1 * radius, centre + d1 * inner, centre + d0 * inner, uv, colour, tex,
+             onAtlas);
     }
 }
 
@@ -140,6 +151,7 @@ void UiPainter::text(const PaintRect& box, std::string_view utf8, float pixelSiz
                 const Vec2 p0(x + g.offset.x, top + g.offset.y);
                 const Vec2 p1 = p0 + g.size;
                 quad(p0, {p1.x, p0.y}, p1, {p0.x, p1.y}, g.uv, colour, a->texture(), true);
+                runs_.back().atlas = a;
             }
             x += g.advance;
         }

@@ -57,6 +57,7 @@ private:
         unsigned texture;
         bool alphaOnly;
         std::size_t first, count;  // vertices
+        const GlyphAtlas* atlas;   // set for text runs
     };
     void quad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, Vec4 uv, const Colour& colour,
               unsigned texture, bool alphaOnly);
