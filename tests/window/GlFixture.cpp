@@ -54,7 +54,22 @@ MeshData quadMesh() {
     return m;
 }
 
+namespace {
+// One window for the whole program: SDL's video is started once, as in the game.
+class GlEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        delete GlTest::renderer_;
+        GlTest::renderer_ = nullptr;
+        delete GlTest::window_;
+        GlTest::window_ = nullptr;
+    }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new GlEnvironment);
+}  // namespace
+
 void GlTest::SetUpTestSuite() {
+    if (window_) return;
     window_ = new GlWindow();
     GlWindow::Settings s;
     s.width = kWidth;
@@ -67,12 +82,7 @@ void GlTest::SetUpTestSuite() {
     ASSERT_TRUE(renderer_->init(builtinShaderDir(), error)) << error;
 }
 
-void GlTest::TearDownTestSuite() {
-    delete renderer_;
-    renderer_ = nullptr;
-    delete window_;
-    window_ = nullptr;
-}
+void GlTest::TearDownTestSuite() {}
 
 void GlTest::SetUp() {
     ASSERT_NE(renderer_, nullptr) << "no GL window (run under xvfb-run)";

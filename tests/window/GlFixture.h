@@ -29,7 +29,7 @@ struct Rgb {
 };
 
 class GlTest : public ::testing::Test {
-protected:
+public:
     static constexpr int kWidth = 320, kHeight = 180;
     static void SetUpTestSuite();
     static void TearDownTestSuite();
@@ -51,6 +51,8 @@ protected:
 
     static GlWindow* window_;
     static GlRenderer* renderer_;
+
+protected:
 };
 
 }  // namespace quorvel::test

@@ -31,7 +31,7 @@ GlWindow::OpenResult GlWindow::open(const Settings& settings) {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     if (!SDL_getenv("SDL_VIDEODRIVER") && (name == "offscreen" || name == "dummy" || name == "evdev" || name.empty()))
-        return {OpenStatus::NoDisplay, "no display (no X11 or Wayland server)"};
+        return {OpenStatus::NoDisplay, "no display (no X11 or Wayland server; SDL offers '" + name + "')"};
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
