@@ -18,6 +18,7 @@
 #include "platform/gfx/gl/RenderSystem.h"
 #include "platform/gfx/gl/SceneGatherer.h"
 #include "platform/gfx/gl/UiGatherer.h"
+#include "platform/gfx/gl/WindowRendering.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchButton.h"
 #include "platform/input/TouchStick.h"
@@ -33,7 +34,6 @@ using namespace quorvel;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-GlWindow* g_window = nullptr;
 
 struct Scene {
     World world;
@@ -43,14 +43,13 @@ struct Scene {
     Scene() {
         Input::of(world);
         UiSystem::of(world);
-        Device::of(world).setScreenSize(kWidth, kHeight);
-        Camera::setScreenSize(kWidth, kHeight);
-        render = &world.addSystem(std::make_unique<RenderSystem>());
         std::string error;
-        if (!render->init(error)) std::abort();
-        render->setTargetSize(kWidth, kHeight);
-        render->addSceneGatherer(gatherScene);
-        render->addUiGatherer(paintUi);
+        render = installWindowRendering(world, error);
+        if (!render) {
+            std::fprintf(stderr, "window_bench: %s\n", error.c_str());
+            std::exit(1);
+        }
+        setWindowSize(world, kWidth, kHeight);
     }
     ~Scene() { render->shutdown(); }
 
@@ -202,7 +201,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_bench: %s\n", opened.message.c_str());
         return 1;
     }
-    g_window = &window;
     std::printf("GL renderer: %s\n", window.rendererName().c_str());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,20 +7,31 @@
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/gfx/gl/GlWindow.h"
 #include "platform/gfx/gl/Bitmap.h"
-#include "platform/gfx/Camera.h"
+#include "platform/gfx/gl/GlWindow.h"
 #include "platform/gfx/gl/RenderSystem.h"
-#include "platform/gfx/gl/SceneGatherer.h"
-#include "platform/gfx/gl/ServiceOverlays.h"
-#include "platform/gfx/gl/UiGatherer.h"
+#include "platform/gfx/gl/WindowRendering.h"
 #include "platform/input/Input.h"
 #include "platform/media/mixer/AudioDevice.h"
 #include "platform/media/mixer/MixerSystem.h"
 
 namespace quorvel {
+namespace {
 
-WindowRun runWindow(const Options& options, World& world, void (*setup)(World&, RenderSystem&)) {
+// The world outlives the window, the GL context and the sound device: what the
+// world's systems hold of them is let go here first.
+struct Release {
+    RenderSystem* render = nullptr;
+    MixerSystem* mixer = nullptr;
+    ~Release() {
+        if (mixer) mixer->shutdown();
+        if (render) render->shutdown();
+    }
+};
+
+}  // namespace
+
+WindowRun runWindow(const Options& options, World& world) {
     GlWindow window;
     const GlWindow::OpenResult opened = window.open({});
     if (opened.status == GlWindow::OpenStatus::NoDisplay) {
@@ -31,32 +42,18 @@ WindowRun runWindow(const Options& options, World& world, void (*setup)(World&, 
         logError("window: ", opened.message);
         return {WindowRun::Status::Failed, 1};
     }
-    auto& render = world.addSystem(std::make_unique<RenderSystem>());
-    // GL objects must go while the context still exists; the world outlives the window.
-    struct Shutdown {
-        RenderSystem& r;
-        ~Shutdown() { r.shutdown(); }
-    } shutdown{render};
+    Release release;
     std::string error;
-    if (!render.init(error)) {
+    release.render = installWindowRendering(world, error);
+    if (!release.render) {
         logError(error);
         return {WindowRun::Status::Failed, 1};
     }
-    render.addSceneGatherer(gatherScene);
-    render.addUiGatherer(paintUi);
-    render.addUiGatherer(paintServiceOverlays);
-    auto& overlayInput = world.addSystem(std::make_unique<ServiceOverlayInput>());
-    // Sound is optional: without a device the mixer plays nothing and says so once.
+    // Sound is optional: without a device the mixer plays nothing (one line says so).
     AudioDevice audio;
     audio.open();
-    auto& mixer = world.addSystem(std::make_unique<MixerSystem>(audio));
-    struct MixerShutdown {
-        MixerSystem& m;
-        ~MixerShutdown() { m.shutdown(); }
-    } mixerShutdown{mixer};
-    Device& device = Device::of(world);
-    device.setGraphics(window.rendererName(), 0);
-    if (setup) setup(world, render);
+    release.mixer = &world.addSystem(std::make_unique<MixerSystem>(audio));
+    Device::of(world).setGraphics(window.rendererName(), 0);
 
     Input& input = Input::of(world);
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -71,12 +68,7 @@ WindowRun runWindow(const Options& options, World& world, void (*setup)(World&, 
         // The first frame counts one display interval, not the start-up time.
         const double real = n == 0 ? 1.0 / 60.0 : static_cast<double>(now - last) / frequency;
         last = now;
-        render.setTargetSize(window.width(), window.height());
-        if (window.width() > 0 && window.height() > 0) {  // a minimised window keeps the last layout
-            device.setScreenSize(window.width(), window.height());
-            Camera::setScreenSize(window.width(), window.height());
-            overlayInput.setScreen(Vec2(static_cast<float>(window.width()), static_cast<float>(window.height())));
-        }
+        setWindowSize(world, window.width(), window.height());
         world.frame(real);  // World caps the step at 1/3 s
         if (options.atFrame && world.time().frame == *options.atFrame && !options.screenshotPath.empty()) {
             std::string why;
@@ -87,7 +79,7 @@ WindowRun runWindow(const Options& options, World& world, void (*setup)(World&, 
             return {WindowRun::Status::Ran, 0};
         }
         window.swap();
-        if (world.quitRequested()) return {WindowRun::Status::Ran, world.exitCode()};
+        if (world.quitRequested()) break;
     }
     return {WindowRun::Status::Ran, world.quitRequested() ? world.exitCode() : 0};
 }

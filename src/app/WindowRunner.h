@@ -6,7 +6,6 @@
 namespace quorvel {
 
 class World;
-class RenderSystem;
 
 struct WindowRun {
     enum class Status { Ran, NoDisplay, Failed } status = Status::Ran;
@@ -15,7 +14,6 @@ struct WindowRun {
 
 // NoDisplay: nothing was shown and a line says why (the caller falls back to a headless run).
 // Failed: one "error: " line was written (no GL 3.3, shaders unusable); exit code 1.
-// `setup` runs once the renderer exists, before the first frame (gatherers register there).
-WindowRun runWindow(const Options& options, World& world, void (*setup)(World&, RenderSystem&) = nullptr);
+WindowRun runWindow(const Options& options, World& world);
 
 }  // namespace quorvel

@@ -12,6 +12,7 @@
 #include "platform/gfx/gl/ScopeOverlay.h"
 #include "platform/gfx/gl/ServiceOverlays.h"
 #include "platform/gfx/gl/UiGatherer.h"
+#include "platform/gfx/gl/WindowRendering.h"
 #include "platform/services/OverlayStack.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
@@ -32,17 +33,14 @@ protected:
         GlTest::SetUp();
         Input::of(world);
         UiSystem::of(world);
-        Device::of(world).setScreenSize(kWidth, kHeight);
-        Camera::setScreenSize(kWidth, kHeight);
-        render = &world.addSystem(std::make_unique<RenderSystem>());
         std::string error;
-        ASSERT_TRUE(render->init(error)) << error;
-        render->setTargetSize(kWidth, kHeight);
-        render->addSceneGatherer(gatherScene);
-        render->addUiGatherer(paintUi);
-        render->addUiGatherer(paintServiceOverlays);
+        render = installWindowRendering(world, error);
+        ASSERT_NE(render, nullptr) << error;
+        setWindowSize(world, kWidth, kHeight);
     }
-    void TearDown() override { render->shutdown(); }
+    void TearDown() override {
+        if (render) render->shutdown();
+    }
 
     SceneObject* object(const std::string& name, const Vec3& at = Vec3(0), SceneObject* parent = nullptr) {
         SceneObject* o = world.createObject(name, parent);
@@ -161,8 +159,6 @@ TEST_F(WorldDrawTest, UiTextButtonsPressedLookAndScope) {
 
 TEST_F(WorldDrawTest, ServiceOverlayTakesPressesOnItsChoices) {
     camera({0, 0, -5});
-    auto& overlayInput = world.addSystem(std::make_unique<ServiceOverlayInput>());
-    overlayInput.setScreen({kWidth, kHeight});
     OverlayItem item;
     item.kind = "share";
     item.title = "Share Via";
