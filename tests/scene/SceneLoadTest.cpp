@@ -176,6 +176,10 @@ TEST(SceneLoad, BrokenScenesNameFileObjectAndFieldAndLeaveTheCurrentScene) {
         {"template cycle", R"({ "objects": [ { "template": "Ping" } ] })",
          "templates/Pong.json: Ping/Pong/children: template cycle: Ping -> Pong -> Ping"},
         {"nesting too deep", nested(200), "scenes/Bad.json: *: objects nested deeper than 128 levels"},
+        {"JSON nested too deep for the JSON library's recursion",
+         R"({ "objects": [ { "name": "R", "components": [ { "type": "FieldProbe", "offset": )" + std::string(100000, '[') +
+             std::string(100000, ']') + "} ] } ] }",
+         "scenes/Bad.json: JSON nested deeper than 512 levels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
