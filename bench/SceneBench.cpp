@@ -78,24 +78,31 @@ void silence() {
     (void)done;
 }
 
+// Builds and commits one scene; the world is emptied outside the timing.
+void buildOnce(benchmark::State& state, World& world, std::shared_ptr<const Json> doc) {
+    ObjectBatch batch;
+    SceneBuild build(world, batch);
+    build.addScene(std::move(doc), "scenes/Bench.json");
+    build.step(std::numeric_limits<std::size_t>::max());
+    if (!build.errors().empty()) state.SkipWithError(build.errors().front().c_str());
+    world.commit(batch);
+    state.PauseTiming();
+    world.clear();
+    state.ResumeTiming();
+}
+
+void perObject(benchmark::State& state, int objects) {
+    state.counters["per_object"] =
+        benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_BuildScene(benchmark::State& state) {
     silence();
     const int n = static_cast<int>(state.range(0));
     auto doc = std::make_shared<const Json>(sceneOf(n));
     World world;
-    for (auto _ : state) {
-        ObjectBatch batch;
-        SceneBuild build(world, batch);
-        build.addScene(doc, "scenes/Bench.json");
-        build.step(std::numeric_limits<std::size_t>::max());
-        if (!build.errors().empty()) state.SkipWithError(build.errors().front().c_str());
-        world.commit(batch);
-        state.PauseTiming();
-        world.clear();
-        state.ResumeTiming();
-    }
-    state.counters["per_object"] =
-        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    for (auto _ : state) buildOnce(state, world, doc);
+    perObject(state, n);
 }
 BENCHMARK(BM_BuildScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -104,18 +111,8 @@ void BM_ParseAndBuildScene(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string text = sceneOf(n).dump();
     World world;
-    for (auto _ : state) {
-        ObjectBatch batch;
-        SceneBuild build(world, batch);
-        build.addScene(std::make_shared<const Json>(Json::parse(text)), "scenes/Bench.json");
-        build.step(std::numeric_limits<std::size_t>::max());
-        world.commit(batch);
-        state.PauseTiming();
-        world.clear();
-        state.ResumeTiming();
-    }
-    state.counters["per_object"] =
-        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    for (auto _ : state) buildOnce(state, world, std::make_shared<const Json>(Json::parse(text)));
+    perObject(state, n);
 }
 BENCHMARK(BM_ParseAndBuildScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -124,8 +121,7 @@ void BM_ParseScene(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string text = sceneOf(n).dump();
     for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text));
-    state.counters["per_object"] =
-        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    perObject(state, n);
     state.counters["bytes_per_object"] = static_cast<double>(text.size()) / n;
 }
 BENCHMARK(BM_ParseScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
