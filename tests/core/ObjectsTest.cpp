@@ -34,6 +34,13 @@ struct Singleton : Component {
     void onCreate() override { instance = this; }
 };
 
+TEST(Refs, RequireOnAnEmptyRefLogsAndReturnsNull) {
+    TestWorld t;
+    Ref<Probe> none;
+    EXPECT_EQ(none.require("WeaponScript.Fire", "gamePlay"), nullptr);
+    EXPECT_EQ(t.log().lines(), std::vector<std::string>{"error: WeaponScript.Fire: empty reference 'gamePlay'"});
+}
+
 TEST(Refs, ClassWideSlotEmptiesWithItsInstance) {
     TestWorld t;
     SceneObject* o = t.create("S");

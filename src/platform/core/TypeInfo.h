@@ -165,6 +165,7 @@ public:                                                                         
     using BaseType = Base;                                                             \
     static const ::quorvel::TypeInfo& staticTypeInfo();                                \
     const ::quorvel::TypeInfo& typeInfo() const override { return staticTypeInfo(); } \
+    ::quorvel::HookMask hooks() const override { return ::quorvel::hookMaskOf<Class>(); } \
     static void describe(::quorvel::TypeBuilder<Class>& type);                         \
                                                                                        \
 private:
