@@ -5,12 +5,15 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/WindowRunner.h"
+#include "app/Startup.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/services/Services.h"
+#include "platform/services/ServiceSettings.h"
 #include "platform/store/PrefStore.h"
 
 using namespace quorvel;
@@ -26,6 +29,12 @@ int main(int argc, char** argv) {
         std::cerr << parsed.message << "\n";
         return 2;
     }
+    std::string error;
+    if (!useAssetsFolder(options, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    if (options.check) return runAssetCheck();
 
     if (!options.logPath.empty() && !Log::get().openFile(options.logPath)) {
         std::cerr << "error: cannot write the log file " << options.logPath << "\n";
@@ -46,16 +55,30 @@ int main(int argc, char** argv) {
         world.setPrefs(&prefs);
         Input::of(world);  // input runs first in every frame
         Services::of(world);  // then the services' answers of this frame
-        WindowRun run{WindowRun::Status::NoDisplay, 0};
-        if (!options.headless) run = runWindow(options, world);
-        if (run.status == WindowRun::Status::NoDisplay) {
-            // No display: the short headless demo (the window runner said why).
-            if (!options.headless && !options.frames) options.frames = 600;
-            code = runHeadless(options, world);
+        std::shared_ptr<ScriptedInput> script;
+        if (!options.inputFile.empty()) {
+            script = attachScriptedInput(options, world, error);
+            if (!script) {
+                std::cerr << error << "\n";
+                return 2;
+            }
+        }
+        if (script) script->services = [&world](const Json& settings) { applyServiceSettings(world, settings); };
+        if (!startFirstScene(options, world)) {
+            code = 1;
         } else {
-            code = run.exitCode;
+            WindowRun run{WindowRun::Status::NoDisplay, 0};
+            if (!options.headless) run = runWindow(options, world);
+            if (run.status == WindowRun::Status::NoDisplay) {
+                // No display: the short headless demo (the window runner said why).
+                if (!options.headless && !options.frames) options.frames = 600;
+                code = runHeadless(options, world);
+            } else {
+                code = run.exitCode;
+            }
         }
         prefs.commitFrame();
+        if (options.dumpState) printState(world);
     }
     if (options.dumpPrefs) std::cout << dumpPrefs(prefs);
     Log::get().closeFile();

@@ -231,7 +231,9 @@ void Input::updateTouches() {
     pendingTouches_.clear();
 }
 
-void Input::input(World&) {
+void Input::input(World& world) {
+    // Scripted sources feed first, so their events count in this frame.
+    for (auto& source : sources_) source(world, *this);
     for (auto& d : driven_) d.down = d.up = false;
     drivenAxes_.clear();
     updateTouches();
