@@ -18,6 +18,8 @@
 namespace quorvel {
 namespace {
 
+constexpr double kMinFrameSeconds = 1.0 / 240;
+
 // The world outlives the window, the GL context and the sound device: what the
 // world's systems hold of them is let go here first.
 struct Release {
@@ -80,6 +82,15 @@ WindowRun runWindow(const Options& options, World& world) {
         }
         window.swap();
         if (world.quitRequested()) break;
+        // Without vsync (virtual displays) the loop would spin; keep to a sane rate.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (!window.vsync() && spent < kMinFrameSeconds)
+            SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000));
+    }
+    if (options.atFrame && !options.screenshotPath.empty()) {
+        // The run ended before that frame: saying nothing would pass for success.
+        logError("screenshot: the run ended at frame ", world.time().frame, " before frame ", *options.atFrame);
+        return {WindowRun::Status::Ran, 1};
     }
     return {WindowRun::Status::Ran, world.quitRequested() ? world.exitCode() : 0};
 }

@@ -4,6 +4,7 @@
 #include "window/GlFixture.h"
 #include "platform/gfx/gl/Bitmap.h"
 #include "platform/gfx/gl/RenderSystem.h"
+#include "platform/gfx/gl/UiPainter.h"
 #include "support/TestWorld.h"
 
 namespace quorvel::test {
@@ -244,6 +245,21 @@ TEST_F(RendererTest, BrokenInputsGiveOneLineAndAFallback) {
     log.clear();
     EXPECT_EQ(draw(broken).drawCalls, 0);
     EXPECT_TRUE(log.contains("outside its 4 vertices")) << log.joined();
+}
+
+TEST_F(RendererTest, AMissingFontGivesOneLinePerSizeAndNoText) {
+    LogCapture log;
+    UiPainter painter;
+    std::string error;
+    ASSERT_TRUE(painter.init(builtinShaderDir(), error)) << error;
+    painter.setFontPath("/no/such/font.ttf");
+    for (int frame = 0; frame < 3; ++frame) {
+        painter.begin(kWidth, kHeight);
+        painter.text({{0, 0}, {kWidth, kHeight}}, "Play", 20, {1, 1, 1, 1});
+        painter.text({{0, 0}, {kWidth, kHeight}}, "Quit", 30, {1, 1, 1, 1});
+        EXPECT_EQ(painter.end(), 0);
+    }
+    EXPECT_EQ(log.linesStartingWith("error: ui: /no/such/font.ttf").size(), 2u) << log.joined();
 }
 
 TEST_F(RendererTest, MaterialParametersReachTheShaderByName) {

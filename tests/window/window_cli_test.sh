@@ -36,6 +36,11 @@ run 1 "unwritable screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --screenshot "$TM
     --at-frame 2 --prefs "$TMP/p.sqlite"
 grep -q '^error: screenshot: ' "$TMP/err" || { echo "FAIL: screenshot error line"; cat "$TMP/err"; fail=1; }
 
+# The run ends before the screenshot's frame: an error, not a silent success.
+run 1 "screenshot frame never reached" "$HERE/run_under_xvfb.sh" "$BIN" --frames 3 --screenshot "$TMP/late.png" \
+    --at-frame 10 --prefs "$TMP/p.sqlite"
+grep -q '^error: screenshot: the run ended at frame 3 before frame 10' "$TMP/err" || { echo "FAIL: late screenshot"; cat "$TMP/err"; fail=1; }
+
 # A driver that cannot give GL 3.3: one clear line, exit 1.
 run 1 "no GL 3.3" env MESA_GL_VERSION_OVERRIDE=3.0 "$HERE/run_under_xvfb.sh" "$BIN" --frames 3 --prefs "$TMP/p.sqlite"
 grep -q '^error: window: no OpenGL 3.3 core context' "$TMP/err" || { echo "FAIL: no-GL line"; cat "$TMP/err"; fail=1; }

@@ -48,7 +48,8 @@ GlWindow::OpenResult GlWindow::open(const Settings& settings) {
         return {OpenStatus::NoGl, "no OpenGL 3.3 core context (the driver offers " +
                                       std::to_string(epoxy_gl_version() / 10) + "." +
                                       std::to_string(epoxy_gl_version() % 10) + ")"};
-    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
     refreshSize();
     return {};
 }

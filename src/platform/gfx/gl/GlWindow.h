@@ -43,6 +43,8 @@ public:
     void toggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
     void swap();
+    // The driver syncs swaps to the display.
+    bool vsync() const { return vsync_; }
 
     // The back buffer as RGBA rows, top row first.
     std::vector<unsigned char> readPixels() const;
@@ -58,6 +60,7 @@ private:
     int width_ = 0, height_ = 0;
     bool fullscreen_ = false;
     bool sdlStarted_ = false;
+    bool vsync_ = false;
     long long primaryFinger_ = -1;  // the touch that drives the primary pointer
     std::vector<long long> fingers_;  // SDL ids of touches 1, 2, ... (-1: free slot)
 };
