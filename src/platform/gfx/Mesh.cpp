@@ -78,7 +78,7 @@ Mesh lathe(const std::vector<std::pair<float, float>>& profile, int segments, bo
     for (std::uint32_t r = 0; r + 1 < static_cast<std::uint32_t>(rings); ++r)
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
             const std::uint32_t a = r * row + s, b = a + 1, c = a + row, d = c + 1;
-            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+            m.indices.insert(m.indices.end(), {a, b, c, b, d, c});
         }
     if (caps) {
         for (int end = 0; end < 2; ++end) {
@@ -147,10 +147,7 @@ Mesh plane(float size, int cells, Vec3 normal) {
         for (int x = 0; x < cells; ++x) {
             const auto a = static_cast<std::uint32_t>(z * n + x), b = a + 1, c = a + static_cast<std::uint32_t>(n),
                        d = c + 1;
-            if (normal.y > 0)
-                m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
-            else
-                m.indices.insert(m.indices.end(), {a, b, c, b, d, c});
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
         }
     return m;
 }
