@@ -208,3 +208,23 @@ TEST(Spatial, VolumeFallsWithDistanceToTheListener) {
 }
 
 }  // namespace
+
+namespace {
+
+// The project's own sounds (tools/make_sounds.py) all read as clips.
+TEST(ProjectSounds, EveryWavInTheAssetsLoads) {
+    const std::filesystem::path audio = std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets" / "audio";
+    ASSERT_TRUE(std::filesystem::exists(audio));
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(audio)) {
+        if (entry.path().extension() != ".wav") continue;
+        AudioClip clip;
+        std::string error;
+        EXPECT_TRUE(clip.readWav(entry.path().string(), error)) << error;
+        EXPECT_GT(clip.length, 0) << entry.path();
+        ++n;
+    }
+    EXPECT_GT(n, 0);
+}
+
+}  // namespace

@@ -267,6 +267,39 @@ TEST_F(Ui, SliderClampsItsValueAndFollowsTheDraggedPointer) {
     EXPECT_EQ(heard, (std::vector<float>{4, 10, 0, 3, 10}));
 }
 
+// How bindings read from a scene file, with "#menu" resolving to the menu object.
+TEST_F(Ui, BindingsReadFromSceneData) {
+    struct Context : FieldContext {
+        SceneObject* menu;
+        SceneObject* resolveObject(std::string_view ref) override {
+            if (ref == "#menu") return menu;
+            error("dangling reference \"" + std::string(ref) + "\"");
+            return nullptr;
+        }
+    } ctx;
+    ctx.menu = &menu->object();
+    const FieldInfo* f = Button::staticTypeInfo().findField("bindings");
+    ASSERT_NE(f, nullptr);
+    Button* b = button("Play", canvas, 0, 0, 10, 10, "Next");
+    ASSERT_TRUE(f->read(*b, Json::parse(R"([{"target": "#menu", "op": "Mode", "arg": 2},
+                                            {"target": "#menu", "component": "Menu", "op": "Say", "arg": "go"}])"), ctx))
+        << ctx.lastError;
+    b->press();
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"Mode 2", "Say go"}));
+    EXPECT_EQ(f->write(*b)[0], Json::parse(R"({"target": "Menu", "op": "Mode", "arg": 2})"));
+    struct Row {
+        const char* json;
+        const char* error;
+    };
+    for (Row r : {Row{R"([{"target": "#nowhere", "op": "Next"}])", "dangling reference"},
+                  Row{R"([{"target": "#menu"}])", "a binding is"}, Row{R"([{"op": "Next"}])", "has no target"},
+                  Row{R"([{"target": "#menu", "op": "Next", "arg": [1]}])", "arg must be"},
+                  Row{R"([{"target": "#menu", "op": "Next", "args": 1}])", "unknown field 'args'"}}) {
+        EXPECT_FALSE(f->read(*b, Json::parse(r.json), ctx)) << r.json;
+        EXPECT_NE(ctx.lastError.find(r.error), std::string::npos) << ctx.lastError;
+    }
+}
+
 TEST_F(Ui, ImageFillAmountIsClamped) {
     auto* img = rect("Bar", canvas, 0, 0, 10, 10)->addComponent<Image>();
     img->setFillAmount(0.25f);
