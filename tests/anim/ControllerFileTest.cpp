@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "anim/AnimFixture.h"
+#include "support/AssetFolder.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Assets.h"
@@ -59,17 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class AssetFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(dir.path() / "anim" / "motions");
-        Assets::get().setRoot(dir.path().string());
-        Assets::get().clearCache();
-    }
-    void TearDown() override {
-        Assets::get().clearCache();
-        Assets::get().setRoot("");
-    }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(dir.file(rel)) << text; }
-    TempDir dir;
+    void write(const std::string& rel, const std::string& text) { assets.write(rel, text); }
+    AssetFolder assets;
 };
 
 TEST_F(AssetFiles, ControllerLoadsAndReferencesAMotionAsset) {

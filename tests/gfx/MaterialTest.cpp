@@ -10,6 +10,7 @@
 #include "platform/gfx/Material.h"
 #include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/SceneSettings.h"
+#include "support/AssetFolder.h"
 #include "support/TestWorld.h"
 
 using namespace quorvel;
@@ -20,22 +21,15 @@ namespace {
 class MaterialFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir.path() / "materials");
-        std::filesystem::create_directories(dir.path() / "textures");
+        std::filesystem::create_directories(assets.path() / "textures");
         const unsigned char pixels[4 * 3 * 2] = {};
-        stbi_write_png(dir.file("textures/Wood.png").c_str(), 4, 2, 3, pixels, 12);
-        Assets::get().setRoot(dir.path().string());
-        Assets::get().clearCache();
+        stbi_write_png(assets.file("textures/Wood.png").c_str(), 4, 2, 3, pixels, 12);
     }
-    void TearDown() override {
-        Assets::get().clearCache();
-        Assets::get().setRoot("");
-    }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(dir.file(rel)) << text; }
+    void write(const std::string& rel, const std::string& text) { assets.write(rel, text); }
     std::shared_ptr<const MaterialAsset> load(const std::string& name, std::string& error) {
         return std::static_pointer_cast<const MaterialAsset>(Assets::get().load("mat", name, error));
     }
-    TempDir dir;
+    AssetFolder assets;
 };
 
 TEST_F(MaterialFiles, LoadWithTextureAndParameters) {
