@@ -231,7 +231,8 @@ void Input::updateTouches() {
     pendingTouches_.clear();
 }
 
-void Input::input(World&) {
+void Input::input(World& world) {
+    for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i](*this, world);
     for (auto& d : driven_) d.down = d.up = false;
     drivenAxes_.clear();
     updateTouches();

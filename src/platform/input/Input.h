@@ -2,6 +2,7 @@
 // Input queries in the shape of a keyboard-and-mouse input system. Sources
 // (window events, touch controls, scripted input, tests) feed events at any
 // time; step 1 of the frame turns them into held / went-down / went-up states.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,9 +89,14 @@ public:
     // Presses for this frame; the UI takes them (and reports the ones it cannot land).
     std::vector<Press> takePresses() { return std::move(presses_); }
 
+    // Something that feeds events at the start of step 1 of every frame (the
+    // scripted-input file), before they are turned into this frame's states.
+    void addSource(std::function<void(Input&, World&)> source) { sources_.push_back(std::move(source)); }
+
     void input(World&) override;
 
 private:
+    std::vector<std::function<void(Input&, World&)>> sources_;
     struct Switch {
         std::string name;
         bool held = false, down = false, up = false;
