@@ -8,6 +8,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/store/PrefStore.h"
 
 using namespace quorvel;
@@ -33,11 +34,21 @@ int main(int argc, char** argv) {
     PrefStore prefs(options.prefsPath.empty() ? PrefStore::defaultPath() : options.prefsPath);
     applySetPrefs(options, prefs);
 
+    ScriptedInput script;  // outlives the world it feeds
+    if (!options.inputFile.empty()) {
+        std::string error;
+        if (!script.load(options.inputFile, error)) {
+            std::cerr << "error: --input " << error << "\n";
+            return 2;
+        }
+    }
+
     int code = 0;
     {
         World world;
         world.setPrefs(&prefs);
         Input::of(world);  // input runs first in every frame
+        if (!options.inputFile.empty()) script.attach(world);
         if (!options.headless) {
             logWarning("this build has no window yet; running headless");
             if (!options.frames) options.frames = 600;

@@ -33,4 +33,12 @@ cmp -s "$TMP/out" "$TMP/want" || { echo "FAIL: dump-prefs"; cat "$TMP/out"; fail
 expect_code 0 "second run" --headless --frames 1 --prefs "$TMP/p.sqlite" --dump-prefs
 cmp -s "$TMP/out" "$TMP/want" || { echo "FAIL: values kept between runs"; cat "$TMP/out"; fail=1; }
 
+# Scripted input: a malformed timeline stops the run with exit 2; a bad key name is one error line.
+printf '{ "events": [ { "frame": 0, "key": "R", "down": true } ] }' >"$TMP/bad.json"
+expect_code 2 "malformed input file" --headless --frames 3 --prefs "$TMP/p.sqlite" --input "$TMP/bad.json"
+grep -q "frame must be an integer" "$TMP/err" || { echo "FAIL: input file error names the event"; cat "$TMP/err"; fail=1; }
+printf '{ "events": [ { "frame": 2, "key": "Warp", "down": true } ] }' >"$TMP/keys.json"
+expect_code 0 "input file with an unknown key" --headless --frames 3 --prefs "$TMP/p.sqlite" --input "$TMP/keys.json"
+grep -q "^error: input event 1 (frame 2): unknown key 'Warp'$" "$TMP/err" || { echo "FAIL: unknown key line"; cat "$TMP/err"; fail=1; }
+
 exit $fail
