@@ -83,6 +83,34 @@ TEST_F(AssetFiles, ControllerLoadsAndReferencesAMotionAsset) {
     EXPECT_NEAR(o->forward().z, 0, 1e-3);
 }
 
+// What a scene loader does with "controller": "anim:Spinner" and "clips": ["motion:Spin"].
+TEST_F(AssetFiles, SceneFieldsResolveTheirKinds) {
+    write("anim/motions/Spin.json", R"({"length": 1, "loop": true})");
+    write("anim/Spinner.json", R"({"layers": [{"states": [{"name": "Spin", "clip": "motion:Spin"}]}]})");
+    struct Loader : FieldContext {
+        std::shared_ptr<const void> resolveAsset(std::string_view kind, std::string_view name) override {
+            std::string why;
+            auto a = Assets::get().load(kind, name, why);
+            if (!a) error(why);
+            return a;
+        }
+    } ctx;
+    TestWorld t;
+    SceneObject* o = t.create("Top");
+    auto* animator = o->addComponent<Animator>();
+    auto* animation = o->addComponent<Animation>();
+    ASSERT_TRUE(animator->typeInfo().findField("controller")->read(*animator, "anim:Spinner", ctx)) << ctx.lastError;
+    ASSERT_TRUE(animation->typeInfo().findField("clips")->read(*animation, Json::parse(R"(["motion:Spin"])"), ctx))
+        << ctx.lastError;
+    EXPECT_EQ(animator->typeInfo().findField("controller")->write(*animator), "anim:Spinner");
+    t.step(1, 0.1);
+    EXPECT_TRUE(animator->isInState(0, "Spin"));
+    animation->play("Spin");
+    EXPECT_TRUE(animation->isPlaying("Spin"));
+    EXPECT_FALSE(animator->typeInfo().findField("controller")->read(*animator, "motion:Spin", ctx));
+    EXPECT_NE(ctx.lastError.find("expected \"anim:<name>\""), std::string::npos) << ctx.lastError;
+}
+
 TEST_F(AssetFiles, BrokenFilesReportFileAndReason) {
     write("anim/Bad.json", R"({"layers": [{"states": [{"name": "A", "clip": "motion:Missing"}]}]})");
     write("anim/Junk.json", "{ not json");
