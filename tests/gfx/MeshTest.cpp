@@ -72,6 +72,15 @@ TEST(Mesh, CombineMovesPartsAndOffsetsIndices) {
     EXPECT_NEAR(signedVolume(m), 1 + 8, 1e-3);
 }
 
+TEST(Mesh, CombineCopesWithMeshesMadeByCodeWithoutNormals) {
+    Mesh bare;
+    bare.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    bare.indices = {0, 1, 2, 0, 1, 7};  // the second triangle points past the vertices
+    const Mesh m = Mesh::combine({{&bare, Mat4(1)}});
+    EXPECT_EQ(m.normals.size(), 3u);
+    EXPECT_EQ(m.indices, (std::vector<std::uint32_t>{0, 1, 2}));
+}
+
 TEST(MeshRenderer, BoundsFollowTheObjectAndCustomMesh) {
     TestWorld t;
     SceneObject* o = t.create("Crate");
