@@ -1,0 +1,24 @@
+#include "Workload.h"
+
+namespace quorvel::workloads {
+
+std::unique_ptr<Workload> makeEmptyWorkload();
+std::unique_ptr<Workload> makeScriptsWorkload();
+std::unique_ptr<Workload> makeSpawnDestroyWorkload();
+
+const std::vector<WorkloadEntry>& allWorkloads() {
+    static const std::vector<WorkloadEntry> list{
+        {"empty", makeEmptyWorkload},
+        {"scripts_1000", makeScriptsWorkload},
+        {"spawn_destroy", makeSpawnDestroyWorkload},
+    };
+    return list;
+}
+
+const WorkloadEntry* findWorkload(const std::string& name) {
+    for (const auto& w : allWorkloads())
+        if (w.name == name) return &w;
+    return nullptr;
+}
+
+}  // namespace quorvel::workloads
