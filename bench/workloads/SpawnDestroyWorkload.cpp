@@ -6,16 +6,16 @@
 #include "Workload.h"
 #include "components/CopySpawner.h"
 #include "components/FrameCounter.h"
-#include "components/MeshRendererStandIn.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/gfx/MeshRenderer.h"
 
 namespace quorvel::workloads {
 namespace {
 
 // Built like a template copy: staged in a batch, then committed so every
 // component's onCreate/onEnable runs once the whole tree exists.
-SceneObject* makeCopy(World& world, const Vec3& at) {
+SceneObject* makeCopy(World& world, const Vec3& at, const AssetRef<MaterialAsset>& material) {
     ObjectBatch batch;
     SceneObject* root = world.createObject("Copy", nullptr, &batch);
     root->setLocalPosition(at);
@@ -24,7 +24,9 @@ SceneObject* makeCopy(World& world, const Vec3& at) {
     world.createObject("Empty2", root)->setLocalPosition({0, 2, 0});
     SceneObject* cube = world.createObject("Cube", root);
     cube->setLocalPosition({0, 0.5f, 0});
-    cube->addComponent<MeshRendererStandIn>()->mesh = StandInMesh::cube();
+    auto* renderer = cube->addComponent<MeshRenderer>();
+    renderer->mesh = Primitive::Box;  // the one shared built-in cube
+    renderer->materials = {material};  // one shared material, as a template's "mat:" field
     world.commit(batch);
     return root;
 }
@@ -34,7 +36,10 @@ public:
     void build(World& world) override {
         FrameCounter::retired = 0;
         spawner_ = world.createObject("Spawner")->addComponent<CopySpawner>();
-        spawner_->makeCopy = makeCopy;
+        auto shared = std::make_shared<Material>();
+        shared->name = "CopyMaterial";
+        AssetRef<MaterialAsset> material{MaterialAsset::wrap(shared), shared->name};
+        spawner_->makeCopy = [material](World& w, const Vec3& at) { return makeCopy(w, at, material); };
     }
     std::string checks(World& world) const override {
         long long counted = FrameCounter::retired;
