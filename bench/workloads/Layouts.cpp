@@ -44,8 +44,8 @@ RaycastScene drawRaycastScene() {
     return scene;
 }
 
-Ray drawRay() {
-    Ray r;
+CastRay drawRay() {
+    CastRay r;
     r.origin = drawPlacement();
     for (;;) {
         const float x = Random::range(-1.0f, 1.0f);

@@ -16,7 +16,7 @@ struct SpherePlacement {
     Vec3 centre;
     float radius;
 };
-struct Ray {
+struct CastRay {
     Vec3 origin;
     Vec3 direction;  // unit length
 };
@@ -29,7 +29,7 @@ struct RaycastScene {
 };
 RaycastScene drawRaycastScene();
 // One ray from x, z in ±100, y in 0..10 along (±1, ±0.2, ±1) normalised.
-Ray drawRay();
+CastRay drawRay();
 
 // rigid_200: two layers of a 10 × 10 grid, 1.6 m apart around the origin, at
 // y = 3 + 2·layer + 0..0.5, x and z jittered ±0.2, pitch and roll ±0.5 rad, any yaw.

@@ -4,12 +4,18 @@ namespace quorvel::workloads {
 
 std::unique_ptr<Workload> makeEmptyWorkload();
 std::unique_ptr<Workload> makeScriptsWorkload();
+std::unique_ptr<Workload> makeRaycastsWorkload();
+std::unique_ptr<Workload> makeRigidWorkload();
+std::unique_ptr<Workload> makeTriggersWorkload();
 std::unique_ptr<Workload> makeSpawnDestroyWorkload();
 
 const std::vector<WorkloadEntry>& allWorkloads() {
     static const std::vector<WorkloadEntry> list{
         {"empty", makeEmptyWorkload},
         {"scripts_1000", makeScriptsWorkload},
+        {"raycasts_1000", makeRaycastsWorkload},
+        {"rigid_200", makeRigidWorkload},
+        {"triggers_100", makeTriggersWorkload},
         {"spawn_destroy", makeSpawnDestroyWorkload},
     };
     return list;

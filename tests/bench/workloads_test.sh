@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs one standard workload for a few frames and checks its result line:
 #   workloads_test.sh BINARY WORKLOAD FRAMES [CHECK...]
-# A CHECK is KEY>N, KEY>=N or KEY=N on a field of the line. Timings are only
+# A CHECK is KEY>N, KEY>=N, KEY<N or KEY=N on a field of the line. Timings are only
 # checked to be numbers, never compared.
 set -eu
 bin=$1 name=$2 frames=$3
@@ -19,6 +19,7 @@ for check in "$@"; do
     case $check in
         *'>='*) key=${check%%>=*} op=ge want=${check#*>=} ;;
         *'>'*) key=${check%%>*} op=gt want=${check#*>} ;;
+        *'<'*) key=${check%%<*} op=lt want=${check#*<} ;;
         *'='*) key=${check%%=*} op=eq want=${check#*=} ;;
         *) echo "FAIL: bad check '$check'"; exit 1 ;;
     esac
@@ -27,7 +28,7 @@ for check in "$@"; do
         echo "FAIL: no field $key"
         status=1
     elif ! awk -v g="$got" -v w="$want" -v op="$op" \
-        'BEGIN { exit !((op == "gt" && g + 0 > w + 0) || (op == "ge" && g + 0 >= w + 0) || (op == "eq" && g + 0 == w + 0)) }'; then
+        'BEGIN { exit !((op == "gt" && g + 0 > w + 0) || (op == "ge" && g + 0 >= w + 0) || (op == "lt" && g + 0 < w + 0) || (op == "eq" && g + 0 == w + 0)) }'; then
         echo "FAIL: $key=$got, expected $check"
         status=1
     fi
