@@ -514,6 +514,8 @@ void PhysicsWorld::physicsStep(World&, double dt) {
             b->activate(true);
         }
         rb->pendingAccel_ = rb->pendingAngularAccel_ = Vec3(0);
+        e->preVelocity = b->getLinearVelocity();
+        e->preAngular = b->getAngularVelocity();
     }
     bt_->world.stepSimulation(static_cast<btScalar>(dt), 0);
     writeBack();
