@@ -7,6 +7,7 @@ std::unique_ptr<Workload> makeScriptsWorkload();
 std::unique_ptr<Workload> makeRaycastsWorkload();
 std::unique_ptr<Workload> makeRigidWorkload();
 std::unique_ptr<Workload> makeTriggersWorkload();
+std::unique_ptr<Workload> makeNavWorkload(int agents, bool avoidance);
 std::unique_ptr<Workload> makeSpawnDestroyWorkload();
 
 const std::vector<WorkloadEntry>& allWorkloads() {
@@ -16,6 +17,10 @@ const std::vector<WorkloadEntry>& allWorkloads() {
         {"raycasts_1000", makeRaycastsWorkload},
         {"rigid_200", makeRigidWorkload},
         {"triggers_100", makeTriggersWorkload},
+        {"nav_100", [] { return makeNavWorkload(100, true); }},
+        {"nav_100_noavoid", [] { return makeNavWorkload(100, false); }},
+        {"nav_1000", [] { return makeNavWorkload(1000, true); }},
+        {"nav_1000_noavoid", [] { return makeNavWorkload(1000, false); }},
         {"spawn_destroy", makeSpawnDestroyWorkload},
     };
     return list;
