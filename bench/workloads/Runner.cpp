@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "StartClock.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 
@@ -75,7 +76,12 @@ int spawnCaptured(const std::string& self, const std::vector<std::string>& args,
 
 }  // namespace
 
-std::string runInProcess(const WorkloadEntry& entry, const RunSettings& settings) {
+RunResult runInProcess(const WorkloadEntry& entry, const RunSettings& settings) {
+    // An engine error line means the world is not what the workload describes.
+    int errors = 0;
+    Log::get().setListener([&errors](std::string_view line) {
+        if (line.rfind("error: ", 0) == 0) ++errors;
+    });
     Random::seed(settings.seed);
     auto workload = entry.make();
     World world;
@@ -88,8 +94,13 @@ std::string runInProcess(const WorkloadEntry& entry, const RunSettings& settings
     const double frameMs = msBetween(firstFrame, std::chrono::steady_clock::now()) / settings.frames;
 
     const std::string checks = workload->checks(world);
-    return fmt::format("workload={} frames={} ms_per_frame={:.5f} startup_ms={:.2f}{}{} physics_steps={}", entry.name,
-                       settings.frames, frameMs, startupMs, checks.empty() ? "" : " ", checks, counter.steps);
+    RunResult result;
+    result.errors = errors;
+    result.line = fmt::format("workload={} frames={} ms_per_frame={:.5f} startup_ms={:.2f}{}{} physics_steps={}{}",
+                              entry.name, settings.frames, frameMs, startupMs, checks.empty() ? "" : " ", checks,
+                              counter.steps, errors ? fmt::format(" errors={}", errors) : "");
+    Log::get().setListener(nullptr);
+    return result;
 }
 
 double fieldOf(const std::string& line, const std::string& key) {

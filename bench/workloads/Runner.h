@@ -12,13 +12,18 @@ struct RunSettings {
     std::uint64_t seed = 1;
 };
 
-// Builds the workload, steps `frames` frames of 1/60 s through World::frame and
-// returns the result line: "workload=NAME frames=N ms_per_frame=X startup_ms=Y <checks> physics_steps=S".
-std::string runInProcess(const WorkloadEntry& entry, const RunSettings& settings);
+struct RunResult {
+    // "workload=NAME frames=N ms_per_frame=X startup_ms=Y <checks> physics_steps=S[ errors=E]"
+    std::string line;
+    int errors = 0;  // engine "error: " lines during the run (build included)
+};
+
+// Builds the workload and steps `frames` frames of 1/60 s through World::frame.
+RunResult runInProcess(const WorkloadEntry& entry, const RunSettings& settings);
 
 // Runs every workload `repeats` times, each run in a fresh child process (this
 // program, `self`), and prints the line of the run with the median ms_per_frame.
-// Returns 0, or 1 when a run failed (its error is printed and the rest go on).
+// Returns 0, or 1 when a run failed or logged engine errors (the rest go on).
 int runAll(const std::string& self, const RunSettings& settings, int repeats);
 
 // The value of `key=` in a result line, or a negative number when absent or not a number.

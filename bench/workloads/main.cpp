@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
         std::cerr << "error: give --workload NAME or --all (see --help)\n";
         return 2;
     }
-    std::cout << runInProcess(*findWorkload(name), settings) << std::endl;
-    return 0;
+    const RunResult result = runInProcess(*findWorkload(name), settings);
+    std::cout << result.line << std::endl;
+    return result.errors ? 1 : 0;
 }
