@@ -11,6 +11,8 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/services/Services.h"
+#include "platform/services/ServiceSettings.h"
 #include "platform/store/PrefStore.h"
 
 using namespace quorvel;
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
         World world;
         world.setPrefs(&prefs);
         Input::of(world);  // input runs first in every frame
+        Services::of(world);  // then the services' answers of this frame
         std::shared_ptr<ScriptedInput> script;
         if (!options.inputFile.empty()) {
             script = attachScriptedInput(options, world, error);
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
+        if (script) script->services = [&world](const Json& settings) { applyServiceSettings(world, settings); };
         if (!options.headless) {
             logWarning("this build has no window yet; running headless");
             if (!options.frames) options.frames = 600;

@@ -61,5 +61,11 @@ echo '{ "events": [ { "frame": 0, "key": "Escape", "down": true } ] }' >"$TMP/ba
 expect_code 2 "malformed scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/bad.json"
 grep -q 'event 1: "frame" must be an integer from 1' "$TMP/err" || { echo "FAIL: bad event named"; cat "$TMP/err"; fail=1; }
 expect_code 2 "missing scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/none.json"
+expect_code 2 "unwritable trace" --headless --frames 1 --prefs "$TMP/p.sqlite" --trace "$TMP/no/such/dir/trace"
+
+# Service settings from the script reach the services on their frame and are traced.
+echo '{ "events": [ { "frame": 2, "services": { "video.ready": false } } ] }' >"$TMP/svc.json"
+expect_code 0 "scripted services" --headless --frames 3 --prefs "$TMP/p.sqlite" --input "$TMP/svc.json" --trace "$TMP/trace"
+grep -q '^2 services video.ready=false$' "$TMP/trace" || { echo "FAIL: services entry applied"; cat "$TMP/trace"; fail=1; }
 
 exit $fail
