@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 
 extern char** environ;
 
@@ -85,6 +86,7 @@ RunResult runInProcess(const WorkloadEntry& entry, const RunSettings& settings) 
     Random::seed(settings.seed);
     auto workload = entry.make();
     World world;
+    Input::of(world);  // first, as in the game's own runner
     auto& counter = world.system<StepCounter>();
     workload->build(world);
 
