@@ -9,6 +9,7 @@
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioListener.h"
 #include "platform/media/AudioSource.h"
+#include "support/AssetFolder.h"
 #include "support/TestWorld.h"
 
 using namespace quorvel;
@@ -83,19 +84,15 @@ TEST(Wav, BadFilesAreRefusedWithAReason) {
 }
 
 TEST(Wav, LoadsAsAClipAsset) {
-    TempDir dir;
-    std::filesystem::create_directories(dir.path() / "audio");
-    writeWav(dir.file("audio/shot.wav"), 22050, 1, 16, 4410);
-    Assets::get().setRoot(dir.path().string());
-    Assets::get().clearCache();
+    AssetFolder assets;
+    std::filesystem::create_directories(assets.path() / "audio");
+    writeWav(assets.file("audio/shot.wav"), 22050, 1, 16, 4410);
     std::string error;
     auto any = Assets::get().load("clip", "shot", error);
     ASSERT_TRUE(any) << error;
     EXPECT_NEAR(std::static_pointer_cast<const AudioClip>(any)->length, 0.2f, 1e-6);
     EXPECT_FALSE(Assets::get().load("clip", "nothing", error));
     EXPECT_NE(error.find("assets/audio/nothing.wav"), std::string::npos) << error;
-    Assets::get().clearCache();
-    Assets::get().setRoot("");
 }
 
 class Source : public ::testing::Test {
@@ -205,6 +202,26 @@ TEST(Spatial, VolumeFallsWithDistanceToTheListener) {
     }
     src->mute = true;
     EXPECT_EQ(src->effectiveVolume(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The project's own sounds (tools/make_sounds.py) all read as clips.
+TEST(ProjectSounds, EveryWavInTheAssetsLoads) {
+    const std::filesystem::path audio = std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets" / "audio";
+    ASSERT_TRUE(std::filesystem::exists(audio));
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(audio)) {
+        if (entry.path().extension() != ".wav") continue;
+        AudioClip clip;
+        std::string error;
+        EXPECT_TRUE(clip.readWav(entry.path().string(), error)) << error;
+        EXPECT_GT(clip.length, 0) << entry.path();
+        ++n;
+    }
+    EXPECT_GT(n, 0);
 }
 
 }  // namespace

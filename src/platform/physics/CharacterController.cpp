@@ -85,7 +85,24 @@ CharacterController::Sweep CharacterController::sweep(const Vec3& from, const Ve
     out.hit = true;
     out.distance = cb.m_closestHitFraction * len;
     out.normal = glm::normalize(fromBt(cb.m_hitNormalWorld));
+    out.point = fromBt(cb.m_hitPointWorld);
     return out;
+}
+
+float CharacterController::halfHeight() const { return height * std::abs(object().lossyScale().y) * 0.5f; }
+
+bool CharacterController::standsOn(const Sweep& s, const Vec3& axis, float startFeet) const {
+    if (walkable(s.normal)) return true;
+    // Only an edge within stepOffset of where the move started can be stood on.
+    if (s.point.y - startFeet > stepOffset + skinWidth) return false;
+    // The rounded bottom on an edge reports a slanted normal: look at the face beyond the edge.
+    Vec3 away = s.point - axis;
+    away.y = 0;
+    if (glm::dot(away, away) > 1e-10f) away = glm::normalize(away);
+    PhysicsWorld& pw = PhysicsWorld::of(world());
+    auto hit = pw.raycast(s.point + away * 0.02f + Vec3(0, 0.1f, 0), Vec3(0, -1, 0), 0.2f,
+                          pw.collisionMaskOf(object().layer()));
+    return hit && walkable(hit->normal);
 }
 
 Vec3 CharacterController::slide(Vec3 pos, Vec3 motion, int& flags, bool horizontal) const {
@@ -138,7 +155,7 @@ CharacterController::Attempt CharacterController::attempt(const Vec3& start, con
     const float reach = down + (snap ? stepOffset : 0);
     if (reach <= 0) return a;
     const Sweep s = sweep(a.pos, Vec3(0, -reach, 0));
-    if (s.hit && walkable(s.normal)) {
+    if (s.hit && standsOn(s, a.pos, start.y - halfHeight())) {
         a.pos.y -= std::max(0.0f, s.distance - skinWidth);
         a.flags |= CollisionBelow;
     } else if (s.hit && s.distance <= down + skinWidth) {

@@ -37,6 +37,7 @@ private:
         bool hit = false;
         float distance = 0;
         Vec3 normal{0};
+        Vec3 point{0};
     };
     struct Attempt {
         Vec3 pos{0};
@@ -46,7 +47,9 @@ private:
     Sweep sweep(const Vec3& from, const Vec3& motion) const;
     Vec3 slide(Vec3 pos, Vec3 motion, int& flags, bool horizontal) const;
     Attempt attempt(const Vec3& start, const Vec3& horizontal, float vertical, float stepUp, bool snap) const;
+    float halfHeight() const;
     bool walkable(const Vec3& n) const;
+    bool standsOn(const Sweep& s, const Vec3& axis, float startFeet) const;
     Vec3 capsuleCenter() const;
 
     int flags_ = CollisionNone;

@@ -17,8 +17,10 @@ std::uint64_t pairKey(const Collider& a, const Collider& b) {
 
 Vec3 velocityAt(const btCollisionObject* o, const btVector3& point) {
     const btRigidBody* b = btRigidBody::upcast(o);
-    if (!b) return Vec3(0);
-    return fromBt(b->getVelocityInLocalPoint(point - b->getCenterOfMassPosition()));
+    const PhysicsWorld::Entry* e = entryOf(o);
+    if (!b || !e || !e->rigid) return Vec3(0);
+    const btVector3 r = point - b->getCenterOfMassPosition();
+    return fromBt(e->preVelocity + e->preAngular.cross(r));
 }
 }  // namespace
 
@@ -56,7 +58,7 @@ void PhysicsWorld::gatherContacts() {
                 if (trigger) {
                     events_.push_back({Event::Enter, a, b});
                 } else {
-                    const btVector3 at = pt.getPositionWorldOnB();
+                    const btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
                     events_.push_back({Event::Collision, a, b, fromBt(at), fromBt(pt.m_normalWorldOnB),
                                        velocityAt(o1, at) - velocityAt(o0, at)});
                 }

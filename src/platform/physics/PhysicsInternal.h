@@ -35,6 +35,8 @@ struct PhysicsWorld::Entry {
     float mass = -1, drag = -1, angularDrag = -1;
     bool gravity = true, kinematic = false;
     int freeze = -1;
+    // Motion before the last step: contacts report the speed of the impact, not after it.
+    btVector3 preVelocity{0, 0, 0}, preAngular{0, 0, 0};
 
     btRigidBody* body() const { return btRigidBody::upcast(object.get()); }
 };

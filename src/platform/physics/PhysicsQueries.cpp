@@ -12,6 +12,8 @@ namespace quorvel {
 namespace {
 // Rays longer than this are cut here; Bullet needs finite end points.
 constexpr float kMaxRay = 100000.0f;
+// Sweeps lose precision over long distances; they stop here.
+constexpr float kMaxSweep = 1000.0f;
 
 bool insideShape(const btCollisionShape* s, const btVector3& p, int child) {
     switch (s->getShapeType()) {
@@ -26,7 +28,7 @@ bool insideShape(const btCollisionShape* s, const btVector3& p, int child) {
         case CAPSULE_SHAPE_PROXYTYPE: {
             const auto* c = static_cast<const btCapsuleShape*>(s);
             const btScalar hh = c->getHalfHeight(), r = c->getRadius();
-            const btVector3 q(p.x(), std::clamp(p.y(), -hh, hh), p.z());
+            const btVector3 q(0, std::clamp(p.y(), -hh, hh), 0);
             return (p - q).length2() <= r * r;
         }
         case COMPOUND_SHAPE_PROXYTYPE: {
@@ -223,7 +225,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float rad
     sync();
     btSphereShape sphere(radius);
     const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + glm::normalize(direction) * std::min(maxDistance, kMaxRay));
+    const btVector3 to = toBt(origin + glm::normalize(direction) * std::min(maxDistance, kMaxSweep));
     SweepCallback cb({this, layerMask, triggers}, from, to);
     bt_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                                btTransform(btQuaternion::getIdentity(), to), cb);

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/TapSystem.h"
@@ -45,6 +46,8 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    for (auto& r : joints_)
+        if (Joint* j = r.get()) releaseJoint(*j);
     for (std::uint32_t i = 1; i < slots_.size(); ++i)
         if (slots_[i]) destroyEntry(i);
 }
@@ -118,7 +121,11 @@ void PhysicsWorld::destroyEntry(std::uint32_t slot) {
     if (!e) return;
     if (e->object) {
         if (btRigidBody* b = e->body()) {
-            while (b->getNumConstraintRefs() > 0) bt_->world.removeConstraint(b->getConstraintRef(0));
+            // Joints on this body are made again once it is back.
+            for (auto& r : joints_)
+                if (Joint* j = r.get(); j && j->constraint_ &&
+                                        (&j->constraint_->getRigidBodyA() == b || &j->constraint_->getRigidBodyB() == b))
+                    releaseJoint(*j);
             bt_->world.removeRigidBody(b);
         } else {
             bt_->world.removeCollisionObject(e->object.get());
@@ -453,6 +460,52 @@ void PhysicsWorld::syncPoses() {
 void PhysicsWorld::sync() {
     rebuildDirty();
     syncPoses();
+    buildJoints();
+}
+
+void PhysicsWorld::addJoint(Joint& j) {
+    for (auto& r : joints_)
+        if (r.get() == &j) return;
+    joints_.emplace_back(&j);
+}
+
+void PhysicsWorld::removeJoint(Joint& j) {
+    releaseJoint(j);
+    joints_.erase(std::remove_if(joints_.begin(), joints_.end(), [&](auto& r) { return r.get() == &j || !r; }),
+                  joints_.end());
+}
+
+void PhysicsWorld::releaseJoint(Joint& j) {
+    if (!j.constraint_) return;
+    bt_->world.removeConstraint(j.constraint_.get());
+    j.constraint_.reset();
+}
+
+void PhysicsWorld::buildJoints() {
+    for (auto& r : joints_) {
+        Joint* j = r.get();
+        if (!j || j->constraint_ || !j->isActiveAndEnabled()) continue;
+        Rigidbody* rb = j->object().getComponent<Rigidbody>();
+        Entry* ea = rb ? entry(rb->entry_) : nullptr;
+        if (!ea || !ea->body()) continue;  // not yet in the world
+        btRigidBody* b = nullptr;
+        // A connected body that is gone breaks the joint (a limb is not pinned to the world).
+        if (j->connectedBody.handle().index != 0 && !j->connectedBody) continue;
+        if (Rigidbody* other = j->connectedBody.get()) {
+            Entry* eb = entry(other->entry_);
+            if (!eb || !eb->body() || other == rb) continue;
+            b = eb->body();
+        }
+        const Vec3 anchor = j->object().transformPoint(j->anchor);
+        const Vec3 axis = j->object().rotation() * j->localAxis();
+        if (!shapeFinite(anchor) || !shapeFinite(axis) || glm::dot(axis, axis) < 1e-12f) {
+            logError(j->typeName(), " on '", j->object().name(), "': anchor or axis is not usable; no joint");
+            j->setEnabled(false);
+            continue;
+        }
+        j->constraint_ = j->makeConstraint(*ea->body(), b, anchor, axis);
+        bt_->world.addConstraint(j->constraint_.get(), !j->enableCollision);
+    }
 }
 
 void PhysicsWorld::moved(Collider& c) {
@@ -514,6 +567,8 @@ void PhysicsWorld::physicsStep(World&, double dt) {
             b->activate(true);
         }
         rb->pendingAccel_ = rb->pendingAngularAccel_ = Vec3(0);
+        e->preVelocity = b->getLinearVelocity();
+        e->preAngular = b->getAngularVelocity();
     }
     bt_->world.stepSimulation(static_cast<btScalar>(dt), 0);
     writeBack();
