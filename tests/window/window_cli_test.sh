@@ -41,6 +41,18 @@ run 1 "screenshot frame never reached" "$HERE/run_under_xvfb.sh" "$BIN" --frames
     --at-frame 10 --prefs "$TMP/p.sqlite"
 grep -q '^error: screenshot: the run ended at frame 3 before frame 10' "$TMP/err" || { echo "FAIL: late screenshot"; cat "$TMP/err"; fail=1; }
 
+# A scene file drawn through the binary: the title band with its text, the red target on the
+# green ground under the sky, each where it must be.
+mkdir -p "$TMP/assets"
+cp -r "$HERE/../../assets/." "$TMP/assets/"
+cp -r "$HERE/fixture/." "$TMP/assets/"
+run 0 "scene screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --assets "$TMP/assets" --scene WindowCheck \
+    --screenshot "$TMP/scene.png" --at-frame 3 --prefs "$TMP/p.sqlite"
+python3 "$HERE/png_regions.py" "$TMP/scene.png" distinct 4 \
+    "0 15 1280 105 0 0 153 10 0.6" "380 25 900 95 255 255 0 40 0.08" \
+    "560 280 720 440 212 0 0 30 0.95" "0 620 1280 720 51 146 51 30 0.95" "0 150 300 300 135 178 224 12 0.95" \
+    || { echo "FAIL: scene screenshot regions"; fail=1; }
+
 # A driver that cannot give GL 3.3: one clear line, exit 1.
 run 1 "no GL 3.3" env MESA_GL_VERSION_OVERRIDE=3.0 "$HERE/run_under_xvfb.sh" "$BIN" --frames 3 --prefs "$TMP/p.sqlite"
 grep -q '^error: window: no OpenGL 3.3 core context' "$TMP/err" || { echo "FAIL: no-GL line"; cat "$TMP/err"; fail=1; }
