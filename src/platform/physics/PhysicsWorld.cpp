@@ -12,6 +12,9 @@
 #include "platform/physics/TapSystem.h"
 
 namespace quorvel {
+namespace {
+constexpr std::size_t kOptimizeAfter = 32;
+}  // namespace
 
 bool PhysicsWorld::Bullet::Filter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
     const Entry* ea = entryOf(static_cast<const btCollisionObject*>(a->m_clientObject));
@@ -265,9 +268,9 @@ void PhysicsWorld::buildColliderEntry(Collider& c) {
     e.object->setUserPointer(&e);
     e.object->setWorldTransform(poseOf(node));
     if (btRigidBody* b = e.body())
-        bt_->world.addRigidBody(b, -1, -1);
+        bt_->world.addRigidBody(b, kGroupSolid, -1);
     else
-        bt_->world.addCollisionObject(e.object.get(), -1, -1);
+        bt_->world.addCollisionObject(e.object.get(), c.isTrigger ? kGroupTrigger : kGroupSolid, -1);
     e.version = node.poseVersion();
     c.entry_ = slot;
     c.childIndex_ = 0;
@@ -337,7 +340,7 @@ void PhysicsWorld::buildRigidEntry(Rigidbody& rb) {
     rb.entry_ = slot;
     applyBodySettings(e, rb, true);
     btRigidBody* b = e.body();
-    bt_->world.addRigidBody(b, -1, -1);
+    bt_->world.addRigidBody(b, kGroupSolid, -1);
     if (e.kind == BodyKind::Dynamic) {
         b->setLinearVelocity(v);
         b->setAngularVelocity(w);
@@ -398,7 +401,7 @@ void PhysicsWorld::applyBodySettings(Entry& e, Rigidbody& rb, bool force) {
     }
     b->setLinearFactor(btVector3(rb.freezePositionX ? 0 : 1, rb.freezePositionY ? 0 : 1, rb.freezePositionZ ? 0 : 1));
     b->setAngularFactor(btVector3(rb.freezeRotationX ? 0 : 1, rb.freezeRotationY ? 0 : 1, rb.freezeRotationZ ? 0 : 1));
-    if (inWorld && e.kinematic != rb.isKinematic && !force) bt_->world.addRigidBody(b, -1, -1);
+    if (inWorld && e.kinematic != rb.isKinematic && !force) bt_->world.addRigidBody(b, kGroupSolid, -1);
     e.mass = rb.mass;
     e.drag = rb.drag;
     e.angularDrag = rb.angularDrag;
@@ -408,6 +411,8 @@ void PhysicsWorld::applyBodySettings(Entry& e, Rigidbody& rb, bool force) {
 }
 
 void PhysicsWorld::rebuildDirty() {
+    if (dirtyColliders_.empty() && dirtyBodies_.empty()) return;
+    const std::size_t before = slots_.size() - free_.size();
     for (int round = 0; round < 4 && !(dirtyColliders_.empty() && dirtyBodies_.empty()); ++round) {
         auto cols = std::move(dirtyColliders_);
         dirtyColliders_.clear();
@@ -421,6 +426,9 @@ void PhysicsWorld::rebuildDirty() {
                 unique.push_back(rb);
         for (Rigidbody* rb : unique) buildRigidEntry(*rb);
     }
+    // A scene's worth of bodies added at once: rebuild the broadphase trees top-down,
+    // which answers rays faster than the tree grown one insert at a time.
+    if (slots_.size() - free_.size() >= before + kOptimizeAfter) bt_->broadphase.optimize();
 }
 
 void PhysicsWorld::teleport(Entry& e, SceneObject& node) {
