@@ -45,7 +45,6 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
     // Static bodies update their bounds when they are moved, not every step.
     bt_->world.setForceUpdateAllAabbs(false);
     slots_.emplace_back();  // slot 0 is "none"
-    generations_.push_back(0);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -111,9 +110,7 @@ std::uint32_t PhysicsWorld::allocate() {
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
-        generations_.push_back(0);
     }
-    ++generations_[slot];
     slots_[slot] = std::make_unique<Entry>();
     slots_[slot]->slot = slot;
     return slot;
@@ -228,6 +225,7 @@ void PhysicsWorld::buildColliderEntry(Collider& c) {
         return;
     }
     SceneObject& node = c.object();
+    if (!poseUsable(node)) return;
     const Vec3 scale = node.lossyScale();
     std::unique_ptr<btCollisionShape> shape = c.makeShape(scale);
     if (!shape) return;
@@ -279,6 +277,7 @@ void PhysicsWorld::buildColliderEntry(Collider& c) {
 void PhysicsWorld::buildRigidEntry(Rigidbody& rb) {
     if (!rb.isActiveAndEnabled()) return;
     SceneObject& node = rb.object();
+    if (!poseUsable(node)) return;
     // Keep the motion of a body that is rebuilt (a collider came or went).
     btVector3 v(0, 0, 0), w(0, 0, 0);
     bool wasAsleep = false;
@@ -431,7 +430,21 @@ void PhysicsWorld::rebuildDirty() {
     if (slots_.size() - free_.size() >= before + kOptimizeAfter) bt_->broadphase.optimize();
 }
 
+bool PhysicsWorld::poseUsable(SceneObject& node) {
+    const Vec3 p = node.position();
+    const Quat q = node.rotation();
+    if (shapeFinite(p) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w))
+        return true;
+    logError("PhysicsWorld: '", node.name(), "' has position (", p.x, ", ", p.y, ", ", p.z,
+             ") or a rotation that is not finite; its body stays where it was");
+    return false;
+}
+
 void PhysicsWorld::teleport(Entry& e, SceneObject& node) {
+    if (!poseUsable(node)) {
+        e.version = node.poseVersion();  // one line per bad move, not one per step
+        return;
+    }
     const btTransform t = poseOf(node);
     e.object->setWorldTransform(t);
     e.object->setInterpolationWorldTransform(t);
