@@ -11,6 +11,7 @@
 
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/SlotPool.h"
 
 class btCollisionWorld;
 class btCollisionObject;
@@ -110,8 +111,7 @@ private:
     std::unique_ptr<Bullet> bt_;
     Vec3 gravity_{0, -9.81f, 0};
     std::uint32_t layerMasks_[32];
-    std::vector<std::unique_ptr<Entry>> slots_;
-    std::vector<std::uint32_t> free_;
+    SlotPool<Entry> slots_;
     std::vector<Ref<Collider>> dirtyColliders_;
     std::vector<Ref<Rigidbody>> dirtyBodies_;
     std::vector<Ref<Joint>> joints_;  // every registered joint, made or waiting
