@@ -17,6 +17,7 @@ class btCollisionWorld;
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
+class btManifoldPoint;
 
 namespace quorvel {
 
@@ -104,6 +105,8 @@ private:
     void writeBack();
     void dropPairs(const Collider& c);
     void gatherContacts();
+    void notePair(Collider& a, Collider& b, bool trigger, const btManifoldPoint& pt, const btCollisionObject* o0,
+                  const btCollisionObject* o1);
     void deliver();
     bool acceptHit(const Collider& c, std::uint32_t mask, QueryTriggers triggers) const;
 
