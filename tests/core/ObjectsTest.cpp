@@ -34,6 +34,13 @@ struct Singleton : Component {
     void onCreate() override { instance = this; }
 };
 
+TEST(Refs, RequireOnAnEmptyRefLogsAndReturnsNull) {
+    TestWorld t;
+    Ref<Probe> none;
+    EXPECT_EQ(none.require("WeaponScript.Fire", "gamePlay"), nullptr);
+    EXPECT_EQ(t.log().lines(), std::vector<std::string>{"error: WeaponScript.Fire: empty reference 'gamePlay'"});
+}
+
 TEST(Refs, ClassWideSlotEmptiesWithItsInstance) {
     TestWorld t;
     SceneObject* o = t.create("S");
@@ -136,6 +143,8 @@ TEST(Describe, FieldsAndOperationsByName) {
     EXPECT_FALSE(info->findField("value")->read(*p, "seven", ctx));
     EXPECT_EQ(ctx.lastError, "expected an integer, got a string \"seven\"");
     EXPECT_EQ(info->findField("label")->write(*p), "");
+    EXPECT_EQ(FieldCodec<float>::write(0.7f).dump(), "0.7") << "floats dump in their shortest form";
+    EXPECT_EQ(FieldCodec<Vec3>::write(Vec3(0.1f, 2, -3.3f)).dump(), "[0.1,2.0,-3.3]");
 
     EXPECT_TRUE(p->callOp("SetValue", 3));
     EXPECT_EQ(p->value, 3);

@@ -17,9 +17,9 @@ const TypeInfo& Component::staticTypeInfo() {
 
 Component::~Component() = default;
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const { return *world_; }
 
-const Time& Component::time() const { return object_->world().time(); }
+const Time& Component::time() const { return world_->time(); }
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;

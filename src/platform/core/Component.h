@@ -2,6 +2,7 @@
 // Component: one behaviour on a scene object. Hooks are empty by default; each
 // comment says what already exists when the hook runs.
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,10 @@ class Collider;
 struct Contact;
 struct Time;
 
+// Which per-frame hooks a class overrides; the world only walks those lists.
+using HookMask = unsigned;
+inline constexpr HookMask kHookFrame = 1, kHookPhysics = 2, kHookAfterFrame = 4, kHookAll = 7;
+
 class Component : public Referenceable {
 public:
     Component() = default;
@@ -25,6 +30,8 @@ public:
 
     static const TypeInfo& staticTypeInfo();
     virtual const TypeInfo& typeInfo() const { return staticTypeInfo(); }
+    // Classes declared with QUORVEL_COMPONENT report what they override; others get every hook.
+    virtual HookMask hooks() const { return kHookAll; }
     static void describe(TypeBuilder<Component>&) {}
 
     // Hooks.
@@ -91,6 +98,7 @@ private:
     friend class Scheduler;
 
     SceneObject* object_ = nullptr;
+    World* world_ = nullptr;  // cached: the frame loop reads time through it
     bool enabled_ = true;
     bool created_ = false;     // onCreate ran
     bool on_ = false;          // onEnable ran and no onDisable since
@@ -99,9 +107,23 @@ private:
     bool destroyRequested_ = false;
     bool destroyed_ = false;   // onDestroy ran
     std::uint64_t order_ = 0;  // creation order
-    std::size_t frameIndex_ = 0;  // slot in the world's frame list
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    std::size_t frameIndex_ = kNoSlot;    // slots in the world's per-hook lists
+    std::size_t physicsIndex_ = kNoSlot;
+    std::size_t afterIndex_ = kNoSlot;
     std::vector<std::uint32_t> calls_;              // pending delayed calls
     std::vector<RoutineHandle> routines_;           // live routines
 };
+
+// For classes without QUORVEL_COMPONENT whose hooks are public (tests, benchmarks).
+template <class C>
+constexpr HookMask hookMaskOf() {
+    using Plain = void (Component::*)();
+    HookMask m = 0;
+    if constexpr (!std::is_same_v<decltype(&C::onFrame), Plain>) m |= kHookFrame;
+    if constexpr (!std::is_same_v<decltype(&C::onPhysicsStep), Plain>) m |= kHookPhysics;
+    if constexpr (!std::is_same_v<decltype(&C::onAfterFrame), Plain>) m |= kHookAfterFrame;
+    return m;
+}
 
 }  // namespace quorvel

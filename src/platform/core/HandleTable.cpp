@@ -1,5 +1,8 @@
 #include "platform/core/HandleTable.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/Ref.h"
+
 namespace quorvel {
 
 HandleTable& HandleTable::get() {
@@ -30,4 +33,13 @@ void HandleTable::release(Handle h) {
     free_.push_back(h.index);
 }
 
+}  // namespace quorvel
+
+namespace quorvel {
+void reportEmptyRef(std::string_view who, std::string_view what) {
+    if (what.empty())
+        logError(who, ": empty reference");
+    else
+        logError(who, ": empty reference '", what, "'");
+}
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 // Ref<T>: a weak handle to a scene object or component. It reads as empty once
 // the target is destroyed; nothing holds raw pointers across frames.
+#include <string_view>
 #include <type_traits>
 
 #include "platform/core/HandleTable.h"
@@ -9,6 +10,8 @@ namespace quorvel {
 
 class SceneObject;
 class Component;
+
+void reportEmptyRef(std::string_view who, std::string_view what);
 
 // Anything a Ref can point at carries its handle.
 class Referenceable {
@@ -50,6 +53,14 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     bool empty() const { return get() == nullptr; }
+    // The target, or nullptr after one error line "error: <who>: empty reference <what>".
+    // Use where the data model says the reference must be set:
+    //   if (auto* g = gamePlay.require("WeaponScript.Fire", "gamePlay")) g->LevelComplete();
+    T* require(std::string_view who, std::string_view what = {}) const {
+        T* p = get();
+        if (!p) reportEmptyRef(who, what);
+        return p;
+    }
     void reset() { *this = Ref(); }
     Handle handle() const { return handle_; }
 

@@ -251,6 +251,7 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
     }
     Component* c = component.get();
     c->object_ = this;
+    c->world_ = world_;
     components_.push_back(std::move(component));
     world_->registerComponent(*c);
     if (!staged_ && activeInHierarchy()) world_->activateComponent(*c);

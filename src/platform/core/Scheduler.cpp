@@ -10,11 +10,6 @@ namespace {
 // Due times are sums of float steps; a hair of slack keeps "due now" from slipping a frame.
 constexpr double kDueSlack = 1e-7;
 
-template <class V, class T>
-void eraseValue(V& v, const T& value) {
-    auto it = std::find(v.begin(), v.end(), value);
-    if (it != v.end()) v.erase(it);
-}
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -70,15 +65,35 @@ void Scheduler::schedule(Component& owner, std::string name, double delay, doubl
     rec.name = std::move(name);
     rec.repeat = repeat;
     rec.fn = std::move(fn);
+    rec.ownerSlot = static_cast<std::uint32_t>(owner.calls_.size());
     owner.calls_.push_back(index);
     ++liveCalls_;
     push({now_ + delay, seq_++, EntryKind::Call, index, rec.generation});
 }
 
+// Owner lists are unordered; removal swaps the last entry into the hole.
+void Scheduler::detachCall(Component& owner, std::uint32_t index) {
+    const std::uint32_t slot = calls_[index].ownerSlot;
+    auto& list = owner.calls_;
+    if (slot >= list.size() || list[slot] != index) return;
+    list[slot] = list.back();
+    calls_[list[slot]].ownerSlot = slot;
+    list.pop_back();
+}
+
+void Scheduler::detachRoutine(Component& owner, std::uint32_t index) {
+    const std::uint32_t slot = routines_[index].ownerSlot;
+    auto& list = owner.routines_;
+    if (slot >= list.size() || list[slot].index != index) return;
+    list[slot] = list.back();
+    routines_[list[slot].index].ownerSlot = slot;
+    list.pop_back();
+}
+
 void Scheduler::freeCall(std::uint32_t index) {
     CallRecord& rec = calls_[index];
     if (!rec.live) return;
-    if (Component* c = rec.owner.get()) eraseValue(c->calls_, index);
+    if (Component* c = rec.owner.get()) detachCall(*c, index);
     rec.live = false;
     rec.fn = nullptr;
     rec.owner.reset();
@@ -137,6 +152,7 @@ RoutineHandle Scheduler::start(Component& owner, std::string name, Routine routi
     const RoutineHandle handle{index, rec.generation};
     coro.promise().scheduler = this;
     coro.promise().self = handle;
+    rec.ownerSlot = static_cast<std::uint32_t>(owner.routines_.size());
     owner.routines_.push_back(handle);
     ++liveRoutines_;
     resume(index);
@@ -161,8 +177,7 @@ void Scheduler::finishRoutine(std::uint32_t index) {
         rec.stopRequested = true;
         return;
     }
-    const RoutineHandle handle{index, rec.generation};
-    if (Component* c = rec.owner.get()) eraseValue(c->routines_, handle);
+    if (Component* c = rec.owner.get()) detachRoutine(*c, index);
     Routine::Handle coro = rec.coro;
     rec.coro = {};
     rec.live = false;
@@ -244,13 +259,21 @@ void Scheduler::runDue(double now, bool frozen) {
     now_ = now;
     if (frozen) return;
     inRunDue_ = true;
+    // One-frame waits are all due now: they go after everything due earlier and
+    // merge with entries due exactly now by scheduling order, without the heap.
     std::vector<Entry> waits;
     waits.swap(nextFrame_);
-    for (Entry e : waits) {
-        e.due = now_;
-        heap_.push(e);
-    }
-    while (!heap_.empty() && heap_.top().due <= now_ + kDueSlack) {
+    if (!std::is_sorted(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; }))
+        std::stable_sort(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
+    std::size_t next = 0;
+    for (;;) {
+        const bool heapDue = !heap_.empty() && heap_.top().due <= now_ + kDueSlack;
+        if (next < waits.size() &&
+            (!heapDue || (heap_.top().due >= now_ - kDueSlack && waits[next].seq < heap_.top().seq))) {
+            dispatch(waits[next++]);
+            continue;
+        }
+        if (!heapDue) break;
         const Entry e = heap_.top();
         heap_.pop();
         dispatch(e);

@@ -66,6 +66,7 @@ private:
     struct CallRecord {
         std::uint32_t generation = 1;
         bool live = false;
+        std::uint32_t ownerSlot = 0;  // position in the owner's list of pending calls
         Ref<Component> owner;
         std::string name;
         double repeat = 0;
@@ -74,6 +75,7 @@ private:
     struct RoutineRecord {
         std::uint32_t generation = 1;
         bool live = false;
+        std::uint32_t ownerSlot = 0;  // position in the owner's list of live routines
         bool running = false;
         bool stopRequested = false;
         Ref<Component> owner;
@@ -83,6 +85,8 @@ private:
     };
 
     void push(Entry e);
+    void detachCall(Component& owner, std::uint32_t index);
+    void detachRoutine(Component& owner, std::uint32_t index);
     void dispatch(const Entry& e);
     void resume(std::uint32_t index);
     void finishRoutine(std::uint32_t index);

@@ -80,8 +80,27 @@ void World::discard(ObjectBatch& batch) {
 
 void World::registerComponent(Component& c) {
     c.order_ = nextOrder_++;
-    c.frameIndex_ = frameList_.size();
-    frameList_.push_back(&c);
+    const HookMask hooks = c.hooks();
+    if (hooks & kHookFrame) {
+        c.frameIndex_ = frameList_.size();
+        frameList_.push_back(&c);
+    }
+    if (hooks & kHookPhysics) {
+        c.physicsIndex_ = physicsList_.size();
+        physicsList_.push_back(&c);
+    }
+    if (hooks & kHookAfterFrame) {
+        c.afterIndex_ = afterList_.size();
+        afterList_.push_back(&c);
+    }
+}
+
+void World::unlist(Component& c) {
+    if (c.frameIndex_ != Component::kNoSlot) frameList_[c.frameIndex_] = nullptr;
+    if (c.physicsIndex_ != Component::kNoSlot) physicsList_[c.physicsIndex_] = nullptr;
+    if (c.afterIndex_ != Component::kNoSlot) afterList_[c.afterIndex_] = nullptr;
+    c.frameIndex_ = c.physicsIndex_ = c.afterIndex_ = Component::kNoSlot;
+    needsCompact_ = true;
 }
 
 void World::activateComponent(Component& c) {
@@ -162,12 +181,9 @@ void World::destroy(Component* component) {
     componentDestroyQueue_.emplace_back(component);
 }
 
-void World::destroyComponentNow(Component& c) {
-    if (c.destroyed_) return;
-    if (c.on_) {
-        c.on_ = false;
-        c.onDisable();
-    }
+// onDestroy (if onCreate ran), then its delayed calls and routines end.
+void World::finishComponent(Component& c) {
+    c.destroyRequested_ = true;
     if (c.created_ && !c.destroyed_) {
         c.destroyed_ = true;
         c.onDestroy();
@@ -175,8 +191,13 @@ void World::destroyComponentNow(Component& c) {
     c.destroyed_ = true;
     scheduler_.cancelAll(c);
     scheduler_.stopAll(c);
-    frameList_[c.frameIndex_] = nullptr;
-    needsCompact_ = true;
+}
+
+void World::destroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    deactivateComponent(c, false);
+    finishComponent(c);
+    unlist(c);
 }
 
 void World::destroyNow(SceneObject& object) {
@@ -186,23 +207,9 @@ void World::destroyNow(SceneObject& object) {
         for (SceneObject* c : subtree[i]->children_) subtree.push_back(c);
     for (SceneObject* o : subtree) o->destroyRequested_ = true;
     for (SceneObject* o : subtree)
-        for (auto& c : o->components_)
-            if (c->on_) {
-                c->on_ = false;
-                c->onDisable();
-            }
+        for (std::size_t i = 0; i < o->components_.size(); ++i) deactivateComponent(*o->components_[i], false);
     for (SceneObject* o : subtree) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            c.destroyRequested_ = true;
-            if (c.created_ && !c.destroyed_) {
-                c.destroyed_ = true;
-                c.onDestroy();
-            }
-            c.destroyed_ = true;
-            scheduler_.cancelAll(c);
-            scheduler_.stopAll(c);
-        }
+        for (std::size_t i = 0; i < o->components_.size(); ++i) finishComponent(*o->components_[i]);
         for (auto& s : systems_) s.system->objectDestroyed(*this, *o);
     }
     if (object.parent_) {
@@ -213,7 +220,7 @@ void World::destroyNow(SceneObject& object) {
     // Free children first so no freed parent is ever reachable from a live child.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = *it;
-        for (auto& c : o->components_) frameList_[c->frameIndex_] = nullptr;
+        for (auto& c : o->components_) unlist(*c);
         objects_[o->index_].reset();
     }
     needsCompact_ = true;
@@ -266,13 +273,19 @@ void World::compact() {
             ++w;
         }
     objects_.resize(w);
-    w = 0;
-    for (std::size_t r = 0; r < frameList_.size(); ++r)
-        if (Component* c = frameList_[r]) {
-            c->frameIndex_ = w;
-            frameList_[w++] = c;
+    compactList(frameList_, &Component::frameIndex_);
+    compactList(physicsList_, &Component::physicsIndex_);
+    compactList(afterList_, &Component::afterIndex_);
+}
+
+void World::compactList(std::vector<Component*>& list, std::size_t Component::*slot) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < list.size(); ++r)
+        if (Component* c = list[r]) {
+            c->*slot = w;
+            list[w++] = c;
         }
-    frameList_.resize(w);
+    list.resize(w);
 }
 
 void World::unloadScene() {
@@ -385,9 +398,9 @@ void World::frame(double realDelta) {
         physicsAccumulator_ -= Time::kPhysicsStep;
         time_.inPhysicsStep = true;
         time_.delta = static_cast<float>(Time::kPhysicsStep);
-        const std::size_t n = frameList_.size();
+        const std::size_t n = physicsList_.size();
         for (std::size_t i = 0; i < n; ++i)
-            if (Component* c = frameList_[i]; c && c->on_ && c->started_) c->onPhysicsStep();
+            if (Component* c = physicsList_[i]; c && c->on_ && c->started_) c->onPhysicsStep();
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->physicsStep(*this, Time::kPhysicsStep);
         time_.inPhysicsStep = false;
         time_.delta = static_cast<float>(delta);
@@ -397,11 +410,14 @@ void World::frame(double realDelta) {
     // 4. Pending starts.
     runStarts();
 
-    // 5. Frame updates.
+    // 5. Frame updates. Prefetching a few ahead hides the miss on each component.
     {
+        // Hooks may grow the list (new components): index it afresh, never keep its storage.
         const std::size_t n = frameList_.size();
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + 8 < n) __builtin_prefetch(frameList_[i + 8]);
             if (Component* c = frameList_[i]; c && c->on_ && c->started_) c->onFrame();
+        }
     }
 
     // 6. Delayed calls and routine resumptions.
@@ -413,9 +429,9 @@ void World::frame(double realDelta) {
 
     // 8. After-frame updates.
     {
-        const std::size_t n = frameList_.size();
+        const std::size_t n = afterList_.size();
         for (std::size_t i = 0; i < n; ++i)
-            if (Component* c = frameList_[i]; c && c->on_ && c->started_) c->onAfterFrame();
+            if (Component* c = afterList_[i]; c && c->on_ && c->started_) c->onAfterFrame();
     }
 
     // 9. Render, then end-of-frame routines.

@@ -134,7 +134,10 @@ private:
     void runDestruction();
     void destroyNow(SceneObject& object);
     void destroyComponentNow(Component& c);
+    void finishComponent(Component& c);
     void compact();
+    void unlist(Component& c);
+    static void compactList(std::vector<Component*>& list, std::size_t Component::*slot);
 
     struct SystemEntry {
         std::type_index type;
@@ -149,7 +152,8 @@ private:
     double physicsAccumulator_ = 0;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Component*> frameList_;  // creation order; holes compacted at step 10
+    // Per-hook lists in creation order; holes are compacted at step 10.
+    std::vector<Component*> frameList_, physicsList_, afterList_;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

@@ -1,0 +1,29 @@
+#!/bin/sh
+# Builds and runs every test: the normal build (unit, end-to-end and window
+# tests, benchmarks built), then the unit tests again under ASan+UBSan, then
+# the scene-loader fuzzer when it exists.
+set -eu
+cd "$(dirname "$0")/.."
+tools/deps.sh
+# Ninja for fresh build folders; an existing folder keeps its generator.
+generator() { [ -f "$1/CMakeCache.txt" ] || echo "-G Ninja"; }
+JOBS=$(nproc 2>/dev/null || echo 2)
+export SDL_AUDIODRIVER=dummy
+
+echo "== normal build"
+cmake -S . -B build $(generator build) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$JOBS"
+(cd build && ctest -j "$JOBS" --output-on-failure --timeout 600)
+
+echo "== sanitizer build (unit tests)"
+cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON \
+      -DQUORVEL_UNIT_TESTS_ONLY=ON -DQUORVEL_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$JOBS"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest -j "$JOBS" --output-on-failure -L unit --timeout 600)
+
+if [ -x tools/run-fuzz.sh ]; then
+    echo "== fuzzing the scene loader"
+    tools/run-fuzz.sh "${FUZZ_SECONDS:-60}"
+fi
+echo "== all tests passed"
