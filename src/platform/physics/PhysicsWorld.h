@@ -11,11 +11,13 @@
 
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/SlotPool.h"
 
 class btCollisionWorld;
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
+class btManifoldPoint;
 
 namespace quorvel {
 
@@ -99,9 +101,12 @@ private:
     void syncPoses();
     void applyBodySettings(Entry& e, Rigidbody& rb, bool force);
     void teleport(Entry& e, SceneObject& node);
+    static bool poseUsable(SceneObject& node);
     void writeBack();
     void dropPairs(const Collider& c);
     void gatherContacts();
+    void notePair(Collider& a, Collider& b, bool trigger, const btManifoldPoint& pt, const btCollisionObject* o0,
+                  const btCollisionObject* o1);
     void deliver();
     bool acceptHit(const Collider& c, std::uint32_t mask, QueryTriggers triggers) const;
 
@@ -109,9 +114,7 @@ private:
     std::unique_ptr<Bullet> bt_;
     Vec3 gravity_{0, -9.81f, 0};
     std::uint32_t layerMasks_[32];
-    std::vector<std::unique_ptr<Entry>> slots_;
-    std::vector<std::uint32_t> generations_;
-    std::vector<std::uint32_t> free_;
+    SlotPool<Entry> slots_;
     std::vector<Ref<Collider>> dirtyColliders_;
     std::vector<Ref<Rigidbody>> dirtyBodies_;
     std::vector<Ref<Joint>> joints_;  // every registered joint, made or waiting
