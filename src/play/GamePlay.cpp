@@ -118,6 +118,7 @@ void GamePlay::onCreate() {
     SavedProgress progress = SavedProgress::of(world().prefs());
     levelPrefs = levelFromChallenge ? progress.levelChallenge() : progress.levelSurvival();
     VehiclePref = progress.vehicle();
+    levelIndex_ = listIndexFor(levelPrefs, PrefabsLevel.size(), "GamePlay", "Awake", time().frame);
 }
 
 SceneObject* GamePlay::currentLevelObject() const {
@@ -127,7 +128,6 @@ SceneObject* GamePlay::currentLevelObject() const {
 
 void GamePlay::onStart() {
     isstart = true;
-    levelIndex_ = listIndexFor(levelPrefs, PrefabsLevel.size(), "GamePlay", "Start", time().frame);
     setActive(controls, false);
     if (SceneObject* level = currentLevelObject()) level->setActive(true);
     setActive(controls, true);

@@ -57,6 +57,7 @@ TEST(Countdown, PauseHoldsTheClockAndTheCompletionDelay) {
     f.fire();
     EXPECT_EQ(f.t.log().count("Mission Complete"), 1u);
     f.game->pauseFunction();
+    EXPECT_FALSE(f.complete->activeSelf());
     EXPECT_TRUE(f.pauseMenu->activeSelf());
     const std::string shown = f.timeText->text;
     f.t.step(600);  // 10 s of real time
@@ -66,9 +67,9 @@ TEST(Countdown, PauseHoldsTheClockAndTheCompletionDelay) {
     f.game->resumeFunction();
     EXPECT_FALSE(f.pauseMenu->activeSelf());
     EXPECT_TRUE(f.t.world().find("GameplayMusic")->getComponent<AudioSource>()->enabled());
-    f.t.run(3.1);
+    f.t.run(2.9);  // fire() spent about 0.1 s before the pause
     EXPECT_FALSE(f.complete->activeSelf());
-    f.t.run(0.2);
+    f.t.run(0.3);
     EXPECT_TRUE(f.complete->activeSelf());
 }
 
@@ -161,6 +162,7 @@ TEST(Leaving, EachOperationLoadsItsSceneOnceAtTimeScaleOne) {
     } cases[] = {{&GamePlay::restart, "GamePlaySurvival", 4},
                  {&GamePlay::Next, "GamePlaySurvival", 5},
                  {&GamePlay::Menu, "MainMenu", 4}};
+    for (const char* scene : {"GamePlaySurvival", "MainMenu"}) InterimScenes::define(scene, [](World&) {});
     for (const Case& c : cases) {
         LevelFixture f({.levels = {{}, {}, {}, {}, {}}, .storedLevel = 4, .unlocked = 4});
         f.start();
@@ -175,7 +177,7 @@ TEST(Leaving, EachOperationLoadsItsSceneOnceAtTimeScaleOne) {
         ASSERT_EQ(requested.size(), 1u) << c.scene;
         EXPECT_EQ(requested[0], c.scene);
         EXPECT_EQ(f.slider->value, 0.0f);
-        f.t.step();
+        f.t.step(2);
         EXPECT_GT(f.slider->value, 0.0f);
     }
 }

@@ -194,7 +194,9 @@ void LevelFixture::fire() {
     t.input().feedKey("Mouse0", true);
     t.step();
     t.input().feedKey("Mouse0", false);
-    t.step();
+    // Let the fire-rate timer run down so the next press can shoot.
+    do t.step();
+    while (rifle->shotTimer > 0);
 }
 
 std::vector<std::string> LevelFixture::gameLines() const {

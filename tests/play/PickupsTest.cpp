@@ -54,7 +54,7 @@ TEST(Props, AddForcePushesAlongItsAxisAndGoesThreeSecondsLater) {
         body->useGravity = false;
         o->addComponent<AddForce>()->actionNo = action;
         o->setActive(true);
-        f.t.step(1, 0.02);
+        f.t.step(2, 0.02);  // its first physics step comes after its start
         const Vec3 v = body->velocity;
         if (action == 1) {
             EXPECT_GE(v.y, 500 * 0.02f - 1e-3f);

@@ -124,10 +124,10 @@ TEST(Rifle, HittingThePersonFailsThreeSecondsLaterAndDropsTheProps) {
     EXPECT_TRUE(f.ammo->isFail);
     EXPECT_TRUE(f.fallProp->getComponent<Rigidbody>() != nullptr);
     EXPECT_EQ(f.t.world().find("GamePlay")->getComponent<AudioSource>()->volume, 0.4f);
-    f.t.run(2.9);
+    f.t.run(2.7);  // fire() already waited out the fire-rate timer
     EXPECT_EQ(f.t.log().count("Mission Aborted"), 0u);
     EXPECT_FALSE(f.gameOver->activeSelf());
-    f.t.run(0.2);
+    f.t.run(0.3);
     EXPECT_EQ(f.t.log().count("Mission Aborted"), 1u);
     EXPECT_TRUE(f.gameOver->activeSelf());
     EXPECT_FALSE(f.controls->activeSelf());

@@ -66,6 +66,8 @@ bool Animator::getBool(const std::string& n) const {
 }
 
 void Animator::crossFade(const std::string& s, float, int, float) {
+    // A restarted state never reaches the earlier pass's events.
+    stopAllRoutines();
     state = s;
     for (const StateEvent& e : events)
         if (e.state == s) startRoutine(fire(e));
