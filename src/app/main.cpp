@@ -4,10 +4,13 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/Startup.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Trace.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/store/PrefStore.h"
 
 using namespace quorvel;
@@ -23,9 +26,19 @@ int main(int argc, char** argv) {
         std::cerr << parsed.message << "\n";
         return 2;
     }
+    std::string error;
+    if (!useAssetsFolder(options, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    if (options.check) return runAssetCheck();
 
     if (!options.logPath.empty() && !Log::get().openFile(options.logPath)) {
         std::cerr << "error: cannot write the log file " << options.logPath << "\n";
+        return 2;
+    }
+    if (!options.tracePath.empty() && !Trace::get().open(options.tracePath)) {
+        std::cerr << "error: cannot write the trace file " << options.tracePath << "\n";
         return 2;
     }
     if (options.seed) Random::seed(*options.seed);
@@ -38,14 +51,28 @@ int main(int argc, char** argv) {
         World world;
         world.setPrefs(&prefs);
         Input::of(world);  // input runs first in every frame
+        std::shared_ptr<ScriptedInput> script;
+        if (!options.inputFile.empty()) {
+            script = attachScriptedInput(options, world, error);
+            if (!script) {
+                std::cerr << error << "\n";
+                return 2;
+            }
+        }
         if (!options.headless) {
             logWarning("this build has no window yet; running headless");
             if (!options.frames) options.frames = 600;
         }
-        code = runHeadless(options, world);
+        if (!startFirstScene(options, world)) {
+            code = 1;
+        } else {
+            code = runHeadless(options, world);
+        }
         prefs.commitFrame();
+        if (options.dumpState) printState(world);
     }
     if (options.dumpPrefs) std::cout << dumpPrefs(prefs);
     Log::get().closeFile();
+    Trace::get().close();
     return code;
 }
