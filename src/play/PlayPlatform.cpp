@@ -21,6 +21,8 @@ std::shared_ptr<SceneLoad> platformLoadSceneAsync(World& world, const std::strin
     return SceneManager::of(world).loadAsync(scene);
 }
 
+void platformEnsurePhysics(World& world) { world.system<InterimPhysics>(); }
+
 void platformKeepScreenOn(World&) {
     if (Trace::get().enabled()) Trace::get().write("screen", "sleepTimeout never");
 }

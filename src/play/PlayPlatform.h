@@ -23,6 +23,8 @@ SceneObject* platformRaycastObject(World& world, const Vec3& origin, const Vec3&
 SceneObject& colliderObject(Collider& collider);
 std::shared_ptr<SceneLoad> platformLoadSceneAsync(World& world, const std::string& scene);
 void platformKeepScreenOn(World& world);
+// Trigger callbacks need the physics system in the world.
+void platformEnsurePhysics(World& world);
 // Opens the store page of sibling game 1 or 2 (addresses are configuration).
 void platformOpenSiblingStorePage(World& world, int which);
 
