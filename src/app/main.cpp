@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/services/Services.h"
 #include "platform/store/PrefStore.h"
 
 using namespace quorvel;
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
+        Services::of(world);  // then the services' answers of this frame
         if (!options.headless) {
             logWarning("this build has no window yet; running headless");
             if (!options.frames) options.frames = 600;
