@@ -119,36 +119,69 @@ def make_level(n):
     return obj("Level%d" % n, (0, 0, z), active=False, children=children), p
 
 
-def ui_text(name, text, position=(0, 0, 0), **extra):
-    return obj(name, position, components=[{"type": "Text", "text": text}], **extra)
+def rect(anchor, size, at=(0, 0)):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+            "anchoredPosition": list(at), "sizeDelta": list(size)}
+
+
+def ui_text(name, text, anchor=(0.5, 0.5), size=(400, 60), at=(0, 0), **extra):
+    return obj(name, components=[rect(anchor, size, at), {"type": "Text", "text": text, "fontSize": 28,
+                                                          "raycastTarget": False}], **extra)
+
+
+def button(name, op, label, at=(0, 0), anchor=(0.5, 0.5), target="#game", size=(220, 70)):
+    return obj(name, components=[rect(anchor, size, at), {"type": "Image"},
+                                 {"type": "Button", "bindings": [{"target": target, "op": op}]}],
+               children=[ui_text("Label", label, size=size)])
+
+
+def dialog(name, ident, title, buttons):
+    return obj(name, id=ident, active=False, components=[
+        {"type": "RectTransform", "anchorMin": [0.25, 0.2], "anchorMax": [0.75, 0.8], "sizeDelta": [0, 0]},
+        {"type": "Image", "raycastTarget": True}],
+        children=[ui_text("Title", title, at=(0, -140))] + buttons)
 
 
 def make_scene(scene, challenge):
     levels, plans = zip(*[make_level(n) for n in range(1, LEVELS + 1)])
     for i, lv in enumerate(levels):
         lv["id"] = "level%d" % (i + 1)
-    objectives = [ui_text("Objective%d" % k, "Shoot the fruit, not the person. Loadout %d fruit wins a bonus." % k,
-                          active=False, id="objective%d" % k) for k in range(1, LOADOUTS + 1)]
-    canvas = obj("Canvas", children=[
+    objectives = [dialog("Objective%d" % k, "objective%d" % k,
+                         "Shoot the fruit, never the person. Loadout %d." % k,
+                         [button("Ok", "OkObjective", "OK", at=(0, 120))]) for k in range(1, LOADOUTS + 1)]
+    leave = [button("Restart", "restart", "Restart", at=(-240, 120)), button("Menu", "Menu", "Menu", at=(240, 120))]
+    canvas = obj("Canvas", components=[{"type": "Canvas", "referenceResolution": [1280, 720]}], children=[
         obj("Controls", id="controls", children=[
-            obj("LookArea"), obj("FireButton"), obj("AimButton"),
-            obj("ShootCursor", id="cursor", components=[{"type": "Image"}]),
+            obj("LookArea", components=[
+                {"type": "RectTransform", "anchorMin": [0.3, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "TouchLookArea", "sensitivity": 0.1}]),
+            obj("FireButton", components=[rect((1, 1), (150, 150), (-110, -110)), {"type": "Image"},
+                                          {"type": "TouchButton", "button": "Mouse0"}]),
+            obj("AimButton", components=[rect((1, 1), (120, 120), (-280, -90)), {"type": "Image"},
+                                         {"type": "TouchButton", "button": "Mouse1"}]),
+            button("PauseButton", "pauseFunction", "II", at=(-60, 50), anchor=(1, 0), size=(80, 80)),
+            obj("ShootCursor", id="cursor", components=[rect((0.5, 0.5), (40, 40)),
+                                                        {"type": "Image", "raycastTarget": False}]),
         ]),
-        ui_text("Time", " ", id="timeText"),
-        ui_text("AmmoText", "", id="ammoText"),
-        ui_text("FruitText", "", id="fruitText"),
-        obj("PlusOne", id="plusOne", active=False, components=[{"type": "Text", "text": "+1"}]),
-        obj("GameComplete", id="complete", active=False, children=[
-            ui_text("Title", "Level Complete"),
-            obj("Next", id="next", components=[{"type": "HideOnLastLevel"}]), obj("Restart"), obj("Menu")]),
-        obj("TimeOverDialog", id="timeOver", active=False, children=[
-            ui_text("Title", "Time Over"), obj("Restart"), obj("Menu")]),
-        obj("GameOver", id="gameOver", active=False, children=[
-            ui_text("Title", "Mission Failed"), obj("Restart"), obj("Menu")]),
-        obj("PauseMenu", id="pause", active=False, children=[
-            ui_text("Title", "Paused"), obj("Resume"), obj("Restart"), obj("Menu")]),
-        obj("Loading", id="loading", active=False, children=[
-            obj("Slider", id="slider", components=[{"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0}])]),
+        ui_text("Time", " ", anchor=(0.5, 0), at=(0, 40), id="timeText"),
+        ui_text("AmmoText", "", anchor=(0, 1), at=(120, -40), id="ammoText"),
+        ui_text("FruitText", "", anchor=(0, 0), at=(120, 40), id="fruitText"),
+        ui_text("PlusOne", "+1", at=(0, -80), id="plusOne", active=False),
+        dialog("GameComplete", "complete", "Level Complete", leave + [
+            obj("Next", id="next", components=[rect((0.5, 0.5), (220, 70), (0, 40)), {"type": "Image"},
+                                               {"type": "Button", "bindings": [{"target": "#game", "op": "Next"}]},
+                                               {"type": "HideOnLastLevel"}],
+                children=[ui_text("Label", "Next", size=(220, 70))])]),
+        dialog("TimeOverDialog", "timeOver", "Time Over", leave),
+        dialog("GameOver", "gameOver", "Mission Failed", leave + [
+            button("MoreGames", "InHouseAd", "More games", at=(-240, 30)),
+            button("MoreGames2", "InHouseAdTwo", "Try this", at=(240, 30))]),
+        dialog("PauseMenu", "pause", "Paused", leave + [button("Resume", "resumeFunction", "Resume", at=(0, 30))]),
+        obj("Loading", id="loading", active=False, components=[
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "Image"}], children=[
+            obj("Slider", id="slider", components=[rect((0.5, 0.5), (600, 30), (0, 200)),
+                                                   {"type": "Slider", "minValue": 0, "maxValue": 1}])]),
     ] + objectives)
     sounds = obj("Sounds", children=[
         obj("GameplayAudio", id="gameplayAudio", components=[{"type": "AudioSource", "clip": "clip:ambience"}]),
