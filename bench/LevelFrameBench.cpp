@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "platform/interim/Interim.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/PrefStore.h"
 #include "play/AimRig.h"
@@ -43,7 +43,7 @@ double seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 void BM_LevelFrame(benchmark::State& state) {
     Level l(static_cast<int>(state.range(0)));
     World& w = l.world;
-    InterimPhysics& physics = w.system<InterimPhysics>();
+    PhysicsWorld& physics = PhysicsWorld::of(w);
     AnimationSystem& animation = AnimationSystem::of(w);
     std::vector<Component*> game;
     for (Component* c : w.findComponents<Component>())

@@ -59,7 +59,7 @@ PLACES = ["head", "hand", "shelfLeft", "spinRight", "apple", "shelfRight", "spin
 def fruit(name, local, health=100, broken="template:FruitBroken", colour="Orange", tag="Untagged", radius=0.16):
     return obj(name, local, tag=tag, scale=[radius * 2] * 3, components=[
         mesh("sphere", colour),
-        {"type": "Collider", "shape": "sphere", "radius": 0.5},
+        {"type": "SphereCollider", "radius": 0.5},
         {"type": "HealthController", "health": health, "PrefabObject": broken, "BreakPrefab": "template:Burst"},
     ])
 
@@ -70,7 +70,7 @@ def make_level(n):
     side = 1 if n % 2 else -1
     person = obj("Person", (0, 0, 0), tag="candy", components=[
         {"type": "Animator", "controller": "anim:Person"},
-        {"type": "Collider", "shape": "box", "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.45]},
+        {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.45]},
     ], children=[
         obj("Legs", (0, 0.45, 0), scale=[0.4, 0.9, 0.3], components=[mesh("box", "Trousers")]),
         obj("Body", (0, 1.2, 0), scale=[0.5, 0.6, 0.3], components=[mesh("capsule", "Shirt")]),
@@ -112,7 +112,7 @@ def make_level(n):
         children.append(obj("VaseStand", (x, 0.5, 0.6), scale=[0.5, 1.0, 0.5],
                             components=[mesh("box", "Wood"), {"type": "FallDown"}]))
         children.append(obj("Vase", (x, 1.25, 0.6), scale=[0.3, 0.5, 0.3], components=[
-            mesh("cylinder", "Vase"), {"type": "Collider", "shape": "box"},
+            mesh("cylinder", "Vase"), {"type": "BoxCollider"},
             {"type": "HealthController", "health": 100, "PrefabObject": "template:FallShard",
              "BreakPrefab": "template:Burst"}]))
     assert hits >= p["targets"], n
@@ -190,9 +190,9 @@ def make_scene(scene, challenge):
             components=[{"type": "AudioSource", "clip": "clip:failed"}]),
     ])
     stage = obj("Stage", children=[
-        obj("Ground", (0, -0.05, 30), scale=[80, 0.1, 80], components=[mesh("box", "Ground")]),
+        obj("Ground", (0, -0.05, 30), scale=[80, 0.1, 80], components=[mesh("box", "Ground"), {"type": "BoxCollider"}]),
         obj("FruitBasket", (0, 0.3, 30), components=[
-            {"type": "Collider", "shape": "box", "size": [80, 0.6, 70], "isTrigger": True},
+            {"type": "BoxCollider", "size": [80, 0.6, 70], "isTrigger": True},
             {"type": "AudioSource", "clip": "clip:crack"},
             {"type": "PlayerTriger", "Fruits": ["template:Loadout%dFruit" % k for k in range(1, LOADOUTS + 1)],
              "PlusOne": "#plusOne", "crack": "#basket/AudioSource"}], id="basket"),
@@ -256,10 +256,10 @@ def templates():
                 {"type": "AddForce", "actionNo": 1 if i % 2 else 2}]) for i in range(3)]),
         "AppleDrop": obj("AppleDrop", tag="apple", scale=[0.3] * 3, components=[
             mesh("sphere", "Apple"), {"type": "Rigidbody", "mass": 0.2},
-            {"type": "Collider", "shape": "sphere", "radius": 0.5}]),
+            {"type": "SphereCollider", "radius": 0.5}]),
         "FallShard": obj("FallShard", tag="fall", scale=[0.25] * 3, components=[
             mesh("box", "Vase"), {"type": "Rigidbody", "mass": 0.5},
-            {"type": "Collider", "shape": "box"}]),
+            {"type": "BoxCollider"}]),
         "Burst": obj("Burst", components=[{"type": "ParticleSystem"}]),
         "Casing": obj("Casing", scale=[0.02, 0.05, 0.02], components=[
             mesh("cylinder", "Casing"), {"type": "Rigidbody", "mass": 0.01}, {"type": "CasingScript"}]),
