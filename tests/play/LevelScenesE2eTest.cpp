@@ -195,6 +195,14 @@ TEST(LevelScenes, StoredNumbersOutsideTheListsPlayTheFirstWithOneError) {
     }
 }
 
+TEST(LevelScenes, CountersAtTheIntMaximumStayThere) {
+    const LevelRun r = play(level(1, "GamePlaySurvival", 2147483647) +
+                            " --set-pref wincount=2147483647 --bot win --frames 3000");
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(r.prefs.at("wincount"), "2147483647");
+    EXPECT_EQ(r.prefs.at("UnlockedLevelSurvival"), "2147483647");
+}
+
 TEST(LevelScenes, TheChallengeScenePlaysTheTappedChallengeLevel) {
     const LevelRun r = play("--scene GamePlayChallenge --set-pref LevelChallenge=9 --set-pref LevelSurvival=2 --bot win"
                        " --frames 4000");
