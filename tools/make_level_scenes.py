@@ -93,9 +93,11 @@ def make_level(n):
             children.append(fruit(name, (x, 1.25, 0.15), health, broken, colour))
         elif place.startswith("shelf"):
             x = (2.2 + 0.4 * k) * (1 if place == "shelfRight" else -1) * side
-            children.append(obj("Shelf%d" % (k + 1), (x, 1.0, 0.3), scale=[1.2, 0.1, 0.5],
-                                components=[mesh("box", "Wood"), {"type": "FallDown"}]))
-            children.append(fruit(name, (x, 1.23, 0.3), health, broken, colour))
+            # The fruit rides on the shelf: once the shelf drops, both fall as one body.
+            children.append(obj("Shelf%d" % (k + 1), (x, 1.0, 0.3), components=[
+                {"type": "BoxCollider", "size": [1.2, 0.1, 0.5]}, {"type": "FallDown"}], children=[
+                obj("Board", scale=[1.2, 0.1, 0.5], components=[mesh("box", "Wood")]),
+                fruit(name, (0, 0.23, 0), health, broken, colour)]))
         elif place.startswith("spin"):
             x = (3.4 + 0.3 * k) * (1 if place == "spinRight" else -1) * side
             children.append(obj("Spinner%d" % (k + 1), (x, 1.6, 0.5), components=[
@@ -103,18 +105,20 @@ def make_level(n):
                 children=[fruit(name, (0.9, 0, 0), health, broken, colour)]))
         elif place == "apple":
             x = -1.3 * side
-            children.append(obj("AppleStand%d" % (k + 1), (x, 0.7, 0.2), scale=[0.3, 1.4, 0.3],
-                                components=[mesh("cylinder", "Wood"), {"type": "FallDown"}]))
-            children.append(fruit(name, (x, 1.57, 0.2), health, broken, "Apple"))
+            children.append(obj("AppleStand%d" % (k + 1), (x, 0.7, 0.2), components=[
+                {"type": "BoxCollider", "size": [0.3, 1.4, 0.3]}, {"type": "FallDown"}], children=[
+                obj("Post", scale=[0.3, 1.4, 0.3], components=[mesh("cylinder", "Wood")]),
+                fruit(name, (0, 0.87, 0), health, broken, "Apple")]))
         hits += health // DAMAGE
     if p["decoy"]:
         x = 1.5 * side
-        children.append(obj("VaseStand", (x, 0.5, 0.6), scale=[0.5, 1.0, 0.5],
-                            components=[mesh("box", "Wood"), {"type": "FallDown"}]))
-        children.append(obj("Vase", (x, 1.25, 0.6), scale=[0.3, 0.5, 0.3], components=[
-            mesh("cylinder", "Vase"), {"type": "BoxCollider"},
-            {"type": "HealthController", "health": 100, "PrefabObject": "template:FallShard",
-             "BreakPrefab": "template:Burst"}]))
+        children.append(obj("VaseStand", (x, 0.5, 0.6), components=[
+            {"type": "BoxCollider", "size": [0.5, 1.0, 0.5]}, {"type": "FallDown"}], children=[
+            obj("Block", scale=[0.5, 1.0, 0.5], components=[mesh("box", "Wood")]),
+            obj("Vase", (0, 0.75, 0), scale=[0.3, 0.5, 0.3], components=[
+                mesh("cylinder", "Vase"), {"type": "BoxCollider"},
+                {"type": "HealthController", "health": 100, "PrefabObject": "template:FallShard",
+                 "BreakPrefab": "template:Burst"}])]))
     assert hits >= p["targets"], n
     return obj("Level%d" % n, (0, 0, z), active=False, children=children), p
 
@@ -254,12 +258,13 @@ def templates():
             obj("Piece%d" % i, (0.1 * math.cos(i * 2.1), 0, 0.1 * math.sin(i * 2.1)), scale=[0.12] * 3, components=[
                 mesh("sphere", "Orange"), {"type": "Rigidbody", "mass": 0.1},
                 {"type": "AddForce", "actionNo": 1 if i % 2 else 2}]) for i in range(3)]),
+        # Knocked off its stand: one push away from the rifle, so it rolls into the basket.
         "AppleDrop": obj("AppleDrop", tag="apple", scale=[0.3] * 3, components=[
             mesh("sphere", "Apple"), {"type": "Rigidbody", "mass": 0.2},
-            {"type": "SphereCollider", "radius": 0.5}]),
+            {"type": "SphereCollider", "radius": 0.5}, {"type": "AddForce", "actionNo": 2}]),
         "FallShard": obj("FallShard", tag="fall", scale=[0.25] * 3, components=[
             mesh("box", "Vase"), {"type": "Rigidbody", "mass": 0.5},
-            {"type": "BoxCollider"}]),
+            {"type": "BoxCollider"}, {"type": "AddForce", "actionNo": 2}]),
         "Burst": obj("Burst", components=[{"type": "ParticleSystem"}]),
         "Casing": obj("Casing", scale=[0.02, 0.05, 0.02], components=[
             mesh("cylinder", "Casing"), {"type": "Rigidbody", "mass": 0.01}, {"type": "CasingScript"}]),

@@ -51,6 +51,13 @@ struct LevelRun {
             if (o["path"] == path) return &o;
         return nullptr;
     }
+    bool has(const std::string& path, const std::string& type) const {
+        const Json* o = object(path);
+        if (!o) return false;
+        for (const Json& c : (*o)["components"])
+            if (c["type"] == type) return true;
+        return false;
+    }
     bool active(const std::string& path) const {
         const Json* o = object(path);
         return o && (*o)["activeInHierarchy"].get<bool>();
@@ -152,6 +159,7 @@ TEST(LevelScenes, HittingThePersonAbortsThreeSecondsLater) {
     EXPECT_NE(r.object("PersonHit"), nullptr);
     EXPECT_FALSE(r.active("Levels/Level3/Person"));
     EXPECT_EQ(r.prefs.count("wincount"), 0u);
+    EXPECT_TRUE(r.has("Levels/Level3/AppleStand2", "Rigidbody")) << "props drop after a person hit";
 }
 
 TEST(LevelScenes, EmptyingTheMagazineEjectsThenAborts) {
@@ -171,6 +179,7 @@ TEST(LevelScenes, LettingTheClockRunOutCountsATimeOver) {
     EXPECT_TRUE(r.active("Canvas/TimeOverDialog"));
     EXPECT_FALSE(r.active("Sounds/GameplayAudio"));
     EXPECT_TRUE(r.active("Sounds/LevelFaieldAudio"));
+    EXPECT_FALSE(r.has("Levels/Level20/AppleStand1", "Rigidbody")) << "a time-over drops nothing";
 }
 
 TEST(LevelScenes, AnAppleBringsTheLoadoutsFruitAndAFallObjectFails) {
