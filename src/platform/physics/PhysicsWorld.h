@@ -22,6 +22,7 @@ namespace quorvel {
 class Collider;
 class Rigidbody;
 class CharacterController;
+class Joint;
 
 class PhysicsWorld final : public WorldSystem {
 public:
@@ -70,6 +71,8 @@ public:
     void removeCollider(Collider& c);
     void addRigidbody(Rigidbody& rb);
     void removeRigidbody(Rigidbody& rb);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
     btRigidBody* bodyOf(const Rigidbody& rb);
     btCollisionObject* objectOf(const Collider& c);
     btCollisionWorld& collisionWorld();
@@ -91,9 +94,12 @@ private:
     void buildColliderEntry(Collider& c);
     void buildRigidEntry(Rigidbody& rb);
     void rebuildDirty();
+    void buildJoints();
+    void releaseJoint(Joint& j);
     void syncPoses();
     void applyBodySettings(Entry& e, Rigidbody& rb, bool force);
     void teleport(Entry& e, SceneObject& node);
+    static bool poseUsable(SceneObject& node);
     void writeBack();
     void dropPairs(const Collider& c);
     void gatherContacts();
@@ -105,10 +111,10 @@ private:
     Vec3 gravity_{0, -9.81f, 0};
     std::uint32_t layerMasks_[32];
     std::vector<std::unique_ptr<Entry>> slots_;
-    std::vector<std::uint32_t> generations_;
     std::vector<std::uint32_t> free_;
     std::vector<Ref<Collider>> dirtyColliders_;
     std::vector<Ref<Rigidbody>> dirtyBodies_;
+    std::vector<Ref<Joint>> joints_;  // every registered joint, made or waiting
     std::uint64_t seenPoseVersion_ = 0;
 
     struct Pair {
