@@ -5,6 +5,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/WindowRunner.h"
+#include "play/LevelBot.h"
 #include "app/Startup.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
         }
         if (script) script->services = [&world](const Json& settings) { applyServiceSettings(world, settings); };
         if (!startFirstScene(options, world)) {
+            code = 1;
+        } else if (!options.bot.empty() && !attachLevelBot(world, options.bot)) {
             code = 1;
         } else {
             WindowRun run{WindowRun::Status::NoDisplay, 0};
