@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/Demo.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/WindowRunner.h"
@@ -72,8 +73,10 @@ int main(int argc, char** argv) {
         } else {
             WindowRun run{WindowRun::Status::NoDisplay, 0};
             if (!options.headless) run = runWindow(options, world);
-            if (run.status == WindowRun::Status::NoDisplay) {
-                // No display: the short headless demo (the window runner said why).
+            if (run.status == WindowRun::Status::NoDisplay && !options.headless && options.scene.empty()) {
+                // No display and nothing asked for: the demo (the window runner said why).
+                code = playHeadlessDemo(options);
+            } else if (run.status == WindowRun::Status::NoDisplay) {
                 if (!options.headless && !options.frames) options.frames = 600;
                 code = runHeadless(options, world);
             } else {
