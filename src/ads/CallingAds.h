@@ -1,0 +1,50 @@
+#pragma once
+// CallingAds: the facade every screen asks for ads through its class-wide
+// slot. Each operation forwards one request to one network and returns at
+// once; nothing flows back to the caller.
+#include <memory>
+
+#include "ads/Video.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace quorvel {
+
+class BannerNetController;
+
+class CallingAds : public Component {
+    QUORVEL_COMPONENT(CallingAds, Component)
+public:
+    // The facade created last.
+    static inline Ref<CallingAds> instance;
+
+    CallingAds();
+    ~CallingAds() override;
+
+    // Its object exists; publishes itself.
+    void onCreate() override;
+
+    void ShowBannerNetInterstitial();
+    void ShowVideoNetAd();
+    void ShowVideoNetRewarded();
+    void rewardedadd();
+    void ShowInterstitialNetAd();
+    void HideBaner();
+    void bannerTL();
+    void bannerTR();
+    void bannerTC();
+    void bannerBC();
+    void bannerBL();
+    void bannerBR();
+
+    // The facade's own video object (on no scene object; it never starts).
+    Video& video() const { return *obj; }
+
+private:
+    // The banner controller, or nullptr after one error line naming `op`.
+    BannerNetController* banners(const char* op) const;
+
+    std::unique_ptr<Video> obj;
+};
+
+}  // namespace quorvel
