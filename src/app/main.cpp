@@ -6,8 +6,10 @@
 #include "app/Options.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Trace.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/services/Services.h"
 #include "platform/store/PrefStore.h"
 
 using namespace quorvel;
@@ -28,6 +30,10 @@ int main(int argc, char** argv) {
         std::cerr << "error: cannot write the log file " << options.logPath << "\n";
         return 2;
     }
+    if (!options.tracePath.empty() && !Trace::get().open(options.tracePath)) {
+        std::cerr << "error: cannot write the trace file " << options.tracePath << "\n";
+        return 2;
+    }
     if (options.seed) Random::seed(*options.seed);
 
     PrefStore prefs(options.prefsPath.empty() ? PrefStore::defaultPath() : options.prefsPath);
@@ -38,6 +44,7 @@ int main(int argc, char** argv) {
         World world;
         world.setPrefs(&prefs);
         Input::of(world);  // input runs first in every frame
+        Services::of(world);  // then the services' answers of this frame
         if (!options.headless) {
             logWarning("this build has no window yet; running headless");
             if (!options.frames) options.frames = 600;
@@ -47,5 +54,6 @@ int main(int argc, char** argv) {
     }
     if (options.dumpPrefs) std::cout << dumpPrefs(prefs);
     Log::get().closeFile();
+    Trace::get().close();
     return code;
 }
