@@ -181,12 +181,9 @@ void World::destroy(Component* component) {
     componentDestroyQueue_.emplace_back(component);
 }
 
-void World::destroyComponentNow(Component& c) {
-    if (c.destroyed_) return;
-    if (c.on_) {
-        c.on_ = false;
-        c.onDisable();
-    }
+// onDestroy (if onCreate ran), then its delayed calls and routines end.
+void World::finishComponent(Component& c) {
+    c.destroyRequested_ = true;
     if (c.created_ && !c.destroyed_) {
         c.destroyed_ = true;
         c.onDestroy();
@@ -194,6 +191,12 @@ void World::destroyComponentNow(Component& c) {
     c.destroyed_ = true;
     scheduler_.cancelAll(c);
     scheduler_.stopAll(c);
+}
+
+void World::destroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    deactivateComponent(c, false);
+    finishComponent(c);
     unlist(c);
 }
 
@@ -204,23 +207,9 @@ void World::destroyNow(SceneObject& object) {
         for (SceneObject* c : subtree[i]->children_) subtree.push_back(c);
     for (SceneObject* o : subtree) o->destroyRequested_ = true;
     for (SceneObject* o : subtree)
-        for (auto& c : o->components_)
-            if (c->on_) {
-                c->on_ = false;
-                c->onDisable();
-            }
+        for (std::size_t i = 0; i < o->components_.size(); ++i) deactivateComponent(*o->components_[i], false);
     for (SceneObject* o : subtree) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            c.destroyRequested_ = true;
-            if (c.created_ && !c.destroyed_) {
-                c.destroyed_ = true;
-                c.onDestroy();
-            }
-            c.destroyed_ = true;
-            scheduler_.cancelAll(c);
-            scheduler_.stopAll(c);
-        }
+        for (std::size_t i = 0; i < o->components_.size(); ++i) finishComponent(*o->components_[i]);
         for (auto& s : systems_) s.system->objectDestroyed(*this, *o);
     }
     if (object.parent_) {

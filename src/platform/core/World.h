@@ -134,6 +134,7 @@ private:
     void runDestruction();
     void destroyNow(SceneObject& object);
     void destroyComponentNow(Component& c);
+    void finishComponent(Component& c);
     void compact();
     void unlist(Component& c);
     static void compactList(std::vector<Component*>& list, std::size_t Component::*slot);
