@@ -4,12 +4,14 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/Startup.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/services/Services.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/store/PrefStore.h"
 
 using namespace quorvel;
@@ -25,6 +27,12 @@ int main(int argc, char** argv) {
         std::cerr << parsed.message << "\n";
         return 2;
     }
+    std::string error;
+    if (!useAssetsFolder(options, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    if (options.check) return runAssetCheck();
 
     if (!options.logPath.empty() && !Log::get().openFile(options.logPath)) {
         std::cerr << "error: cannot write the log file " << options.logPath << "\n";
@@ -45,12 +53,25 @@ int main(int argc, char** argv) {
         world.setPrefs(&prefs);
         Input::of(world);  // input runs first in every frame
         Services::of(world);  // then the services' answers of this frame
+        std::shared_ptr<ScriptedInput> script;
+        if (!options.inputFile.empty()) {
+            script = attachScriptedInput(options, world, error);
+            if (!script) {
+                std::cerr << error << "\n";
+                return 2;
+            }
+        }
         if (!options.headless) {
             logWarning("this build has no window yet; running headless");
             if (!options.frames) options.frames = 600;
         }
-        code = runHeadless(options, world);
+        if (!startFirstScene(options, world)) {
+            code = 1;
+        } else {
+            code = runHeadless(options, world);
+        }
         prefs.commitFrame();
+        if (options.dumpState) printState(world);
     }
     if (options.dumpPrefs) std::cout << dumpPrefs(prefs);
     Log::get().closeFile();

@@ -130,6 +130,18 @@ public:
         return *this;
     }
 
+    // Run-time state shown in state dumps; scene data cannot set it.
+    TypeBuilder& state(std::string name, std::function<Json(const C&)> get) {
+        info_.fields.push_back(FieldInfo{
+            name,
+            [name](Component&, const Json&, FieldContext& ctx) {
+                ctx.error("'" + name + "' is run-time state and cannot be set from data");
+                return false;
+            },
+            [get](const Component& c) { return get(static_cast<const C&>(c)); }});
+        return *this;
+    }
+
     TypeBuilder& check(std::function<void(const C&, CheckContext&)> fn) {
         info_.checks.push_back([fn](const Component& c, CheckContext& ctx) { fn(static_cast<const C&>(c), ctx); });
         return *this;

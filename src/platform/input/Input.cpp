@@ -149,7 +149,8 @@ void Input::feedPointer(std::string_view phase, Vec2 position) {
     pendingPointer_.push_back({p, position});
 }
 
-void Input::input(World&) {
+void Input::input(World& world) {
+    for (auto& source : sources_) source(world, *this);
     for (auto& k : keys_) k.down = k.up = false;
     for (auto& b : buttons_) b.down = b.up = false;
     for (const Event& e : pending_) {

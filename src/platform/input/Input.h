@@ -2,6 +2,7 @@
 // Input queries in the shape of a keyboard-and-mouse input system. Sources
 // (window events, touch controls, scripted input, tests) feed events at any
 // time; step 1 of the frame turns them into held / went-down / went-up states.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,10 @@ public:
     // Presses for this frame; the UI takes them (and reports the ones it cannot land).
     std::vector<Press> takePresses() { return std::move(presses_); }
 
+    // Sources fed at the start of step 1, before this frame's events become states
+    // (scripted input uses it, so an event set for frame N is seen in frame N).
+    void addSource(std::function<void(World&, Input&)> source) { sources_.push_back(std::move(source)); }
+
     void input(World&) override;
 
 private:
@@ -94,6 +99,7 @@ private:
     std::vector<PointerEvent> pendingPointer_;
     bool cursorLocked_ = false;
     std::vector<Press> pendingPresses_, presses_;
+    std::vector<std::function<void(World&, Input&)>> sources_;
 };
 
 }  // namespace quorvel

@@ -1,0 +1,33 @@
+#pragma once
+// The steps main() takes before the first frame and after the last one, kept
+// apart so each reads as one decision of the command line.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/core/FieldCodec.h"
+
+namespace quorvel {
+
+class World;
+class ScriptedInput;
+
+// --assets DIR, or the built-in folder. False (with `error`) when it is not a folder.
+bool useAssetsFolder(const Options& options, std::string& error);
+
+// --check: prints every error ("error: ..." on stderr) and a summary; returns the exit code.
+int runAssetCheck();
+
+// --input FILE: reads the timeline and feeds the world's input with it. Null with
+// `error` when the file is missing or malformed.
+std::shared_ptr<ScriptedInput> attachScriptedInput(const Options& options, World& world, std::string& error);
+
+// Loads --scene, or "Splash" when it exists and no scene was named. False after
+// the errors are logged.
+bool startFirstScene(const Options& options, World& world);
+
+// --dump-state: the world as JSON on standard output.
+void printState(World& world);
+
+}  // namespace quorvel

@@ -1,0 +1,104 @@
+#include "platform/anim/Animation.h"
+
+#include <algorithm>
+
+#include "platform/core/ComponentLog.h"
+
+namespace quorvel {
+
+QUORVEL_REGISTER_COMPONENT(Animation)
+
+void Animation::describe(TypeBuilder<Animation>& type) {
+    type.field("clip", &Animation::clip)
+        .field("clips", &Animation::clips)
+        .field("playAutomatically", &Animation::playAutomatically)
+        .state("playing",
+               [](const Animation& a) {
+                   Json list = Json::array();
+                   for (const Playing& p : a.playing_)
+                       list.push_back({{"clip", p.motion->name}, {"time", p.time}, {"weight", p.weight}});
+                   return list;
+               })
+        .op("Play", &Animation::Play)
+        .op("PlayDefault", &Animation::PlayDefault)
+        .op("CrossFade", &Animation::CrossFade)
+        .op("Stop", &Animation::Stop);
+}
+
+void Animation::addClip(std::shared_ptr<const Motion> motion) {
+    AssetRef<Motion> ref;
+    ref.name = motion ? motion->name : std::string();
+    ref.asset = std::move(motion);
+    clips.push_back(std::move(ref));
+}
+
+std::shared_ptr<const Motion> Animation::find(std::string_view op, std::string_view name) {
+    if (clip && (clip.name == name || clip->name == name)) return clip.asset;
+    for (const auto& c : clips)
+        if (c && (c.name == name || c->name == name)) return c.asset;
+    componentError(*this, op, "no clip named '", name, "'");
+    return nullptr;
+}
+
+void Animation::play(std::string_view name) {
+    auto m = find("play", name);
+    if (!m) return;
+    playing_.clear();
+    playing_.push_back({m});
+}
+
+void Animation::crossFade(std::string_view name, float duration) {
+    auto m = find("crossFade", name);
+    if (!m) return;
+    if (duration <= 0) return play(name);
+    const float rate = 1 / duration;
+    bool found = false;
+    for (Playing& p : playing_) {
+        const bool mine = p.motion == m;
+        found = found || mine;
+        p.target = mine ? 1.f : 0.f;
+        p.rate = rate;
+    }
+    if (!found) playing_.push_back({m, 0, true, 0, 1, rate});
+}
+
+void Animation::stop() { playing_.clear(); }
+
+void Animation::stop(std::string_view name) {
+    std::erase_if(playing_, [&](const Playing& p) { return p.motion->name == name; });
+}
+
+bool Animation::isPlaying() const { return !playing_.empty(); }
+
+bool Animation::isPlaying(std::string_view name) const {
+    for (const Playing& p : playing_)
+        if (p.motion->name == name && p.target > 0) return true;
+    return false;
+}
+
+void Animation::advance(float dt) {
+    if (playing_.empty()) return;
+    events_.clear();
+    for (Playing& p : playing_) {
+        const double t0 = p.time;
+        p.time += dt;
+        if (p.weight > 0) collectEvents(*p.motion, t0, p.time, p.fresh, p.motion->loop, events_);
+        p.fresh = false;
+        if (p.weight != p.target) {
+            const float step = p.rate * dt;
+            p.weight = p.weight < p.target ? std::min(p.target, p.weight + step) : std::max(p.target, p.weight - step);
+        }
+    }
+    for (const Playing& p : playing_)
+        applyMotion(binder_.bind(*this, p.motion), p.motion->clipTime(p.time, p.motion->loop), p.weight);
+    std::erase_if(playing_, [](const Playing& p) {
+        return (p.target == 0 && p.weight == 0) || (!p.motion->loop && p.time >= p.motion->length);
+    });
+    if (!events_.empty()) {
+        const std::vector<FiredEvent> fired = std::move(events_);
+        events_.clear();
+        dispatchEvents(*this, fired);
+    }
+}
+
+}  // namespace quorvel

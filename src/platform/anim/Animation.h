@@ -1,0 +1,58 @@
+#pragma once
+// Plays clips by name without a controller: play, cross-fade, stop, is playing.
+// Clips that do not loop stop at their end. Clip events fire as with the animator.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/MotionPlayback.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+
+namespace quorvel {
+
+class Animation : public Component, public Animated {
+    QUORVEL_COMPONENT(Animation, Component)
+public:
+    AssetRef<Motion> clip;                  // the default clip
+    std::vector<AssetRef<Motion>> clips;    // every clip it can play by name
+    bool playAutomatically = true;
+
+    // Unknown clip names give an error line; the call ends.
+    void play(std::string_view name);
+    void play() { play(clip ? clip.name : std::string()); }
+    void crossFade(std::string_view name, float duration = 0.3f);
+    void stop();
+    void stop(std::string_view name);
+    bool isPlaying() const;
+    bool isPlaying(std::string_view name) const;
+    void addClip(std::shared_ptr<const Motion> motion);
+
+    void advance(float dt) override;
+
+    void Play(std::string name) { play(name); }
+    void PlayDefault() { play(); }
+    void CrossFade(std::string name) { crossFade(name); }
+    void Stop() { stop(); }
+
+private:
+    struct Playing {
+        std::shared_ptr<const Motion> motion;
+        double time = 0;
+        bool fresh = true;
+        float weight = 1, target = 1, rate = 0;  // rate: weight change per second
+    };
+    void onStart() override {
+        if (playAutomatically && clip) play();
+    }
+    void onEnable() override { AnimationSystem::of(world()).add(*this, *this); }
+    void onDisable() override { AnimationSystem::of(world()).remove(*this); }
+    std::shared_ptr<const Motion> find(std::string_view op, std::string_view name);
+
+    std::vector<Playing> playing_;
+    MotionBinder binder_;
+    std::vector<FiredEvent> events_;
+};
+
+}  // namespace quorvel

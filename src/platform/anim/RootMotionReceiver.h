@@ -1,0 +1,16 @@
+#pragma once
+// A component that moves its object itself (a character mover, a navigation
+// agent) implements this; an animator with root motion on hands it the clip's
+// displacement instead of moving the object directly.
+#include "platform/core/Math.h"
+
+namespace quorvel {
+
+class RootMotionReceiver {
+public:
+    virtual ~RootMotionReceiver() = default;
+    // `displacement` is in world space, this frame's share of the clip's root movement.
+    virtual void move(const Vec3& displacement) = 0;
+};
+
+}  // namespace quorvel

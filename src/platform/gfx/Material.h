@@ -1,0 +1,52 @@
+#pragma once
+// Materials: a shader name, a colour, a main texture with its offset, and named
+// float and vector parameters (the curved-world offsets live there).
+// A "mat:Name" asset is one shared Material: changing it changes every renderer
+// that uses it. MeshRenderer::material() gives a renderer its own copy instead.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/FieldCodec.h"
+#include "platform/core/Math.h"
+#include "platform/gfx/Texture.h"
+
+namespace quorvel {
+
+class Material {
+public:
+    std::string name;
+    std::string shader = "Standard";
+    Colour colour{1, 1, 1, 1};
+    std::shared_ptr<const Texture> mainTexture;
+    Vec2 mainTextureOffset{0, 0};
+    Vec2 mainTextureScale{1, 1};
+
+    float getFloat(std::string_view param, float fallback = 0) const;
+    Vec4 getVector(std::string_view param, Vec4 fallback = Vec4(0)) const;
+    void setFloat(std::string_view param, float value) { floats_[std::string(param)] = value; }
+    void setVector(std::string_view param, Vec4 value) { vectors_[std::string(param)] = value; }
+    bool hasFloat(std::string_view param) const { return floats_.find(param) != floats_.end(); }
+    bool hasVector(std::string_view param) const { return vectors_.find(param) != vectors_.end(); }
+    const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
+    const std::map<std::string, Vec4, std::less<>>& vectors() const { return vectors_; }
+
+    // Reads the file format (see docs/components.md); false with `error` set.
+    bool fromJson(const Json& j, std::string& error);
+    Json toJson() const;
+
+private:
+    std::map<std::string, float, std::less<>> floats_;
+    std::map<std::string, Vec4, std::less<>> vectors_;
+};
+
+// What "mat:Name" resolves to: the one shared, changeable material of that name.
+struct MaterialAsset {
+    static constexpr const char* kAssetKind = "mat";
+    std::shared_ptr<Material> shared;
+    static std::shared_ptr<const MaterialAsset> load(std::string_view name, std::string& error);
+    static std::shared_ptr<const MaterialAsset> wrap(std::shared_ptr<Material> material);
+};
+
+}  // namespace quorvel

@@ -1,0 +1,193 @@
+#pragma once
+// Minimal engine stand-ins (see README.md in this folder).
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
+
+namespace quorvel {
+
+class Text : public Component {
+    QUORVEL_COMPONENT(Text, Component)
+public:
+    std::string text;
+    void setText(std::string t) { text = std::move(t); }
+};
+
+class Slider : public Component {
+    QUORVEL_COMPONENT(Slider, Component)
+public:
+    float minValue = 0, maxValue = 1, value = 0;
+    void setValue(float v) { value = v < minValue ? minValue : (v > maxValue ? maxValue : v); }
+};
+
+class Image : public Component {
+    QUORVEL_COMPONENT(Image, Component)
+};
+
+struct AudioClip {
+    static constexpr const char* kAssetKind = "clip";
+    std::string name;
+};
+
+class AudioSource : public Component {
+    QUORVEL_COMPONENT(AudioSource, Component)
+public:
+    AssetRef<AudioClip> clip;
+    float volume = 1;
+    bool playOnAwake = false;
+    int plays = 0;  // sounds started
+    std::string lastPlayed;
+    void setVolume(float v) { volume = v; }
+    void play();
+    void playOneShot(const AudioClip& c);
+};
+
+class Camera : public Component {
+    QUORVEL_COMPONENT(Camera, Component)
+public:
+    float fieldOfView = 60;
+    void setFieldOfView(float f) { fieldOfView = f; }
+};
+
+class ParticleSystem : public Component {
+    QUORVEL_COMPONENT(ParticleSystem, Component)
+public:
+    int particleCount = 0;
+    void emit(int n) { particleCount += n; }
+};
+
+class MeshRenderer : public Component {
+    QUORVEL_COMPONENT(MeshRenderer, Component)
+public:
+    std::string mesh = "box";
+    Colour colour{1, 1, 1, 1};
+};
+
+// Clip events per state: entering `state` calls `op` on this object's components
+// `time` seconds later (game time).
+struct StateEvent {
+    std::string state;
+    float time = 0;
+    std::string op;
+};
+
+class Animator : public Component {
+    QUORVEL_COMPONENT(Animator, Component)
+public:
+    std::vector<StateEvent> events;
+    std::map<std::string, bool> bools;
+    std::map<std::string, float> floats;
+    std::vector<float> layerWeights{1, 0};
+    std::string state;
+    void setBool(const std::string& n, bool v);
+    bool getBool(const std::string& n) const;
+    void setFloat(const std::string& n, float v) { floats[n] = v; }
+    void crossFade(const std::string& s, float, int, float);
+    void setLayerWeight(int layer, float w);
+
+private:
+    Routine fire(StateEvent e);
+};
+
+class CharacterMover : public Component {
+    QUORVEL_COMPONENT(CharacterMover, Component)
+public:
+    bool grounded = true;
+    bool isGrounded() const { return grounded; }
+};
+
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+
+class Rigidbody : public Component {
+    QUORVEL_COMPONENT(Rigidbody, Component)
+public:
+    float mass = 1;
+    bool useGravity = true;
+    bool isKinematic = false;
+    Vec3 velocity{0};
+    void addForce(const Vec3& f, ForceMode mode);
+    void onPhysicsStep() override;
+
+private:
+    Vec3 pending_{0};  // acceleration for the next step
+};
+
+// Box or sphere collider (world bounds from the object's pose and scale).
+class Collider : public Component {
+    QUORVEL_COMPONENT(Collider, Component)
+public:
+    std::string shape = "box";  // "box" or "sphere"
+    Vec3 center{0};
+    Vec3 size{1};
+    float radius = 0.5f;
+    bool isTrigger = false;
+    void onDisable() override;
+    void onDestroy() override;
+};
+
+struct RayHit {
+    Collider* collider = nullptr;
+    float distance = 0;
+    Vec3 point{0};
+};
+bool raycast(World& world, const Vec3& origin, const Vec3& direction, float range, RayHit& hit);
+
+// Trigger enter/exit between trigger colliders and the others, each physics step.
+class InterimPhysics final : public WorldSystem {
+public:
+    void physicsStep(World& world, double) override;
+    void forget(Collider* c);
+
+private:
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> touching_;
+};
+
+// An object template: builds a fresh object tree at a pose.
+struct ObjectTemplate {
+    static constexpr const char* kAssetKind = "template";
+    std::string name;
+    std::function<SceneObject*(World&)> build;
+    // Registers a builder under a name ("template:Name" in fields).
+    static void define(const std::string& name, std::function<SceneObject*(World&)> build);
+};
+SceneObject* instantiate(World& world, const ObjectTemplate& t, const Vec3& position, const Quat& rotation);
+
+// Scene loads by name: a registered builder fills a world. Loads are asynchronous:
+// progress reaches 0.9 over a few frames, then the scene replaces the current one.
+struct SceneLoadState {
+    std::string scene;
+    float progress = 0;
+    bool done = false;
+};
+class SceneLoad {
+public:
+    explicit SceneLoad(std::shared_ptr<SceneLoadState> s) : state_(std::move(s)) {}
+    float progress() const { return state_->progress; }
+    bool done() const { return state_->done; }
+
+private:
+    std::shared_ptr<SceneLoadState> state_;
+};
+class InterimScenes final : public WorldSystem {
+public:
+    static void define(const std::string& name, std::function<void(World&)> build);
+    static bool exists(const std::string& name);
+    SceneLoad loadAsync(World& world, const std::string& name);
+    void loadNow(World& world, const std::string& name);
+    void endFrame(World& world) override;
+    const std::vector<std::string>& requested() const { return requested_; }
+    std::string active;
+
+private:
+    std::vector<std::shared_ptr<SceneLoadState>> loads_;
+    std::vector<std::string> requested_;
+};
+
+}  // namespace quorvel

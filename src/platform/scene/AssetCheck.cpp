@@ -1,0 +1,72 @@
+#include "platform/scene/AssetCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+
+#include "platform/core/Assets.h"
+#include "platform/core/World.h"
+#include "platform/scene/AssetFile.h"
+#include "platform/scene/SceneBuild.h"
+#include "platform/scene/Template.h"
+
+namespace quorvel {
+namespace {
+
+// Names of the *.json files of an assets subfolder, sorted.
+std::vector<std::string> listNames(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    const fs::path dir = fs::path(Assets::get().root()) / folder;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void finish(World& world, ObjectBatch& batch, SceneBuild& build, CheckReport& report) {
+    build.step(std::numeric_limits<std::size_t>::max());
+    report.errors.insert(report.errors.end(), build.errors().begin(), build.errors().end());
+    // Range checks only make sense on data that built.
+    if (build.errors().empty()) build.runChecks(report.errors);
+    world.discard(batch);
+}
+
+}  // namespace
+
+CheckReport checkAssets() {
+    registerTemplateAssets();
+    CheckReport report;
+    World world;
+    for (const std::string& name : listNames("scenes")) {
+        ++report.scenes;
+        const std::string file = "scenes/" + name + ".json";
+        std::string error;
+        auto doc = readAssetJson(file, error);
+        if (!doc) {
+            report.errors.push_back(error);
+            continue;
+        }
+        ObjectBatch batch;
+        SceneBuild build(world, batch);
+        build.addScene(std::make_shared<const Json>(std::move(*doc)), file);
+        finish(world, batch, build, report);
+    }
+    for (const std::string& name : listNames("templates")) {
+        ++report.templates;
+        std::string error;
+        auto tmpl = loadTemplate(name, error);
+        if (!tmpl) {
+            report.errors.push_back(error);
+            continue;
+        }
+        ObjectBatch batch;
+        SceneBuild build(world, batch);
+        build.addTemplate(tmpl, nullptr);
+        finish(world, batch, build, report);
+    }
+    return report;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,18 @@
+#pragma once
+// `quorvel --check`: builds every scene and template of the assets folder in a
+// scratch world (no hook runs), resolves every reference and runs the data
+// checks components register.
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+struct CheckReport {
+    int scenes = 0;
+    int templates = 0;
+    std::vector<std::string> errors;  // "<file>: <path>: <what>"
+};
+
+CheckReport checkAssets();
+
+}  // namespace quorvel

@@ -1,0 +1,443 @@
+#include "platform/scene/SceneBuild.h"
+
+#include <algorithm>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/scene/Template.h"
+
+namespace quorvel {
+
+// Resolves references against one scope: a scene, or one template copy.
+class SceneBuild::Context final : public FieldContext {
+public:
+    explicit Context(const Scope& scope) : scope_(scope) {}
+
+    SceneObject* resolveObject(std::string_view reference) override {
+        if (reference.size() < 2 || reference[0] != '#') {
+            error("expected an object reference \"#id\", got \"" + std::string(reference) + "\"");
+            return nullptr;
+        }
+        auto it = scope_.ids.find(std::string(reference.substr(1)));
+        SceneObject* o = it == scope_.ids.end() ? nullptr : it->second.get();
+        if (!o) error("dangling reference \"" + std::string(reference) + "\": no object with that id");
+        return o;
+    }
+
+    Component* resolveComponent(std::string_view reference, const TypeInfo& type) override {
+        const auto slash = reference.find('/');
+        const std::string_view objectRef = reference.substr(0, slash);
+        const TypeInfo* wanted = &type;
+        if (slash != std::string_view::npos) {
+            const std::string_view typeName = reference.substr(slash + 1);
+            wanted = TypeRegistry::get().find(typeName);
+            if (!wanted) {
+                error("unknown component type \"" + std::string(typeName) + "\" in \"" + std::string(reference) + "\"");
+                return nullptr;
+            }
+            if (!wanted->isA(type)) {
+                error("\"" + std::string(reference) + "\": " + wanted->name + " is not a " + type.name);
+                return nullptr;
+            }
+        }
+        SceneObject* o = resolveObject(objectRef);
+        if (!o) return nullptr;
+        Component* c = o->getComponent(*wanted);
+        if (!c) error("dangling reference \"" + std::string(reference) + "\": the object has no " + wanted->name);
+        return c;
+    }
+
+    std::shared_ptr<const void> resolveAsset(std::string_view kind, std::string_view name) override {
+        std::string why;
+        auto asset = Assets::get().load(kind, name, why);
+        if (!asset) error("asset \"" + std::string(kind) + ":" + std::string(name) + "\": " + why);
+        return asset;
+    }
+
+private:
+    const Scope& scope_;
+};
+
+namespace {
+
+template <class T>
+bool readValue(const Json& j, T& out, std::string& why) {
+    FieldContext ctx;
+    if (FieldCodec<T>::read(out, j, ctx)) return true;
+    why = ctx.lastError;
+    return false;
+}
+
+}  // namespace
+
+SceneBuild::SceneBuild(World& world, ObjectBatch& batch, BuildLimits limits)
+    : world_(world), batch_(batch), limits_(limits) {
+    registerTemplateAssets();
+}
+
+SceneBuild::~SceneBuild() = default;
+
+std::size_t SceneBuild::newScope(std::string file) {
+    scopes_.push_back(std::make_unique<Scope>());
+    scopes_.back()->file = std::move(file);
+    return scopes_.size() - 1;
+}
+
+void SceneBuild::error(std::size_t scope, const std::string& path, const std::string& what) {
+    std::string line = scopes_[scope]->file + ": ";
+    if (!path.empty()) line += path + ": ";
+    errors_.push_back(line + what);
+}
+
+void SceneBuild::stop() {
+    stopped_ = true;
+    stack_.clear();
+}
+
+std::size_t SceneBuild::estimateWork(const Json& entry) {
+    // Iterative: scene data may nest deeply, the walk must not recurse on it.
+    std::size_t n = 0;
+    std::vector<const Json*> todo{&entry};
+    while (!todo.empty()) {
+        const Json* e = todo.back();
+        todo.pop_back();
+        ++n;
+        if (!e->is_object()) continue;
+        if (auto c = e->find("components"); c != e->end() && c->is_array()) n += c->size();
+        if (auto k = e->find("children"); k != e->end() && k->is_array())
+            for (const auto& child : *k) todo.push_back(&child);
+    }
+    return n;
+}
+
+void SceneBuild::addScene(std::shared_ptr<const Json> doc, const std::string& file) {
+    const std::size_t scope = newScope(file);
+    if (!doc || !doc->is_object()) {
+        error(scope, "", "expected a JSON object with \"objects\", got " + (doc ? jsonTypeName(*doc) : "nothing"));
+        return;
+    }
+    keep_.push_back(doc);
+    for (auto it = doc->begin(); it != doc->end(); ++it)
+        if (it.key() != "settings" && it.key() != "objects") error(scope, "", it.key() + ": unknown key");
+    if (auto s = doc->find("settings"); s != doc->end()) settings_ = SceneSettings::read(*s, file, errors_);
+    auto objects = doc->find("objects");
+    if (objects == doc->end()) return;  // an empty scene
+    if (!objects->is_array()) {
+        error(scope, "", "objects: expected an array, got " + jsonTypeName(*objects));
+        return;
+    }
+    for (auto it = objects->rbegin(); it != objects->rend(); ++it) {
+        stack_.push_back(Pending{&*it, {}, false, -1, scope, 0, {}});
+        workTotal_ += estimateWork(*it);
+    }
+}
+
+void SceneBuild::addTemplate(std::shared_ptr<const Template> tmpl, SceneObject* parent) {
+    if (!tmpl) return;
+    keep_.push_back(tmpl);
+    const std::size_t scope = newScope(tmpl->file);
+    stack_.push_back(Pending{&tmpl->root, Ref<SceneObject>(parent), parent != nullptr, -1, scope, 0, {tmpl->name}});
+    workTotal_ += estimateWork(tmpl->root);
+}
+
+bool SceneBuild::finished() const { return stack_.empty() && nextFill_ >= fills_.size(); }
+
+float SceneBuild::fraction() const {
+    if (finished()) return 1;
+    if (workTotal_ == 0) return 0;
+    return std::min(1.0f, static_cast<float>(workDone_) / static_cast<float>(workTotal_));
+}
+
+bool SceneBuild::step(std::size_t budget) {
+    while (budget-- > 0) {
+        if (!batch_.open) stop();  // the world dropped the batch
+        if (!stack_.empty()) {
+            Pending p = std::move(stack_.back());
+            stack_.pop_back();
+            buildOne(std::move(p));
+        } else if (nextFill_ < fills_.size()) {
+            fillOne(fills_[nextFill_++]);
+        } else {
+            return true;
+        }
+        ++workDone_;
+    }
+    return finished();
+}
+
+std::string SceneBuild::pathOf(std::size_t info) const {
+    std::string path;
+    for (int i = static_cast<int>(info); i >= 0; i = objects_[static_cast<std::size_t>(i)].parentInfo) {
+        const SceneObject* o = objects_[static_cast<std::size_t>(i)].object.get();
+        if (!o) return path;
+        // Repeated sibling names are told apart as "[2]", "[3]", like SceneObject::path().
+        int ordinal = 0;
+        if (o->parent() && objects_[static_cast<std::size_t>(i)].parentInfo >= 0) {
+            for (const SceneObject* s : o->parent()->children())
+                if (s->name() == o->name()) {
+                    ++ordinal;
+                    if (s == o) break;
+                }
+        } else {
+            for (const auto& r : roots_)
+                if (r.get() && r->name() == o->name()) {
+                    ++ordinal;
+                    if (r.get() == o) break;
+                }
+        }
+        std::string segment = o->name();
+        if (ordinal > 1) segment += "[" + std::to_string(ordinal) + "]";
+        path = path.empty() ? segment : segment + "/" + path;
+    }
+    return path;
+}
+
+void SceneBuild::buildOne(Pending p) {
+    const Json& e = *p.entry;
+    const std::string parentPath = p.parentInfo >= 0 ? pathOf(static_cast<std::size_t>(p.parentInfo)) : "";
+    const std::string here = parentPath.empty() ? "objects" : parentPath + "/children";
+    if (!e.is_object()) {
+        error(p.scope, here, "expected an object entry, got " + jsonTypeName(e));
+        return;
+    }
+    if (p.depth >= limits_.maxDepth) {
+        error(p.scope, here, "objects nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
+        return;
+    }
+    if (objects_.size() >= limits_.maxObjects) {
+        error(p.scope, here, "more than " + std::to_string(limits_.maxObjects) + " objects; build stopped");
+        stop();
+        return;
+    }
+    SceneObject* parent = p.parent.get();
+    if (p.underParent && !parent) return;  // the parent went away during a sliced build
+
+    // The entry, then the templates it is based on, outermost first.
+    struct Layer {
+        const Json* entry;
+        std::size_t scope;
+        std::vector<std::string> chain;
+    };
+    std::vector<Layer> layers{{&e, p.scope, p.chain}};
+    std::string templateName;
+    for (const Json* cur = &e; cur->is_object() && cur->contains("template");) {
+        const Json& t = (*cur)["template"];
+        const Layer& outer = layers.back();
+        if (!t.is_string()) {
+            error(outer.scope, here, "template: expected a template name, got " + jsonTypeName(t));
+            return;
+        }
+        const std::string name = t.get<std::string>();
+        std::vector<std::string> chain = outer.chain;
+        if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+            std::string cycle;
+            for (const auto& c : chain) cycle += c + " -> ";
+            error(outer.scope, here, "template cycle: " + cycle + name);
+            return;
+        }
+        if (static_cast<int>(chain.size()) >= limits_.maxTemplateNesting) {
+            error(outer.scope, here, "templates nested deeper than " + std::to_string(limits_.maxTemplateNesting));
+            return;
+        }
+        std::string why;
+        auto tmpl = loadTemplate(name, why);
+        if (!tmpl) {
+            error(outer.scope, here, "template: " + why);
+            return;
+        }
+        keep_.push_back(tmpl);
+        chain.push_back(name);
+        workTotal_ += estimateWork(tmpl->root);
+        layers.push_back(Layer{&tmpl->root, newScope(tmpl->file), std::move(chain)});
+        templateName = name;
+        cur = &tmpl->root;
+    }
+
+    std::string name = templateName.empty() ? "Object" : templateName;
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if (auto n = it->entry->find("name"); n != it->entry->end() && n->is_string()) name = n->get<std::string>();
+
+    SceneObject* o = world_.createObject(name, parent, &batch_);
+    if (!o) {
+        error(p.scope, here, "object \"" + name + "\" could not be created");
+        return;
+    }
+    const std::size_t info = objects_.size();
+    objects_.push_back(ObjectInfo{Ref<SceneObject>(o), p.parentInfo, p.scope});
+    if (p.parentInfo < 0) roots_.emplace_back(o);
+
+    // Innermost template first, so the outer entries override and add to it.
+    std::vector<Pending> kids;
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        applyEntry(*it->entry, *o, info, it->scope, p, it->chain, kids);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack_.push_back(std::move(*it));
+}
+
+void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope,
+                            const Pending& p, const std::vector<std::string>& chain, std::vector<Pending>& kids) {
+    Scope& sc = *scopes_[scope];
+    const std::string path = pathOf(info);
+    std::string why;
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        if (key == "template") continue;  // handled by buildOne
+        if (key == "name") {
+            if (!v.is_string()) error(scope, path, "name: expected a string, got " + jsonTypeName(v));
+        } else if (key == "id") {
+            if (!v.is_string() || v.get<std::string>().empty()) {
+                error(scope, path, "id: expected a non-empty string, got " + v.dump());
+                continue;
+            }
+            auto& slot = sc.ids[v.get<std::string>()];
+            if (slot.get()) {
+                error(scope, path, "id: duplicate id \"" + v.get<std::string>() + "\"");
+                continue;
+            }
+            slot = Ref<SceneObject>(&o);
+        } else if (key == "tag") {
+            std::string tag;
+            if (readValue(v, tag, why))
+                o.setTag(tag);
+            else
+                error(scope, path, "tag: " + why);
+        } else if (key == "layer") {
+            int layer = 0;
+            if (!readValue(v, layer, why))
+                error(scope, path, "layer: " + why);
+            else if (layer < 0 || layer > 31)
+                error(scope, path, "layer: " + std::to_string(layer) + " is outside 0..31");
+            else
+                o.setLayer(layer);
+        } else if (key == "active") {
+            bool on = true;
+            if (readValue(v, on, why))
+                o.setActive(on);
+            else
+                error(scope, path, "active: " + why);
+        } else if (key == "survivesSceneLoads") {
+            bool on = false;
+            if (!readValue(v, on, why))
+                error(scope, path, "survivesSceneLoads: " + why);
+            else if (on && (p.parentInfo >= 0 || p.underParent))
+                error(scope, path, "survivesSceneLoads: only a root object can survive scene loads");
+            else
+                o.setSurvivesSceneLoads(on);
+        } else if (key == "position" || key == "scale") {
+            Vec3 vec;
+            if (!readValue(v, vec, why))
+                error(scope, path, key + ": " + why);
+            else if (key == "position")
+                o.setLocalPosition(vec);
+            else
+                o.setLocalScale(vec);
+        } else if (key == "rotation") {
+            Quat q;
+            if (readValue(v, q, why))
+                o.setLocalRotation(q);
+            else
+                error(scope, path, "rotation: " + why);
+        } else if (key == "components") {
+            if (!v.is_array()) {
+                error(scope, path, "components: expected an array, got " + jsonTypeName(v));
+                continue;
+            }
+            for (std::size_t i = 0; i < v.size(); ++i) addComponentEntry(v[i], o, info, scope, i);
+        } else if (key == "children") {
+            if (!v.is_array()) {
+                error(scope, path, "children: expected an array, got " + jsonTypeName(v));
+                continue;
+            }
+            for (const auto& child : v)
+                kids.push_back(Pending{&child, Ref<SceneObject>(&o), true, static_cast<int>(info), scope, p.depth + 1,
+                                       chain});
+        } else {
+            error(scope, path, key + ": unknown key");
+        }
+    }
+}
+
+void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope,
+                                   std::size_t index) {
+    const std::string where = "components[" + std::to_string(index) + "]";
+    if (!entry.is_object()) {
+        error(scope, pathOf(info), where + ": expected an object, got " + jsonTypeName(entry));
+        return;
+    }
+    auto type = entry.find("type");
+    if (type == entry.end() || !type->is_string()) {
+        error(scope, pathOf(info), where + ": missing \"type\" (a component type name)");
+        return;
+    }
+    const TypeInfo* ti = TypeRegistry::get().find(type->get<std::string>());
+    if (!ti) {
+        error(scope, pathOf(info), where + ": unknown component type \"" + type->get<std::string>() + "\"");
+        return;
+    }
+    if (!ti->create) {
+        error(scope, pathOf(info), where + ": component type " + ti->name + " cannot be created");
+        return;
+    }
+    Component* c = o.addComponent(*ti);
+    if (!c) {
+        error(scope, pathOf(info), where + ": " + ti->name + " could not be added");
+        return;
+    }
+    components_.push_back(Fill{Ref<Component>(c), &entry, info, scope});
+    bool hasFields = false;
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        if (it.key() == "type") continue;
+        if (it.key() == "enabled") {
+            std::string why;
+            bool on = true;
+            if (readValue(*it, on, why))
+                c->setEnabled(on);
+            else
+                error(scope, pathOf(info), ti->name + ".enabled: " + why);
+            continue;
+        }
+        if (!ti->findField(it.key())) {
+            error(scope, pathOf(info), ti->name + "." + it.key() + ": unknown field");
+            continue;
+        }
+        hasFields = true;
+    }
+    if (hasFields) {
+        fills_.push_back(Fill{Ref<Component>(c), &entry, info, scope});
+        ++workTotal_;
+    }
+}
+
+void SceneBuild::fillOne(const Fill& f) {
+    Component* c = f.component.get();
+    if (!c) return;
+    const TypeInfo& ti = c->typeInfo();
+    const std::size_t scope = f.scope;
+    Context ctx(*scopes_[scope]);
+    for (auto it = f.entry->begin(); it != f.entry->end(); ++it) {
+        if (it.key() == "type" || it.key() == "enabled") continue;
+        const FieldInfo* field = ti.findField(it.key());
+        if (!field) continue;  // reported when the component was added
+        ctx.lastError.clear();
+        if (!field->read(*c, *it, ctx))
+            error(scope, pathOf(f.objectInfo),
+                  ti.name + "." + it.key() + ": " + (ctx.lastError.empty() ? "bad value" : ctx.lastError));
+    }
+}
+
+void SceneBuild::runChecks(std::vector<std::string>& errors) const {
+    for (const Fill& built : components_) {
+        const Component* c = built.component.get();
+        if (!c) continue;
+        CheckContext ctx;
+        ctx.file = scopes_[built.scope]->file;
+        ctx.objectPath = pathOf(built.objectInfo) + ": " + c->typeName();
+        for (const TypeInfo* t = &c->typeInfo(); t; t = t->base)
+            for (const auto& check : t->checks) check(*c, ctx);
+        errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,110 @@
+#pragma once
+// Builds scene objects from scene-file JSON into an uncommitted ObjectBatch:
+// first every object with its components (so every "#id" exists), then every
+// component field. The work is done in slices so a scene can be built across
+// frames. Problems are collected as "<file>: <object path>: <what>" lines;
+// the caller commits the batch only when there are none.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/FieldCodec.h"
+#include "platform/core/Ref.h"
+#include "platform/core/World.h"
+#include "platform/scene/SceneSettings.h"
+
+namespace quorvel {
+
+struct Template;
+
+struct BuildLimits {
+    std::size_t maxObjects = 200000;   // per build, template copies included
+    int maxDepth = 128;                // object nesting
+    int maxTemplateNesting = 16;       // templates inside templates
+};
+
+class SceneBuild {
+public:
+    SceneBuild(World& world, ObjectBatch& batch, BuildLimits limits = {});
+    ~SceneBuild();
+    SceneBuild(const SceneBuild&) = delete;
+    SceneBuild& operator=(const SceneBuild&) = delete;
+
+    // Queues a scene document ({"settings": ..., "objects": [...]}); `file` labels errors.
+    void addScene(std::shared_ptr<const Json> doc, const std::string& file);
+    // Queues one copy of a template; its root goes under `parent` (may be null).
+    void addTemplate(std::shared_ptr<const Template> tmpl, SceneObject* parent);
+
+    // Does up to `budget` units of work (an object or a component's fields each);
+    // true once everything queued is built.
+    bool step(std::size_t budget);
+    bool finished() const;
+    // Share of the known work done, 0..1 (may shrink when a template adds work).
+    float fraction() const;
+
+    const std::vector<std::string>& errors() const { return errors_; }
+    const std::vector<Ref<SceneObject>>& roots() const { return roots_; }
+    const SceneSettings& settings() const { return settings_; }
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // Runs the data checks every built component's type registers; adds to `errors`.
+    void runChecks(std::vector<std::string>& errors) const;
+
+private:
+    class Context;
+    struct Scope {
+        std::string file;
+        std::unordered_map<std::string, Ref<SceneObject>> ids;
+    };
+    struct Pending {
+        const Json* entry;
+        Ref<SceneObject> parent;
+        bool underParent;
+        int parentInfo;  // index in objects_, or -1
+        std::size_t scope;
+        int depth;
+        std::vector<std::string> chain;  // templates this entry sits in
+    };
+    struct ObjectInfo {
+        Ref<SceneObject> object;
+        int parentInfo;
+        std::size_t scope;
+    };
+    struct Fill {
+        Ref<Component> component;
+        const Json* entry;
+        std::size_t objectInfo;
+        std::size_t scope;  // a template's components resolve inside its copy
+    };
+
+    void buildOne(Pending p);
+    void applyEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, const Pending& p,
+                    const std::vector<std::string>& chain, std::vector<Pending>& kids);
+    void addComponentEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, std::size_t index);
+    void fillOne(const Fill& f);
+    std::size_t newScope(std::string file);
+    std::string pathOf(std::size_t info) const;
+    void error(std::size_t scope, const std::string& path, const std::string& what);
+    void stop();
+    static std::size_t estimateWork(const Json& entry);
+
+    World& world_;
+    ObjectBatch& batch_;
+    BuildLimits limits_;
+    std::vector<std::unique_ptr<Scope>> scopes_;
+    std::vector<Pending> stack_;
+    std::vector<ObjectInfo> objects_;
+    std::vector<Fill> fills_;
+    std::vector<Fill> components_;  // every component built, for the checks
+    std::size_t nextFill_ = 0;
+    std::vector<std::shared_ptr<const void>> keep_;  // documents the pending entries point into
+    std::vector<Ref<SceneObject>> roots_;
+    std::vector<std::string> errors_;
+    SceneSettings settings_;
+    std::size_t workDone_ = 0, workTotal_ = 0;
+    bool stopped_ = false;
+};
+
+}  // namespace quorvel
