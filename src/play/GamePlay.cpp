@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "play/LevelAdHooks.h"
 #include "play/ListIndex.h"
 #include "play/LoadSceneWithProgress.h"
 #include "play/PlayPlatform.h"
@@ -51,6 +52,8 @@ void GamePlay::describe(TypeBuilder<GamePlay>& t) {
         .op("GameFailed", &GamePlay::GameFailed)
         .op("TimeCalcultion", &GamePlay::TimeCalcultion)
         .op("TimeOverGameFailed", &GamePlay::TimeOverGameFailed)
+        .op("HandleAds", &GamePlay::HandleAds)
+        .op("HandleAdsOnTimeOver", &GamePlay::HandleAdsOnTimeOver)
         .op("playScarmSound", &GamePlay::playScarmSound)
         .op("pauseFunction", &GamePlay::pauseFunction)
         .op("resumeFunction", &GamePlay::resumeFunction)
@@ -164,6 +167,7 @@ void GamePlay::TimeOverGameFailed() {
     setActive(LevelFaieldAudio, true);
     setActive(TimeOverDialog, true);
     setActive(controls, false);
+    HandleAdsOnTimeOver();
 }
 
 void GamePlay::LevelComplete() {
@@ -176,10 +180,15 @@ void GamePlay::LevelComplete() {
 }
 
 void GamePlay::WaitForComplete() {
+    HandleAds();
     setActive(controls, false);
     setActive(GameComplete, true);
     HandleLockSystem();
 }
+
+void GamePlay::HandleAds() { LevelAdHooks::afterCompletion(world().prefs()); }
+
+void GamePlay::HandleAdsOnTimeOver() { LevelAdHooks::afterTimeOver(world().prefs()); }
 
 void GamePlay::HandleLockSystem() {
     SavedProgress progress = SavedProgress::of(world().prefs());
@@ -244,6 +253,7 @@ bool GamePlay::beginLeaving(const char* operation) {
 void GamePlay::restart() {
     if (!beginLeaving("restart")) return;
     playClickSound();
+    LevelAdHooks::onRestart();
     world().setTimeScale(1);
     setActive(Loading, true);
     startRoutine("Wait4");
@@ -251,6 +261,7 @@ void GamePlay::restart() {
 
 void GamePlay::Next() {
     if (!beginLeaving("Next")) return;
+    LevelAdHooks::onNext();
     playClickSound();
     world().setTimeScale(1);
     setActive(Loading, true);
@@ -261,6 +272,7 @@ void GamePlay::Next() {
 
 void GamePlay::Menu() {
     if (!beginLeaving("Menu")) return;
+    LevelAdHooks::onMenu();
     playClickSound();
     world().setTimeScale(1);
     setActive(Loading, true);
