@@ -33,4 +33,33 @@ cmp -s "$TMP/out" "$TMP/want" || { echo "FAIL: dump-prefs"; cat "$TMP/out"; fail
 expect_code 0 "second run" --headless --frames 1 --prefs "$TMP/p.sqlite" --dump-prefs
 cmp -s "$TMP/out" "$TMP/want" || { echo "FAIL: values kept between runs"; cat "$TMP/out"; fail=1; }
 
+# Assets: the built-in folder checks clean; a broken one lists every error and exits 1.
+expect_code 0 "check of the built-in assets" --check
+grep -q "^check: .* 0 errors$" "$TMP/out" || { echo "FAIL: check summary"; cat "$TMP/out"; fail=1; }
+mkdir -p "$TMP/assets/scenes" "$TMP/assets/templates"
+echo '{ "objects": [ { "name": "A", "components": [ { "type": "Nope" } ], "positon": [0, 0, 0] } ] }' \
+    >"$TMP/assets/scenes/Bad.json"
+echo '{ "name": ' >"$TMP/assets/templates/Cut.json"
+expect_code 1 "check of broken assets" --check --assets "$TMP/assets"
+[ "$(grep -c '^error: ' "$TMP/err")" -eq 3 ] || { echo "FAIL: every error listed"; cat "$TMP/err"; fail=1; }
+grep -q '^error: scenes/Bad.json: A: components\[0\]: unknown component type "Nope"$' "$TMP/err" \
+    || { echo "FAIL: error names file, object and component"; cat "$TMP/err"; fail=1; }
+expect_code 2 "missing assets folder" --headless --assets "$TMP/no-such-folder"
+
+# Scenes: the splash by default, a named one, a missing one.
+expect_code 0 "splash by default" --headless --frames 2 --prefs "$TMP/p.sqlite" --dump-state --trace "$TMP/trace"
+grep -q '"scene": "Splash"' "$TMP/out" || { echo "FAIL: starts at the splash"; cat "$TMP/out"; fail=1; }
+grep -q '"path": "Splash"' "$TMP/out" || { echo "FAIL: dump lists the splash objects"; cat "$TMP/out"; fail=1; }
+grep -q '^0 scene load Splash$' "$TMP/trace" || { echo "FAIL: scene load traced"; cat "$TMP/trace"; fail=1; }
+expect_code 1 "missing scene" --headless --frames 1 --prefs "$TMP/p.sqlite" --scene NoSuchScene
+grep -q "scenes/NoSuchScene.json: no such file" "$TMP/err" || { echo "FAIL: missing scene named"; cat "$TMP/err"; fail=1; }
+
+# Scripted input: a good timeline runs, a malformed one stops the run with exit 2.
+echo '{ "events": [ { "frame": 1, "key": "Escape", "down": true } ] }' >"$TMP/in.json"
+expect_code 0 "scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/in.json"
+echo '{ "events": [ { "frame": 0, "key": "Escape", "down": true } ] }' >"$TMP/bad.json"
+expect_code 2 "malformed scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/bad.json"
+grep -q 'event 1: "frame" must be an integer from 1' "$TMP/err" || { echo "FAIL: bad event named"; cat "$TMP/err"; fail=1; }
+expect_code 2 "missing scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/none.json"
+
 exit $fail
