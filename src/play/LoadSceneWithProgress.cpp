@@ -7,10 +7,10 @@
 namespace quorvel {
 
 Routine loadSceneWithProgress(Component& owner, std::string scene, Ref<Slider> slider) {
-    SceneLoad load = platformLoadSceneAsync(owner.world(), scene);
+    std::shared_ptr<SceneLoad> load = platformLoadSceneAsync(owner.world(), scene);
     for (;;) {
-        if (Slider* s = slider.get()) s->setValue(std::clamp(load.progress() / 0.9f, 0.0f, 1.0f));
-        if (load.done()) co_return;
+        if (Slider* s = slider.get()) s->setValue(std::clamp(load->progress() / 0.9f, 0.0f, 1.0f));
+        if (load->isDone() || load->failed()) co_return;
         co_await nextFrame();
     }
 }

@@ -17,8 +17,8 @@ SceneObject* platformRaycastObject(World& world, const Vec3& origin, const Vec3&
 
 SceneObject& colliderObject(Collider& collider) { return collider.object(); }
 
-SceneLoad platformLoadSceneAsync(World& world, const std::string& scene) {
-    return world.system<InterimScenes>().loadAsync(world, scene);
+std::shared_ptr<SceneLoad> platformLoadSceneAsync(World& world, const std::string& scene) {
+    return SceneManager::of(world).loadAsync(scene);
 }
 
 void platformKeepScreenOn(World&) {

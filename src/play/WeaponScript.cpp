@@ -65,6 +65,13 @@ namespace {
 void setText(const Ref<Text>& text, int value) {
     if (Text* t = text.get()) t->setText(std::to_string(value));
 }
+// Seconds of `state` on the base layer (cross-fades are given as a share of it).
+float stateLength(const Animator& anim, std::string_view state) {
+    const AnimatorController* c = anim.controller.get();
+    if (!c || c->layers.empty()) return 1;
+    const int i = c->layers[0].findState(state);
+    return i < 0 ? 1.0f : c->layers[0].states[static_cast<std::size_t>(i)].length();
+}
 }  // namespace
 
 void WeaponScript::onStart() {
@@ -130,7 +137,7 @@ void WeaponScript::Shoot() {
     RayCastShoot();
     if (Animator* anim = a.get()) {
         const char* state = aiming ? "AimShoot" : "Shoot";
-        anim->crossFade(state, 0.02f, 0, 0.0f);
+        anim->crossFade(state, 0.02f * stateLength(*anim, state), 0);
     }
     if (mag >= 1) --mag;
     setText(AmmoText, mag);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <thread>
 
 #include "play/LevelFixture.h"
 
@@ -162,9 +165,15 @@ TEST(Leaving, EachOperationLoadsItsSceneOnceAtTimeScaleOne) {
     } cases[] = {{&GamePlay::restart, "GamePlaySurvival", 4},
                  {&GamePlay::Next, "GamePlaySurvival", 5},
                  {&GamePlay::Menu, "MainMenu", 4}};
-    for (const char* scene : {"GamePlaySurvival", "MainMenu"}) InterimScenes::define(scene, [](World&) {});
     for (const Case& c : cases) {
         LevelFixture f({.levels = {{}, {}, {}, {}, {}}, .storedLevel = 4, .unlocked = 4});
+        TempDir assets;
+        std::filesystem::create_directories(assets.path() / "scenes");
+        for (const char* scene : {"GamePlaySurvival", "MainMenu"}) {
+            std::ofstream file(assets.path() / "scenes" / (std::string(scene) + ".json"));
+            file << R"({"objects": [{"id": "marker", "name": "Loaded"}]})";
+        }
+        Assets::get().setRoot(assets.path().string());
         f.start();
         f.game->pauseFunction();
         EXPECT_EQ(f.t.world().time().timeScale, 0.0f);
@@ -173,12 +182,21 @@ TEST(Leaving, EachOperationLoadsItsSceneOnceAtTimeScaleOne) {
         EXPECT_EQ(f.t.world().time().timeScale, 1.0f);
         EXPECT_TRUE(f.loading->activeSelf());
         EXPECT_EQ(f.pref("LevelSurvival"), c.levelAfter);
-        const auto& requested = f.t.world().system<InterimScenes>().requested();
-        ASSERT_EQ(requested.size(), 1u) << c.scene;
-        EXPECT_EQ(requested[0], c.scene);
-        EXPECT_EQ(f.slider->value, 0.0f);
-        f.t.step(2);
-        EXPECT_GT(f.slider->value, 0.0f);
+        EXPECT_EQ(f.t.log().linesStartingWith("warning: ").size(), 1u);
+        float last = f.slider->value;
+        // The file is parsed on a worker thread: give it real time, not just frames.
+        for (int i = 0; i < 5000 && f.t.world().find("Loaded") == nullptr; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            f.t.step();
+            if (f.t.world().find("Loaded")) break;
+            EXPECT_GE(f.slider->value, last);
+            last = f.slider->value;
+        }
+        EXPECT_NE(f.t.world().find("Loaded"), nullptr) << c.scene;
+        EXPECT_EQ(f.t.world().find("GamePlay"), nullptr);
+        EXPECT_EQ(SceneManager::of(f.t.world()).activeScene(), c.scene);
+        EXPECT_EQ(f.pref("LevelSurvival"), c.levelAfter);
+        Assets::get().setRoot(QUORVEL_ASSETS_DIR);
     }
 }
 

@@ -1,18 +1,24 @@
 #include "play/LevelFixture.h"
 
+#include "platform/anim/AnimatorController.h"
 #include "play/CasingScript.h"
 #include "play/FallDown.h"
 
 namespace quorvel::test {
 
 namespace {
-TemplateRef templateNamed(const std::string& name) {
-    std::string error;
+// Templates made in code: a root object entry as a scene file would hold it.
+TemplateRef templateOf(const std::string& name, Json root) {
+    auto t = std::make_shared<Template>();
+    t->name = name;
+    t->file = "templates/" + name + ".json";
+    t->root = std::move(root);
     TemplateRef ref;
-    ref.asset = std::static_pointer_cast<const ObjectTemplate>(Assets::get().load("template", name, error));
+    ref.asset = t;
     ref.name = name;
     return ref;
 }
+TemplateRef plainTemplate(const std::string& name) { return templateOf(name, Json{{"name", name}}); }
 AssetRef<AudioClip> clipNamed(const std::string& name) {
     std::string error;
     AssetRef<AudioClip> ref;
@@ -20,15 +26,11 @@ AssetRef<AudioClip> clipNamed(const std::string& name) {
     ref.name = name;
     return ref;
 }
-void defineTemplates() {
-    for (const char* n : {"PersonHit", "Broken", "Burst", "Fruit1", "Fruit2", "Fruit3"})
-        ObjectTemplate::define(n, [name = std::string(n)](World& w) { return w.createObject(name + "(Clone)"); });
-    ObjectTemplate::define("Casing", [](World& w) {
-        SceneObject* o = w.createObject("Casing(Clone)");
-        o->addComponent<Rigidbody>()->useGravity = false;
-        o->addComponent<CasingScript>();
-        return o;
-    });
+void useController(Animator* a, const std::string& name) {
+    std::string error;
+    auto c = AnimatorController::load(name, error);
+    if (!c) logError("test fixture: ", error);
+    a->setController(c);
 }
 Collider* box(SceneObject* o, Vec3 size = Vec3{1}, bool trigger = false) {
     auto* c = o->addComponent<Collider>();
@@ -39,7 +41,7 @@ Collider* box(SceneObject* o, Vec3 size = Vec3{1}, bool trigger = false) {
 }  // namespace
 
 LevelFixture::LevelFixture(LevelSetup setup) {
-    defineTemplates();
+    Assets::get().setRoot(QUORVEL_ASSETS_DIR);
     World& w = t.world();
     w.system<InterimPhysics>();
     PrefStore& prefs = t.prefs();
@@ -89,7 +91,7 @@ LevelFixture::LevelFixture(LevelSetup setup) {
         level->setActive(false);
         SceneObject* p = make("Person", level);
         p->setTag("candy");
-        p->addComponent<Animator>();
+        useController(p->addComponent<Animator>(), "Person");
         box(p, Vec3{0.6f, 1.8f, 0.6f});
         for (int k = 0; k < spec.breakables; ++k) {
             SceneObject* target = make("Target" + std::to_string(k + 1), level);
@@ -97,8 +99,8 @@ LevelFixture::LevelFixture(LevelSetup setup) {
             box(target, Vec3{0.5f});
             auto* hc = target->addComponent<HealthController>();
             hc->health = spec.targetHealth;
-            hc->PrefabObject = templateNamed("Broken");
-            hc->BreakPrefab = templateNamed("Burst");
+            hc->PrefabObject = plainTemplate("Broken");
+            hc->BreakPrefab = plainTemplate("Burst");
         }
         levelObjects.push_back(level);
     }
@@ -123,7 +125,7 @@ LevelFixture::LevelFixture(LevelSetup setup) {
     camera = rig->addComponent<Camera>();
     SceneObject* gun = make("Rifle", rig);
     rifleAnim = gun->addComponent<Animator>();
-    rifleAnim->events = {{"Shoot", 0.4f, "Eject"}, {"AimShoot", 0.4f, "Eject"}};
+    useController(rifleAnim, "Rifle");
     gun->addComponent<AudioSource>();
     SceneObject* muzzle = make("Muzzle", gun);
     muzzle->setLocalPosition(Vec3{0, 0, 0.8f});
@@ -139,9 +141,10 @@ LevelFixture::LevelFixture(LevelSetup setup) {
     rifle->shootCursor = cross;
     rifle->AmmoText = ammoText;
     rifle->FruitText = fruitText;
-    rifle->CandyPrefab = templateNamed("PersonHit");
+    rifle->CandyPrefab = plainTemplate("PersonHit");
     rifle->au_shot = clipNamed("shot");
-    rifle->casing = templateNamed("Casing");
+    rifle->casing = templateOf("Casing", Json::parse(R"({"name": "Casing", "components": [
+        {"type": "Rigidbody", "useGravity": false}, {"type": "CasingScript"}]})"));
     rifle->casingSpawn = spawn;
     rifle->casingForce = Vec3{1, 1, 0};
     aim->rifle = rifle;
@@ -150,7 +153,7 @@ LevelFixture::LevelFixture(LevelSetup setup) {
     fruitZone->setLocalPosition(Vec3{0, -10, 0});
     box(fruitZone, Vec3{2}, true);
     trigger = fruitZone->addComponent<PlayerTriger>();
-    for (int k = 0; k < setup.loadouts; ++k) trigger->Fruits.push_back(templateNamed("Fruit" + std::to_string(k % 3 + 1)));
+    for (int k = 0; k < setup.loadouts; ++k) trigger->Fruits.push_back(plainTemplate("Fruit" + std::to_string(k % 3 + 1)));
     trigger->PlusOne = plusOne;
     trigger->crack = fruitZone->addComponent<AudioSource>();
 

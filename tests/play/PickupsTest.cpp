@@ -24,7 +24,7 @@ TEST(FruitTrigger, AnAppleBecomesTheLoadoutsFruitWithAShortPlusOne) {
     const Vec3 at = apple->position();
     f.t.step(2);
     EXPECT_EQ(f.t.world().find("Apple"), nullptr);
-    SceneObject* fruit = f.t.world().find("Fruit2(Clone)");
+    SceneObject* fruit = f.t.world().find("Fruit2");
     ASSERT_NE(fruit, nullptr);
     EXPECT_LT(glm::length(fruit->position() - at), 1e-4f);
     EXPECT_TRUE(f.plusOne->activeSelf());

@@ -86,7 +86,7 @@ TEST(Rifle, TheWinningShotLogsCompletionBeforeItsAmmoLine) {
     EXPECT_EQ(f.fruitText->text, "0");
     EXPECT_TRUE(f.ammo->isWin);
     EXPECT_TRUE(f.person()->getComponent<Animator>()->getBool("win"));
-    EXPECT_EQ(f.t.world().find("Broken(Clone)") != nullptr, true);
+    EXPECT_EQ(f.t.world().find("Broken") != nullptr, true);
 }
 
 TEST(Rifle, ATargetNeedingTwoHitsCountsBothAndTakesNoDamageOnceBroken) {
@@ -120,7 +120,7 @@ TEST(Rifle, HittingThePersonFailsThreeSecondsLaterAndDropsTheProps) {
     f.aimAt(f.person());
     f.fire();
     EXPECT_FALSE(f.person()->activeSelf());
-    EXPECT_NE(f.t.world().find("PersonHit(Clone)"), nullptr);
+    EXPECT_NE(f.t.world().find("PersonHit"), nullptr);
     EXPECT_TRUE(f.ammo->isFail);
     EXPECT_TRUE(f.fallProp->getComponent<Rigidbody>() != nullptr);
     EXPECT_EQ(f.t.world().find("GamePlay")->getComponent<AudioSource>()->volume, 0.4f);
@@ -151,7 +151,7 @@ TEST(Rifle, TheLastRoundMissingEjectsThenFailsAndTheLastRoundWinningDoesNot) {
         f.fire();
         f.t.run(0.5);
         EXPECT_EQ(f.t.log().count("Eject"), 1u);
-        EXPECT_EQ(f.rifleAnim->layerWeights[1], 1.0f);
+        EXPECT_EQ(f.rifleAnim->layerWeight(1), 1.0f);
         f.t.run(3.0);
         const auto lines = f.gameLines();
         EXPECT_LT(indexOf(lines, "Eject"), indexOf(lines, "Mission Aborted"));
@@ -188,7 +188,7 @@ TEST(Rifle, NoShotLandsWhilePausedAndReloadsStopAtTheMagazineSize) {
     f.rifle->NoAmmo(true);
     f.rifle->LoadMag();
     EXPECT_EQ(f.rifle->mag, 3);
-    EXPECT_EQ(f.rifleAnim->layerWeights[1], 0.0f);
+    EXPECT_EQ(f.rifleAnim->layerWeight(1), 0.0f);
 }
 
 TEST(Rifle, CasingsFollowTheRifleForAMomentThenStayInTheWorld) {
@@ -197,7 +197,7 @@ TEST(Rifle, CasingsFollowTheRifleForAMomentThenStayInTheWorld) {
     f.aimAtSky();
     f.fire();
     f.t.run(0.45);  // the shot animation's casing event
-    SceneObject* casing = f.t.world().find("Casing(Clone)");
+    SceneObject* casing = f.t.world().find("Casing");
     ASSERT_NE(casing, nullptr);
     EXPECT_EQ(casing->parent(), &f.rifle->object());
     f.t.run(0.35);

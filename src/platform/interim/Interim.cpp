@@ -14,8 +14,6 @@ QUORVEL_REGISTER_COMPONENT(Image)
 QUORVEL_REGISTER_COMPONENT(AudioSource)
 QUORVEL_REGISTER_COMPONENT(Camera)
 QUORVEL_REGISTER_COMPONENT(ParticleSystem)
-QUORVEL_REGISTER_COMPONENT(MeshRenderer)
-QUORVEL_REGISTER_COMPONENT(Animator)
 QUORVEL_REGISTER_COMPONENT(CharacterMover)
 QUORVEL_REGISTER_COMPONENT(Rigidbody)
 QUORVEL_REGISTER_COMPONENT(Collider)
@@ -31,12 +29,6 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
 }
 void Camera::describe(TypeBuilder<Camera>& t) { t.field("fieldOfView", &Camera::fieldOfView); }
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) { t.field("particleCount", &ParticleSystem::particleCount); }
-void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
-    t.field("mesh", &MeshRenderer::mesh).field("colour", &MeshRenderer::colour);
-}
-void Animator::describe(TypeBuilder<Animator>& t) {
-    t.field("state", &Animator::state).field("layerWeights", &Animator::layerWeights);
-}
 void CharacterMover::describe(TypeBuilder<CharacterMover>& t) { t.field("grounded", &CharacterMover::grounded); }
 void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
     t.field("mass", &Rigidbody::mass).field("useGravity", &Rigidbody::useGravity)
@@ -59,34 +51,6 @@ void AudioSource::playOneShot(const AudioClip& c) {
     if (Trace::get().enabled()) Trace::get().write("sound", object().path() + " " + c.name);
 }
 
-void Animator::setBool(const std::string& n, bool v) { bools[n] = v; }
-bool Animator::getBool(const std::string& n) const {
-    auto it = bools.find(n);
-    return it != bools.end() && it->second;
-}
-
-void Animator::crossFade(const std::string& s, float, int, float) {
-    // A restarted state never reaches the earlier pass's events.
-    stopAllRoutines();
-    state = s;
-    for (const StateEvent& e : events)
-        if (e.state == s) startRoutine(fire(e));
-}
-
-Routine Animator::fire(StateEvent e) {
-    co_await seconds(e.time);
-    for (const auto& c : object().components())
-        if (c->typeInfo().findOp(e.op)) c->callOp(e.op);
-}
-
-void Animator::setLayerWeight(int layer, float w) {
-    if (layer < 0 || layer > 8) {
-        logError("Animator.setLayerWeight: no layer ", layer, " on ", object().path());
-        return;
-    }
-    if (static_cast<std::size_t>(layer) >= layerWeights.size()) layerWeights.resize(static_cast<std::size_t>(layer) + 1, 0);
-    layerWeights[static_cast<std::size_t>(layer)] = w;
-}
 
 void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
     const float step = static_cast<float>(Time::kPhysicsStep);
@@ -235,90 +199,14 @@ void Collider::onDestroy() {
 }
 
 namespace {
-std::map<std::string, std::function<SceneObject*(World&)>>& templateBuilders() {
-    static std::map<std::string, std::function<SceneObject*(World&)>> m;
-    return m;
-}
-std::map<std::string, std::function<void(World&)>>& sceneBuilders() {
-    static std::map<std::string, std::function<void(World&)>> m;
-    return m;
-}
 const bool kindsRegistered = [] {
     Assets::get().registerKind("clip", [](std::string_view name, std::string&) {
         auto c = std::make_shared<AudioClip>();
         c->name = std::string(name);
         return std::shared_ptr<const void>(c);
     });
-    Assets::get().registerKind("template", [](std::string_view name, std::string& error) -> std::shared_ptr<const void> {
-        auto it = templateBuilders().find(std::string(name));
-        if (it == templateBuilders().end()) {
-            error = "no template named \"" + std::string(name) + "\"";
-            return nullptr;
-        }
-        auto t = std::make_shared<ObjectTemplate>();
-        t->name = std::string(name);
-        t->build = it->second;
-        return t;
-    });
     return true;
 }();
 }  // namespace
-
-void ObjectTemplate::define(const std::string& name, std::function<SceneObject*(World&)> build) {
-    templateBuilders()[name] = std::move(build);
-    Assets::get().clearCache();
-}
-
-SceneObject* instantiate(World& world, const ObjectTemplate& t, const Vec3& position, const Quat& rotation) {
-    if (!t.build) return nullptr;
-    SceneObject* o = t.build(world);
-    if (o) {
-        o->setPosition(position);
-        o->setRotation(rotation);
-    }
-    return o;
-}
-
-void InterimScenes::define(const std::string& name, std::function<void(World&)> build) {
-    sceneBuilders()[name] = std::move(build);
-}
-bool InterimScenes::exists(const std::string& name) { return sceneBuilders().count(name) != 0; }
-
-SceneLoad InterimScenes::loadAsync(World&, const std::string& name) {
-    auto s = std::make_shared<SceneLoadState>();
-    s->scene = name;
-    requested_.push_back(name);
-    if (Trace::get().enabled()) Trace::get().write("scene", "load " + name);
-    if (!exists(name)) {
-        logError("SceneManager.loadAsync: no scene named \"", name, "\"");
-        s->done = true;
-        return SceneLoad(s);
-    }
-    loads_.push_back(s);
-    return SceneLoad(s);
-}
-
-void InterimScenes::loadNow(World& world, const std::string& name) {
-    auto it = sceneBuilders().find(name);
-    if (it == sceneBuilders().end()) {
-        logError("SceneManager.load: no scene named \"", name, "\"");
-        return;
-    }
-    world.unloadScene();
-    active = name;
-    it->second(world);
-}
-
-void InterimScenes::endFrame(World& world) {
-    if (loads_.empty()) return;
-    auto s = loads_.front();
-    if (s->progress < 0.9f) {
-        s->progress = std::min(0.9f, s->progress + 0.3f);
-        return;
-    }
-    loads_.erase(loads_.begin());
-    loadNow(world, s->scene);
-    s->done = true;
-}
 
 }  // namespace quorvel

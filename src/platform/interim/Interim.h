@@ -1,7 +1,5 @@
 #pragma once
 // Minimal engine stand-ins (see README.md in this folder).
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,39 +61,6 @@ public:
     void emit(int n) { particleCount += n; }
 };
 
-class MeshRenderer : public Component {
-    QUORVEL_COMPONENT(MeshRenderer, Component)
-public:
-    std::string mesh = "box";
-    Colour colour{1, 1, 1, 1};
-};
-
-// Clip events per state: entering `state` calls `op` on this object's components
-// `time` seconds later (game time).
-struct StateEvent {
-    std::string state;
-    float time = 0;
-    std::string op;
-};
-
-class Animator : public Component {
-    QUORVEL_COMPONENT(Animator, Component)
-public:
-    std::vector<StateEvent> events;
-    std::map<std::string, bool> bools;
-    std::map<std::string, float> floats;
-    std::vector<float> layerWeights{1, 0};
-    std::string state;
-    void setBool(const std::string& n, bool v);
-    bool getBool(const std::string& n) const;
-    void setFloat(const std::string& n, float v) { floats[n] = v; }
-    void crossFade(const std::string& s, float, int, float);
-    void setLayerWeight(int layer, float w);
-
-private:
-    Routine fire(StateEvent e);
-};
-
 class CharacterMover : public Component {
     QUORVEL_COMPONENT(CharacterMover, Component)
 public:
@@ -147,47 +112,6 @@ public:
 
 private:
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> touching_;
-};
-
-// An object template: builds a fresh object tree at a pose.
-struct ObjectTemplate {
-    static constexpr const char* kAssetKind = "template";
-    std::string name;
-    std::function<SceneObject*(World&)> build;
-    // Registers a builder under a name ("template:Name" in fields).
-    static void define(const std::string& name, std::function<SceneObject*(World&)> build);
-};
-SceneObject* instantiate(World& world, const ObjectTemplate& t, const Vec3& position, const Quat& rotation);
-
-// Scene loads by name: a registered builder fills a world. Loads are asynchronous:
-// progress reaches 0.9 over a few frames, then the scene replaces the current one.
-struct SceneLoadState {
-    std::string scene;
-    float progress = 0;
-    bool done = false;
-};
-class SceneLoad {
-public:
-    explicit SceneLoad(std::shared_ptr<SceneLoadState> s) : state_(std::move(s)) {}
-    float progress() const { return state_->progress; }
-    bool done() const { return state_->done; }
-
-private:
-    std::shared_ptr<SceneLoadState> state_;
-};
-class InterimScenes final : public WorldSystem {
-public:
-    static void define(const std::string& name, std::function<void(World&)> build);
-    static bool exists(const std::string& name);
-    SceneLoad loadAsync(World& world, const std::string& name);
-    void loadNow(World& world, const std::string& name);
-    void endFrame(World& world) override;
-    const std::vector<std::string>& requested() const { return requested_; }
-    std::string active;
-
-private:
-    std::vector<std::shared_ptr<SceneLoadState>> loads_;
-    std::vector<std::string> requested_;
 };
 
 }  // namespace quorvel
