@@ -10,6 +10,7 @@
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/services/ServiceSettings.h"
 #include "platform/services/Services.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/store/PrefStore.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
                 std::cerr << error << "\n";
                 return 2;
             }
+            // "services" entries of the timeline change how the offline networks answer.
+            script->services = [&world](const Json& settings) { applyServiceSettings(world, settings); };
         }
         if (!options.headless) {
             logWarning("this build has no window yet; running headless");
