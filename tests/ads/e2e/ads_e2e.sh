@@ -1,0 +1,60 @@
+#!/bin/sh
+# The ad objects of the splash scene in the real binary, headless, with
+# scripted answers of the offline networks: the log lines and the trace.
+set -u
+BIN="$1"
+HERE=$(dirname "$0")
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+fail=0
+
+run() {  # run NAME FRAMES [ARGS...]: log in $TMP/NAME.log, trace in $TMP/NAME.trace
+    name="$1"; frames="$2"; shift 2
+    "$BIN" --headless --scene Splash --frames "$frames" --seed 1 --prefs "$TMP/$name.sqlite" \
+        --trace "$TMP/$name.trace" "$@" 2>"$TMP/$name.log" >/dev/null
+    code=$?
+    [ "$code" = 0 ] || { echo "FAIL: $name: exit $code"; cat "$TMP/$name.log"; fail=1; }
+    if grep -q "^error: " "$TMP/$name.log"; then echo "FAIL: $name: error lines"; grep "^error: " "$TMP/$name.log"; fail=1; fi
+}
+once() {  # once NAME LINE: the log holds LINE exactly once
+    n=$(grep -cxF -- "$2" "$TMP/$1.log")
+    [ "$n" = 1 ] || { echo "FAIL: $1: '$2' logged $n times"; fail=1; }
+}
+traced() {  # traced NAME PATTERN: a trace line (after its frame number) matches
+    grep -qE "^[0-9]+ $2\$" "$TMP/$1.trace" || { echo "FAIL: $1: no trace line '$2'"; cat "$TMP/$1.trace"; fail=1; }
+}
+
+# Cold start: the video network initialised, the three locations cached, the
+# banner network's rewarded video and interstitial loaded, no banner yet.
+run cold 10
+once cold "Initilaised"
+once cold "HandleRewardBasedVideoLoaded event received"
+once cold "HandleInterstitialLoaded event received."
+for at in "Main Menu" GameLoopEnd Static; do once cold "[InterstitialNet] didCacheInterstitial: $at"; done
+traced cold "ads video.initialize gameId=quorvel-video-test-1 testMode=True"
+traced cold "ads rewarded.load unit=quorvel-rewarded-test-1"
+traced cold "ads interstitial.load id=1"
+traced cold 'ads interstitialnet.cache location="Main Menu"'
+traced cold "ads interstitialnet.cache location=Static"
+if grep -q " banner create" "$TMP/cold.trace"; then echo "FAIL: cold: a banner before any request"; fail=1; fi
+
+# Failed loads are logged with the network's message and not retried.
+printf '{ "events": [ { "frame": 1, "services": { "rewarded.fill": false, "rewarded.error": "No fill" } } ] }' >"$TMP/nofill.json"
+run nofill 20 --input "$TMP/nofill.json"
+once nofill "HandleRewardBasedVideoFailedToLoad event received with message: No fill"
+
+# All 25 listener events, each with its exact line, once.
+run events 60 --input "$HERE/all_events.json"
+while IFS= read -r line; do once events "$line"; done <"$HERE/all_events.expected"
+
+# Close brings a bottom banner, display hides it, click and close bring a new one.
+run cycle 50 --input "$HERE/display_cycle.json"
+traced cycle "banner create id=2 unit=quorvel-banner-test-1 size=SmartBanner position=BottomCenter"
+traced cycle "banner destroy id=2"
+traced cycle "banner create id=3 unit=quorvel-banner-test-1 size=SmartBanner position=BottomCenter"
+traced cycle "banner destroy id=3"
+traced cycle "banner create id=4 unit=quorvel-banner-test-1 size=SmartBanner position=BottomCenter"
+[ "$(grep -c ' banner create' "$TMP/cycle.trace")" = 3 ] || { echo "FAIL: cycle: banner count"; fail=1; }
+
+[ "$fail" = 0 ] && echo "ads e2e: all passed"
+exit "$fail"
