@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "play/GamePlay.h"
+#include "play/SceneLookup.h"
 #include "play/WeaponScript.h"
 
 namespace quorvel {
@@ -33,7 +34,7 @@ void AimRig::describe(TypeBuilder<AimRig>& t) {
         };
         ordered("yawLimits", r.yawLimits);
         ordered("pitchLimits", r.pitchLimits);
-        if (const GamePlay* g = r.world().findComponent<GamePlay>(true)) {
+        if (const GamePlay* g = findInBuiltScene<GamePlay>(r.world())) {
             if (!r.yawLimits.empty() && r.yawLimits.size() != g->PrefabsLevel.size())
                 ctx.error(fmt::format("AimRig.yawLimits has {} entries for {} levels", r.yawLimits.size(), g->PrefabsLevel.size()));
             if (!r.pitchLimits.empty() && r.pitchLimits.size() != g->PrefabsLevel.size())

@@ -6,8 +6,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "play/AmmoManager.h"
+#include "play/HealthController.h"
 #include "play/LevelAdHooks.h"
 #include "play/ListIndex.h"
+#include "play/SceneLookup.h"
+#include "play/WeaponScript.h"
 #include "play/LoadSceneWithProgress.h"
 #include "play/PlayPlatform.h"
 #include "progress/SavedProgress.h"
@@ -15,6 +19,42 @@
 namespace quorvel {
 
 QUORVEL_REGISTER_COMPONENT(GamePlay)
+
+namespace {
+// Each level's budget must be reachable: as many level objects as budget
+// entries, and enough breakable hits (not counting targets whose broken
+// version is tagged "fall") for the level's target number.
+void checkBudgets(const GamePlay& g, CheckContext& ctx) {
+    const AmmoManager* ammo = findInBuiltScene<AmmoManager>(g.world());
+    if (!ammo) return ctx.error("the scene has no AmmoManager");
+    if (ammo->TotalNoObjectToShoot.size() != g.PrefabsLevel.size() || ammo->TotalCurrentAmmo.size() != g.PrefabsLevel.size())
+        ctx.error(fmt::format("AmmoManager lists ({} rounds, {} targets) must match the {} level objects",
+                              ammo->TotalCurrentAmmo.size(), ammo->TotalNoObjectToShoot.size(), g.PrefabsLevel.size()));
+    if (ammo->levelFromChallenge != g.levelFromChallenge)
+        ctx.error("GamePlay and AmmoManager disagree on levelFromChallenge");
+    const WeaponScript* rifle = findInBuiltScene<WeaponScript>(g.world());
+    const float damage = rifle && rifle->damage > 0 ? rifle->damage : 0;
+    if (!damage) return;
+    const std::size_t n = std::min(g.PrefabsLevel.size(), ammo->TotalNoObjectToShoot.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const SceneObject* level = g.PrefabsLevel[i].get();
+        if (!level) continue;
+        long long hits = 0;
+        for (const HealthController* h : level->getComponentsInChildren<HealthController>(true)) {
+            const Template* broken = h->PrefabObject.get();
+            if (broken && broken->root.value("tag", std::string()) == "fall") continue;
+            hits += static_cast<long long>(std::ceil(std::max(h->health, 0.0f) / damage));
+        }
+        if (hits < ammo->TotalNoObjectToShoot[i])
+            ctx.error(fmt::format("level {}: {} breakable hits cannot reach {} targets", i + 1, hits,
+                                  ammo->TotalNoObjectToShoot[i]));
+    }
+}
+
+void setActive(const Ref<SceneObject>& object, bool on) {
+    if (SceneObject* o = object.get()) o->setActive(on);
+}
+}  // namespace
 
 void GamePlay::describe(TypeBuilder<GamePlay>& t) {
     t.field("CameraTarget", &GamePlay::CameraTarget)
@@ -93,18 +133,14 @@ void GamePlay::describe(TypeBuilder<GamePlay>& t) {
                                 bool(g.GameOver), bool(g.PauseMenu), bool(g.Loading), bool(g.slider)};
         for (std::size_t i = 0; i < std::size(refs); ++i)
             if (!present[i]) ctx.error(std::string("GamePlay.") + refs[i] + " is not set");
-        SceneObject* music = g.world().find("GameplayMusic");
+        const SceneObject* music = findObjectInBuiltScene(g.world(), "GameplayMusic");
         if (!music || !music->getComponent<AudioSource>())
             ctx.error("the scene needs an object named \"GameplayMusic\" with an AudioSource");
         if (!g.getComponent<AudioSource>()) ctx.error("GamePlay needs an AudioSource on its own object");
+        checkBudgets(g, ctx);
     });
 }
 
-namespace {
-void setActive(const Ref<SceneObject>& object, bool on) {
-    if (SceneObject* o = object.get()) o->setActive(on);
-}
-}  // namespace
 
 std::string GamePlay::startText(int limitSeconds) { return " " + std::to_string(limitSeconds) + " Sec"; }
 

@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "play/GamePlay.h"
 #include "play/ListIndex.h"
+#include "play/SceneLookup.h"
 #include "progress/SavedProgress.h"
 
 namespace quorvel {
@@ -23,7 +24,7 @@ void PlayerTriger::describe(TypeBuilder<PlayerTriger>& t) {
         for (std::size_t i = 0; i < p.Fruits.size(); ++i)
             if (!p.Fruits[i]) ctx.error(fmt::format("PlayerTriger.Fruits[{}] is not set", i));
         if (!p.PlusOne) ctx.error("PlayerTriger.PlusOne is not set");
-        if (const GamePlay* g = p.world().findComponent<GamePlay>(true); g && g->ObjectiveDialog.size() != p.Fruits.size())
+        if (const GamePlay* g = findInBuiltScene<GamePlay>(p.world()); g && g->ObjectiveDialog.size() != p.Fruits.size())
             ctx.error(fmt::format("PlayerTriger.Fruits has {} entries but GamePlay.ObjectiveDialog has {}",
                                   p.Fruits.size(), g->ObjectiveDialog.size()));
     });
