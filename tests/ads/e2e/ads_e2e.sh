@@ -26,7 +26,7 @@ traced() {  # traced NAME PATTERN: a trace line (after its frame number) matches
 
 # Cold start: the video network initialised, the three locations cached, the
 # banner network's rewarded video and interstitial loaded, no banner yet.
-run cold 10
+run cold 100
 once cold "Initilaised"
 once cold "HandleRewardBasedVideoLoaded event received"
 once cold "HandleInterstitialLoaded event received."
@@ -40,7 +40,7 @@ if grep -q " banner create" "$TMP/cold.trace"; then echo "FAIL: cold: a banner b
 
 # Failed loads are logged with the network's message and not retried.
 printf '{ "events": [ { "frame": 1, "services": { "rewarded.fill": false, "rewarded.error": "No fill" } } ] }' >"$TMP/nofill.json"
-run nofill 20 --input "$TMP/nofill.json"
+run nofill 100 --input "$TMP/nofill.json"
 once nofill "HandleRewardBasedVideoFailedToLoad event received with message: No fill"
 
 # All 25 listener events, each with its exact line, once.
