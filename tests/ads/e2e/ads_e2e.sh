@@ -56,5 +56,17 @@ traced cycle "banner destroy id=3"
 traced cycle "banner create id=4 unit=quorvel-banner-test-1 size=SmartBanner position=BottomCenter"
 [ "$(grep -c ' banner create' "$TMP/cycle.trace")" = 3 ] || { echo "FAIL: cycle: banner count"; fail=1; }
 
+# A level that runs out of time: the second, fourth... time-over offers the
+# rewarded video (the network is not initialised outside the splash, so the
+# offer reports not ready); the first and third offer nothing.
+for before in 0 1 2; do
+    "$BIN" --headless --scene GamePlaySurvival --dt 0.25 --frames 400 --seed 1 --prefs "$TMP/level$before.sqlite" \
+        --set-pref LevelSurvival=1 --set-pref timeover=$before --dump-prefs 2>"$TMP/level$before.log" >"$TMP/level$before.out"
+    grep -qx "timeover=$((before + 1))" "$TMP/level$before.out" || { echo "FAIL: level $before: no time-over"; fail=1; }
+    want=0; [ $(((before + 1) % 2)) = 0 ] && want=1
+    got=$(grep -cxF " Rewarded Sprru No Add" "$TMP/level$before.log")
+    [ "$got" = "$want" ] || { echo "FAIL: level $before: $got rewarded offers, wanted $want"; cat "$TMP/level$before.log"; fail=1; }
+done
+
 [ "$fail" = 0 ] && echo "ads e2e: all passed"
 exit "$fail"
