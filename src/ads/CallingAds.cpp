@@ -33,18 +33,17 @@ void CallingAds::onCreate() {
     instance = this;
 }
 
-BannerNetController* CallingAds::banners(const char* op) const {
-    return BannerNetController::instance.require(std::string("CallingAds.") + op, "BannerNetController.instance");
+void CallingAds::toBanners(const char* op, void (BannerNetController::*step)()) const {
+    if (auto* b = BannerNetController::instance.require(std::string("CallingAds.") + op, "BannerNetController.instance"))
+        (b->*step)();
 }
 
 void CallingAds::ShowBannerNetInterstitial() {
-    if (auto* b = banners("ShowBannerNetInterstitial")) b->ShowInterstitial();
+    toBanners("ShowBannerNetInterstitial", &BannerNetController::ShowInterstitial);
 }
 void CallingAds::ShowVideoNetAd() { obj->ShowAd(); }
 void CallingAds::ShowVideoNetRewarded() { obj->ShowRewardedAd(); }
-void CallingAds::rewardedadd() {
-    if (auto* b = banners("rewardedadd")) b->ShowRewardBasedVideo();
-}
+void CallingAds::rewardedadd() { toBanners("rewardedadd", &BannerNetController::ShowRewardBasedVideo); }
 void CallingAds::ShowInterstitialNetAd() {
     InterstitialNetwork& net = Services::of(world()).interstitialNet();
     if (net.hasCachedInterstitial("Default"))
@@ -52,26 +51,12 @@ void CallingAds::ShowInterstitialNetAd() {
     else
         net.cacheInterstitial("Default");
 }
-void CallingAds::HideBaner() {
-    if (auto* b = banners("HideBaner")) b->HideBanner();
-}
-void CallingAds::bannerTL() {
-    if (auto* b = banners("bannerTL")) b->BannerTL();
-}
-void CallingAds::bannerTR() {
-    if (auto* b = banners("bannerTR")) b->BannerTR();
-}
-void CallingAds::bannerTC() {
-    if (auto* b = banners("bannerTC")) b->BannerTC();
-}
-void CallingAds::bannerBC() {
-    if (auto* b = banners("bannerBC")) b->BannerBC();
-}
-void CallingAds::bannerBL() {
-    if (auto* b = banners("bannerBL")) b->BannerBL();
-}
-void CallingAds::bannerBR() {
-    if (auto* b = banners("bannerBR")) b->BannerBR();
-}
+void CallingAds::HideBaner() { toBanners("HideBaner", &BannerNetController::HideBanner); }
+void CallingAds::bannerTL() { toBanners("bannerTL", &BannerNetController::BannerTL); }
+void CallingAds::bannerTR() { toBanners("bannerTR", &BannerNetController::BannerTR); }
+void CallingAds::bannerTC() { toBanners("bannerTC", &BannerNetController::BannerTC); }
+void CallingAds::bannerBC() { toBanners("bannerBC", &BannerNetController::BannerBC); }
+void CallingAds::bannerBL() { toBanners("bannerBL", &BannerNetController::BannerBL); }
+void CallingAds::bannerBR() { toBanners("bannerBR", &BannerNetController::BannerBR); }
 
 }  // namespace quorvel

@@ -41,8 +41,8 @@ public:
     Video& video() const { return *obj; }
 
 private:
-    // The banner controller, or nullptr after one error line naming `op`.
-    BannerNetController* banners(const char* op) const;
+    // Runs `step` on the banner controller, or writes one error line naming `op`.
+    void toBanners(const char* op, void (BannerNetController::*step)()) const;
 
     std::unique_ptr<Video> obj;
 };
