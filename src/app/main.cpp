@@ -4,15 +4,16 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "play/LevelBot.h"
 #include "app/Startup.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/services/ServiceSettings.h"
 #include "platform/services/Services.h"
-#include "platform/input/ScriptedInput.h"
 #include "platform/store/PrefStore.h"
 
 using namespace quorvel;
@@ -53,7 +54,6 @@ int main(int argc, char** argv) {
         World world;
         world.setPrefs(&prefs);
         Input::of(world);  // input runs first in every frame
-        Services::of(world);  // then the services' answers of this frame
         std::shared_ptr<ScriptedInput> script;
         if (!options.inputFile.empty()) {
             script = attachScriptedInput(options, world, error);
@@ -64,11 +64,14 @@ int main(int argc, char** argv) {
             // "services" entries of the timeline change how the offline networks answer.
             script->services = [&world](const Json& settings) { applyServiceSettings(world, settings); };
         }
+        Services::of(world);  // then the services' answers of this frame
         if (!options.headless) {
             logWarning("this build has no window yet; running headless");
             if (!options.frames) options.frames = 600;
         }
         if (!startFirstScene(options, world)) {
+            code = 1;
+        } else if (!options.bot.empty() && !attachLevelBot(world, options.bot)) {
             code = 1;
         } else {
             code = runHeadless(options, world);

@@ -173,7 +173,7 @@ void GamePlay::onStart() {
     if (static_cast<std::size_t>(levelIndex_) < levelTime.size()) {
         const int limit = levelTime[static_cast<std::size_t>(levelIndex_)];
         mytime = static_cast<float>(limit);
-        if (Text* t = timeRemaning.get()) t->setText(startText(limit));
+        setText(timeRemaning, startText(limit));
     } else {
         logError("GamePlay.Start: levelTime has no entry for level ", levelIndex_ + 1);
         isstart = false;
@@ -190,7 +190,7 @@ void GamePlay::TimeCalcultion() {
         return;
     }
     mytime -= time().delta;
-    if (Text* t = timeRemaning.get()) t->setText(countdownText(mytime));
+    setText(timeRemaning, countdownText(mytime));
 }
 
 void GamePlay::TimeOverGameFailed() {
@@ -250,13 +250,13 @@ void GamePlay::playScarmSound() {
         logError("GamePlay.playScarmSound: no audio source on ", object().path());
         return;
     }
-    source->setVolume(0.4f);
-    if (GirlScarm) source->playOneShot(*GirlScarm.get());
+    source->volume = 0.4f;
+    playOnce(*source, GirlScarm);
 }
 
 void GamePlay::playClickSound() {
     if (!click) return;
-    if (AudioSource* source = getComponent<AudioSource>()) source->playOneShot(*click.get());
+    if (AudioSource* source = getComponent<AudioSource>()) playOnce(*source, click);
 }
 
 void GamePlay::pauseFunction() {

@@ -1,6 +1,9 @@
 #include "play/PlayPlatform.h"
 
+#include "platform/core/Device.h"
 #include "platform/core/Trace.h"
+#include "platform/services/Services.h"
+#include "platform/services/UrlOpener.h"
 
 namespace quorvel {
 
@@ -21,12 +24,22 @@ std::shared_ptr<SceneLoad> platformLoadSceneAsync(World& world, const std::strin
     return SceneManager::of(world).loadAsync(scene);
 }
 
-void platformKeepScreenOn(World&) {
-    if (Trace::get().enabled()) Trace::get().write("screen", "sleepTimeout never");
+void platformEnsurePhysics(World& world) { world.system<InterimPhysics>(); }
+
+void platformKeepScreenOn(World& world) { Device::of(world).setSleepTimeout(Device::kNeverSleep); }
+
+// The configuration holds one sibling game's page; both links open it until a second is configured.
+void platformOpenSiblingStorePage(World& world, int) {
+    Services& services = Services::of(world);
+    services.urls().open(services.config().siblingStorePage);
 }
 
-void platformOpenSiblingStorePage(World&, int which) {
-    if (Trace::get().enabled()) Trace::get().write("openURL", "sibling game " + std::to_string(which));
+void setText(const Ref<Text>& text, std::string value) {
+    if (Text* t = text.get()) t->text = std::move(value);
+}
+
+void playOnce(AudioSource& source, const AssetRef<AudioClip>& clip) {
+    if (clip) source.playOneShot(clip.asset);
 }
 
 }  // namespace quorvel

@@ -9,8 +9,14 @@
 #include "platform/anim/Animator.h"
 #include "platform/gfx/MeshRenderer.h"
 #include "platform/interim/Interim.h"
+#include "platform/media/AudioClip.h"
+#include "platform/media/AudioSource.h"
+#include "platform/media/ParticleSystem.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Template.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace quorvel {
 
@@ -21,8 +27,14 @@ SceneObject* platformInstantiate(World& world, const TemplateRef& t, const Vec3&
 // The object of the closest non-trigger collider hit within `range`, or nullptr.
 SceneObject* platformRaycastObject(World& world, const Vec3& origin, const Vec3& direction, float range);
 SceneObject& colliderObject(Collider& collider);
+// Sets a UI text (a missing one is skipped).
+void setText(const Ref<Text>& text, std::string value);
+// Plays a clip once on a source.
+void playOnce(AudioSource& source, const AssetRef<AudioClip>& clip);
 std::shared_ptr<SceneLoad> platformLoadSceneAsync(World& world, const std::string& scene);
 void platformKeepScreenOn(World& world);
+// Trigger callbacks need the physics system in the world.
+void platformEnsurePhysics(World& world);
 // Opens the store page of sibling game 1 or 2 (addresses are configuration).
 void platformOpenSiblingStorePage(World& world, int which);
 

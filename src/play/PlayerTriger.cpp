@@ -30,7 +30,10 @@ void PlayerTriger::describe(TypeBuilder<PlayerTriger>& t) {
     });
 }
 
-void PlayerTriger::onCreate() { VehiclePref = SavedProgress::of(world().prefs()).vehicle(); }
+void PlayerTriger::onCreate() {
+    platformEnsurePhysics(world());
+    VehiclePref = SavedProgress::of(world().prefs()).vehicle();
+}
 
 void PlayerTriger::onTriggerEnter(Collider& collider) {
     SceneObject& other = colliderObject(collider);

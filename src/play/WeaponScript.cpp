@@ -62,9 +62,7 @@ void WeaponScript::describe(TypeBuilder<WeaponScript>& t) {
 }
 
 namespace {
-void setText(const Ref<Text>& text, int value) {
-    if (Text* t = text.get()) t->setText(std::to_string(value));
-}
+void setText(const Ref<Text>& text, int value) { quorvel::setText(text, std::to_string(value)); }
 // Seconds of `state` on the base layer (cross-fades are given as a share of it).
 float stateLength(const Animator& anim, std::string_view state) {
     const AnimatorController* c = anim.controller.get();
@@ -142,7 +140,7 @@ void WeaponScript::Shoot() {
     if (mag >= 1) --mag;
     setText(AmmoText, mag);
     logInfo("Ammo decrease by ", mag);
-    if (au_shot && au) au->playOneShot(*au_shot.get());
+    if (au_shot && au) playOnce(*au, au_shot);
     for (const auto& p : ps)
         if (ParticleSystem* system = p.get()) system->emit(10);
 }

@@ -183,14 +183,14 @@ TEST(Leaving, EachOperationLoadsItsSceneOnceAtTimeScaleOne) {
         EXPECT_TRUE(f.loading->activeSelf());
         EXPECT_EQ(f.pref("LevelSurvival"), c.levelAfter);
         EXPECT_EQ(f.t.log().linesStartingWith("warning: ").size(), 1u);
-        float last = f.slider->value;
+        float last = f.slider->value();
         // The file is parsed on a worker thread: give it real time, not just frames.
         for (int i = 0; i < 5000 && f.t.world().find("Loaded") == nullptr; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             f.t.step();
             if (f.t.world().find("Loaded")) break;
-            EXPECT_GE(f.slider->value, last);
-            last = f.slider->value;
+            EXPECT_GE(f.slider->value(), last);
+            last = f.slider->value();
         }
         EXPECT_NE(f.t.world().find("Loaded"), nullptr) << c.scene;
         EXPECT_EQ(f.t.world().find("GamePlay"), nullptr);

@@ -20,9 +20,8 @@ TemplateRef templateOf(const std::string& name, Json root) {
 }
 TemplateRef plainTemplate(const std::string& name) { return templateOf(name, Json{{"name", name}}); }
 AssetRef<AudioClip> clipNamed(const std::string& name) {
-    std::string error;
     AssetRef<AudioClip> ref;
-    ref.asset = std::static_pointer_cast<const AudioClip>(Assets::get().load("clip", name, error));
+    ref.asset = AudioClip::silent(name, 0.5f);
     ref.name = name;
     return ref;
 }
@@ -156,6 +155,7 @@ LevelFixture::LevelFixture(LevelSetup setup) {
     for (int k = 0; k < setup.loadouts; ++k) trigger->Fruits.push_back(plainTemplate("Fruit" + std::to_string(k % 3 + 1)));
     trigger->PlusOne = plusOne;
     trigger->crack = fruitZone->addComponent<AudioSource>();
+    trigger->crack->setClip(clipNamed("crack").asset);
 
     SceneObject* controller = make("GamePlay");
     controller->addComponent<AudioSource>();

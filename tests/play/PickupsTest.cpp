@@ -28,7 +28,7 @@ TEST(FruitTrigger, AnAppleBecomesTheLoadoutsFruitWithAShortPlusOne) {
     ASSERT_NE(fruit, nullptr);
     EXPECT_LT(glm::length(fruit->position() - at), 1e-4f);
     EXPECT_TRUE(f.plusOne->activeSelf());
-    EXPECT_EQ(f.trigger->crack->plays, 1);
+    EXPECT_TRUE(f.trigger->crack->isPlaying());
     EXPECT_FALSE(f.gameOver->activeSelf());
     f.t.run(0.55);
     EXPECT_FALSE(f.plusOne->activeSelf());

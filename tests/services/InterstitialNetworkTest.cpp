@@ -155,7 +155,7 @@ TEST_F(InterstitialNetworkTest, AnyOfThe25EventsCanBeInjectedWithItsArguments) {
     EXPECT_EQ(events[0], "1 didFailToLoadInterstitial Static NetworkUnavailable");
     EXPECT_EQ(events[20], "1 didCompleteRewardedVideo Static 25");
     EXPECT_EQ(events[24], "1 didPauseClickForConfirmation");
-    EXPECT_EQ(traced("ads")[21], "1 ads interstitialnet.didCompleteRewardedVideo location=Static reward=25");
+    EXPECT_EQ(traced("ads")[20], "1 ads interstitialnet.didCompleteRewardedVideo location=Static reward=25");
 
     // A delay, and the defaults of what is left out.
     ASSERT_TRUE(applyServiceSettings(tw.world(), {{"inject", {{"event", "didCloseInterstitial"}, {"delayFrames", 3}}}}));

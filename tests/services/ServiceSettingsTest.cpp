@@ -48,7 +48,8 @@ TEST_F(ServicesTest, EveryDocumentedKeyApplies) {
     EXPECT_EQ(s.signInLatencyFrames, 13);
     EXPECT_TRUE(services.gameServices().authenticated());
     EXPECT_EQ(s.shareChoice, "Mail");
-    EXPECT_EQ(traced("ads").front(), "0 ads settings banner.error=\"\\\"Network Error\\\"\"");
+    EXPECT_EQ(traced("services")[0], "0 services banner.error=\"Network Error\"");
+    EXPECT_EQ(traced("services")[1], "0 services banner.fill=false");
 }
 
 TEST_F(ServicesTest, BadKeysAreOneErrorLineEachAndTheRestStillApplies) {
@@ -98,11 +99,17 @@ TEST_F(ServicesTest, NothingIsAnsweredInsideTheCallAndTimeScaleZeroPausesNothing
     int ran = 0;
     services.post(0, [&] { ++ran; });  // at least one frame later
     services.post(3, [&] { ++ran; });
+    std::vector<int> chained;
+    services.post(1, [&] {
+        chained.push_back(frame());
+        services.post(0, [&] { chained.push_back(frame()); });  // posted while delivering: next frame
+    });
     EXPECT_EQ(ran, 0);
     stepTo(1);
     EXPECT_EQ(ran, 1);
     stepTo(3);
     EXPECT_EQ(ran, 2);
+    EXPECT_EQ(chained, (std::vector<int>{1, 2}));
     EXPECT_EQ(services.pending(), 0u);
 }
 

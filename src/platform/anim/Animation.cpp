@@ -89,8 +89,21 @@ void Animation::advance(float dt) {
             p.weight = p.weight < p.target ? std::min(p.target, p.weight + step) : std::max(p.target, p.weight - step);
         }
     }
-    for (const Playing& p : playing_)
-        applyMotion(binder_.bind(*this, p.motion), p.motion->clipTime(p.time, p.motion->loop), p.weight);
+    // Lerp factors that leave each clip its weight in the result (normalised past a total of 1).
+    float total = 0;
+    for (const Playing& p : playing_) total += p.weight;
+    const float norm = total > 1 ? total : 1.f;
+    float later = 0;  // weight of the clips after this one
+    std::vector<float> factor(playing_.size());
+    for (std::size_t i = playing_.size(); i-- > 0;) {
+        const float w = playing_[i].weight / norm;
+        factor[i] = 1 - later > 1e-6f ? w / (1 - later) : 1.f;
+        later += w;
+    }
+    for (std::size_t i = 0; i < playing_.size(); ++i) {
+        const Playing& p = playing_[i];
+        applyMotion(binder_.bind(*this, p.motion), p.motion->clipTime(p.time, p.motion->loop), std::min(factor[i], 1.f));
+    }
     std::erase_if(playing_, [](const Playing& p) {
         return (p.target == 0 && p.weight == 0) || (!p.motion->loop && p.time >= p.motion->length);
     });

@@ -176,7 +176,12 @@ void Animator::crossFade(std::string_view state, float duration, int layer) {
         if (target >= 0) layer = static_cast<int>(l);
     }
     if (target < 0) {
-        if (reportOnce("crossFade", state)) componentError(*this, "crossFade", "no state '", state, "' on layer ", layer);
+        if (reportOnce("crossFade", state)) {
+            if (layer < 0)
+                componentError(*this, "crossFade", "no layer has a state '", state, "'");
+            else
+                componentError(*this, "crossFade", "layer ", layer, " has no state '", state, "'");
+        }
         return;
     }
     LayerRun& run = layers_[static_cast<std::size_t>(layer)];
@@ -290,7 +295,11 @@ void Animator::advance(float dt) {
         if (run.from >= 0) {
             progress = run.fadeDuration > 0 ? run.fade / run.fadeDuration : 1.f;
             const AnimState& from = def.states[static_cast<std::size_t>(run.from)];
-            if (from.motion) applyMotion(binder_.bind(*this, from.motion), from.motion->clipTime(run.fromTime, from.loop), w);
+            // The source keeps w·(1 - progress) of the result, the destination w·progress.
+            const float rest = 1 - w * progress;
+            const float fromFactor = rest > 1e-6f ? w * (1 - progress) / rest : 1.f;
+            if (from.motion)
+                applyMotion(binder_.bind(*this, from.motion), from.motion->clipTime(run.fromTime, from.loop), fromFactor);
         }
         const AnimState& cur = def.states[static_cast<std::size_t>(run.state)];
         if (cur.motion) applyMotion(binder_.bind(*this, cur.motion), cur.motion->clipTime(run.time, cur.loop), w * progress);

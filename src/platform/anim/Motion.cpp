@@ -15,21 +15,25 @@ std::size_t segmentOf(const std::vector<MotionKey>& keys, float t) {
 }
 }  // namespace
 
+// Rotations are keyed as Euler degrees and interpolated as such, so a key pair
+// 0 -> 360 spins a full turn; the result is a quaternion (x, y, z, w).
 static Vec4 sampleKeys(const std::vector<MotionKey>& keys, float t, bool rotation) {
     if (keys.empty()) return Vec4(0);
     const std::size_t hi = segmentOf(keys, t);
-    if (hi == 0) return keys.front().value;
-    if (hi == keys.size()) return keys.back().value;
-    const MotionKey& a = keys[hi - 1];
-    const MotionKey& b = keys[hi];
-    const float span = b.time - a.time;
-    const float f = span > 0 ? (t - a.time) / span : 1.f;
-    if (rotation) {
-        const Quat qa(a.value.w, a.value.x, a.value.y, a.value.z), qb(b.value.w, b.value.x, b.value.y, b.value.z);
-        const Quat q = glm::slerp(qa, qb, f);
-        return {q.x, q.y, q.z, q.w};
+    Vec4 v;
+    if (hi == 0) {
+        v = keys.front().value;
+    } else if (hi == keys.size()) {
+        v = keys.back().value;
+    } else {
+        const MotionKey& a = keys[hi - 1];
+        const MotionKey& b = keys[hi];
+        const float span = b.time - a.time;
+        v = glm::mix(a.value, b.value, span > 0 ? (t - a.time) / span : 1.f);
     }
-    return glm::mix(a.value, b.value, f);
+    if (!rotation) return v;
+    const Quat q = quatFromEuler(Vec3(v));
+    return {q.x, q.y, q.z, q.w};
 }
 
 Vec4 MotionCurve::sample(float t) const { return sampleKeys(keys, t, property == CurveProperty::Rotation); }
@@ -68,10 +72,6 @@ bool readKeys(const Json& keys, CurveProperty prop, std::vector<MotionKey>& out,
         MotionKey key;
         key.time = k[0].get<float>();
         for (std::size_t i = 0; i < width; ++i) key.value[static_cast<int>(i)] = k[i + 1].get<float>();
-        if (prop == CurveProperty::Rotation) {
-            const Quat q = quatFromEuler(Vec3(key.value));
-            key.value = {q.x, q.y, q.z, q.w};
-        }
         if (!out.empty() && key.time < out.back().time) return error = "keys: times must not go back", false;
         out.push_back(key);
     }

@@ -17,7 +17,7 @@ enum class CurveProperty { Position, Rotation, Scale, MaterialFloat, MaterialVec
 
 struct MotionKey {
     float time = 0;
-    Vec4 value{0};  // rotations are quaternions (x, y, z, w)
+    Vec4 value{0};  // rotations: Euler degrees
 };
 
 struct MotionCurve {
@@ -27,6 +27,7 @@ struct MotionCurve {
     int slot = 0;       // material slot of the node's renderer
     std::vector<MotionKey> keys;  // sorted by time, at least one
 
+    // Rotations sample as a quaternion (x, y, z, w).
     Vec4 sample(float t) const;
 };
 

@@ -54,22 +54,32 @@ Input::Switch& Input::buttonState(std::string_view name) {
     return buttons_.back();
 }
 
+const Input::Switch* Input::findDriven(std::string_view name) const {
+    for (const auto& d : driven_)
+        if (d.name == name) return &d;
+    return nullptr;
+}
+
 bool Input::key(std::string_view name) const {
     const Switch* s = findKey(name);
-    return s && s->held;
+    const Switch* d = findDriven(name);
+    return (s && s->held) || (d && d->held);
 }
 bool Input::keyDown(std::string_view name) const {
     const Switch* s = findKey(name);
-    return s && s->down;
+    const Switch* d = findDriven(name);
+    return (s && s->down) || (d && d->down);
 }
 bool Input::keyUp(std::string_view name) const {
     const Switch* s = findKey(name);
-    return s && s->up;
+    const Switch* d = findDriven(name);
+    return (s && s->up) || (d && d->up);
 }
 
 bool Input::button(std::string_view name) const {
     const Switch* s = findButton(name);
     if (s && s->held) return true;
+    if (const Switch* d = findDriven(name); d && d->held) return true;
     for (auto k : keysOf(name))
         if (!k.empty() && key(k)) return true;
     return false;
@@ -77,6 +87,7 @@ bool Input::button(std::string_view name) const {
 bool Input::buttonDown(std::string_view name) const {
     const Switch* s = findButton(name);
     if (s && s->down) return true;
+    if (const Switch* d = findDriven(name); d && d->down) return true;
     for (auto k : keysOf(name))
         if (!k.empty() && keyDown(k)) return true;
     return false;
@@ -84,6 +95,7 @@ bool Input::buttonDown(std::string_view name) const {
 bool Input::buttonUp(std::string_view name) const {
     const Switch* s = findButton(name);
     if (s && s->up) return true;
+    if (const Switch* d = findDriven(name); d && d->up) return true;
     for (auto k : keysOf(name))
         if (!k.empty() && keyUp(k)) return true;
     return false;
@@ -105,6 +117,8 @@ float Input::axis(std::string_view name) const {
     if (name == "Mouse X") return held + mouse_.x;
     if (name == "Mouse Y") return held + mouse_.y;
     float keys = 0;
+    for (const auto& [n, v] : drivenAxes_)
+        if (n == name) keys += v;
     if (name == "Horizontal") keys = (key("D") || key("Right") ? 1.f : 0.f) - (key("A") || key("Left") ? 1.f : 0.f);
     if (name == "Vertical") keys = (key("W") || key("Up") ? 1.f : 0.f) - (key("S") || key("Down") ? 1.f : 0.f);
     return std::clamp(held + keys, -1.f, 1.f);
@@ -149,8 +163,79 @@ void Input::feedPointer(std::string_view phase, Vec2 position) {
     pendingPointer_.push_back({p, position});
 }
 
+void Input::feedTouch(int id, std::string_view phase, Vec2 position) {
+    const int p = phase == "down" ? 0 : phase == "move" ? 1 : phase == "up" ? 2 : -1;
+    if (p < 0 || id < 1) {
+        logError("Input.feedTouch: bad touch ", id, " phase '", phase, "'");
+        return;
+    }
+    pendingTouches_.push_back({id, p, position});
+}
+
+void Input::driveButton(std::string_view name, bool held) {
+    if (!isKnownButton(name) && !isKnownKey(name)) {
+        logError("Input.driveButton: unknown button '", name, "'");
+        return;
+    }
+    Switch* s = nullptr;
+    for (auto& d : driven_)
+        if (d.name == name) s = &d;
+    if (!s) {
+        driven_.push_back({std::string(name)});
+        s = &driven_.back();
+    }
+    if (held && !s->held) s->down = true;
+    if (!held && s->held) s->up = true;
+    s->held = held;
+}
+
+void Input::driveAxis(std::string_view name, float value) {
+    if (name != "Horizontal" && name != "Vertical") {
+        logError("Input.driveAxis: '", name, "' cannot be driven by a stick");
+        return;
+    }
+    for (auto& [n, v] : drivenAxes_)
+        if (n == name) {
+            v = value;
+            return;
+        }
+    drivenAxes_.emplace_back(std::string(name), value);
+}
+
+void Input::updateTouches() {
+    // Fingers lifted last frame are gone; the rest stand still until an event moves them.
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.delta = Vec2(0);
+    }
+    auto find = [this](int id) -> Touch* {
+        for (Touch& t : touches_)
+            if (t.id == id) return &t;
+        return nullptr;
+    };
+    auto apply = [&](int id, int phase, Vec2 at) {
+        Touch* t = find(id);
+        if (phase == 0 && !t) {
+            touches_.push_back({id, at, Vec2(0), TouchPhase::Began});
+            return;
+        }
+        if (!t) return;
+        t->delta += at - t->position;
+        t->position = at;
+        if (phase == 2) t->phase = TouchPhase::Ended;
+        else if (t->phase != TouchPhase::Began) t->phase = t->delta == Vec2(0) ? TouchPhase::Stationary : TouchPhase::Moved;
+    };
+    for (const PointerEvent& e : pendingPointer_) apply(0, e.phase, e.at);
+    for (const TouchEvent& e : pendingTouches_) apply(e.id, e.phase, e.at);
+    pendingTouches_.clear();
+}
+
 void Input::input(World& world) {
     for (auto& source : sources_) source(world, *this);
+    for (auto& d : driven_) d.down = d.up = false;
+    drivenAxes_.clear();
+    updateTouches();
     for (auto& k : keys_) k.down = k.up = false;
     for (auto& b : buttons_) b.down = b.up = false;
     for (const Event& e : pending_) {

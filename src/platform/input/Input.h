@@ -13,6 +13,16 @@
 
 namespace quorvel {
 
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// One finger (or the primary pointer, which is always touch 0).
+struct Touch {
+    int id = 0;
+    Vec2 position{0};
+    Vec2 delta{0};  // since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
 class Input final : public WorldSystem {
 public:
     static Input& of(World& world) { return world.system<Input>(); }
@@ -38,6 +48,13 @@ public:
     void consumePointerPress() { pointerConsumed_ = true; }
     bool pointerPressConsumed() const { return pointerConsumed_; }
 
+    // Every finger down this frame (and the ones lifted this frame, as Ended),
+    // the primary pointer as id 0. Valid until the next step 1.
+    const std::vector<Touch>& touches() const { return touches_; }
+
+    // Escape is also the phone's back key.
+    bool backPressed() const { return keyDown("Escape"); }
+
     bool cursorLocked() const { return cursorLocked_; }
     void setCursorLocked(bool locked) { cursorLocked_ = locked; }
 
@@ -52,6 +69,14 @@ public:
     // Mouse motion this frame, added to "Mouse X"/"Mouse Y".
     void feedMouseDelta(Vec2 delta) { pendingMouse_ += delta; }
     void feedPointer(std::string_view phase, Vec2 position);  // "down", "move", "up"
+    // Further fingers (id >= 1), phases as for the pointer.
+    void feedTouch(int id, std::string_view phase, Vec2 position);
+
+    // On-screen controls drive the queries directly, from step 1 of this frame on:
+    // a held button or key, an axis value (reset every frame) and look motion.
+    void driveButton(std::string_view name, bool held);
+    void driveAxis(std::string_view name, float value);
+    void driveMouse(Vec2 delta) { mouse_ += delta; }
 
     // "Press the UI button bound to op (with arg)" or "of the object at path":
     // queued here and consumed by the UI at step 1 of the next frame.
@@ -86,7 +111,19 @@ private:
     Switch& buttonState(std::string_view name);
     float heldAxis(std::string_view name, bool& set) const;
 
-    std::vector<Switch> keys_, buttons_;
+    const Switch* findDriven(std::string_view name) const;
+    void updateTouches();
+
+    std::vector<Switch> keys_, buttons_, driven_;
+    std::vector<std::pair<std::string, float>> drivenAxes_;
+    struct TouchEvent {
+        int id;
+        int phase;
+        Vec2 at;
+    };
+    std::vector<TouchEvent> pendingTouches_;
+    std::vector<Touch> touches_;
+    Vec2 lastPointer_{0};
     std::vector<Event> pending_;
     std::vector<std::pair<std::string, float>> axes_;
     Vec2 pendingMouse_{0}, mouse_{0};

@@ -8,27 +8,12 @@
 
 namespace quorvel {
 
-QUORVEL_REGISTER_COMPONENT(Text)
-QUORVEL_REGISTER_COMPONENT(Slider)
-QUORVEL_REGISTER_COMPONENT(Image)
-QUORVEL_REGISTER_COMPONENT(AudioSource)
 QUORVEL_REGISTER_COMPONENT(Camera)
-QUORVEL_REGISTER_COMPONENT(ParticleSystem)
 QUORVEL_REGISTER_COMPONENT(CharacterMover)
 QUORVEL_REGISTER_COMPONENT(Rigidbody)
 QUORVEL_REGISTER_COMPONENT(Collider)
 
-void Text::describe(TypeBuilder<Text>& t) { t.field("text", &Text::text); }
-void Slider::describe(TypeBuilder<Slider>& t) {
-    t.field("minValue", &Slider::minValue).field("maxValue", &Slider::maxValue).field("value", &Slider::value);
-}
-void Image::describe(TypeBuilder<Image>&) {}
-void AudioSource::describe(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("playOnAwake", &AudioSource::playOnAwake)
-        .field("plays", &AudioSource::plays).field("lastPlayed", &AudioSource::lastPlayed);
-}
 void Camera::describe(TypeBuilder<Camera>& t) { t.field("fieldOfView", &Camera::fieldOfView); }
-void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) { t.field("particleCount", &ParticleSystem::particleCount); }
 void CharacterMover::describe(TypeBuilder<CharacterMover>& t) { t.field("grounded", &CharacterMover::grounded); }
 void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
     t.field("mass", &Rigidbody::mass).field("useGravity", &Rigidbody::useGravity)
@@ -37,18 +22,6 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
 void Collider::describe(TypeBuilder<Collider>& t) {
     t.field("shape", &Collider::shape).field("center", &Collider::center).field("size", &Collider::size)
         .field("radius", &Collider::radius).field("isTrigger", &Collider::isTrigger);
-}
-
-void AudioSource::play() {
-    ++plays;
-    lastPlayed = clip ? clip.name : "";
-    if (Trace::get().enabled()) Trace::get().write("sound", object().path() + " " + lastPlayed);
-}
-
-void AudioSource::playOneShot(const AudioClip& c) {
-    ++plays;
-    lastPlayed = c.name;
-    if (Trace::get().enabled()) Trace::get().write("sound", object().path() + " " + c.name);
 }
 
 
@@ -197,16 +170,5 @@ void Collider::onDisable() {
 void Collider::onDestroy() {
     if (auto* p = world().findSystem<InterimPhysics>()) p->forget(this);
 }
-
-namespace {
-const bool kindsRegistered = [] {
-    Assets::get().registerKind("clip", [](std::string_view name, std::string&) {
-        auto c = std::make_shared<AudioClip>();
-        c->name = std::string(name);
-        return std::shared_ptr<const void>(c);
-    });
-    return true;
-}();
-}  // namespace
 
 }  // namespace quorvel

@@ -11,54 +11,11 @@
 
 namespace quorvel {
 
-class Text : public Component {
-    QUORVEL_COMPONENT(Text, Component)
-public:
-    std::string text;
-    void setText(std::string t) { text = std::move(t); }
-};
-
-class Slider : public Component {
-    QUORVEL_COMPONENT(Slider, Component)
-public:
-    float minValue = 0, maxValue = 1, value = 0;
-    void setValue(float v) { value = v < minValue ? minValue : (v > maxValue ? maxValue : v); }
-};
-
-class Image : public Component {
-    QUORVEL_COMPONENT(Image, Component)
-};
-
-struct AudioClip {
-    static constexpr const char* kAssetKind = "clip";
-    std::string name;
-};
-
-class AudioSource : public Component {
-    QUORVEL_COMPONENT(AudioSource, Component)
-public:
-    AssetRef<AudioClip> clip;
-    float volume = 1;
-    bool playOnAwake = false;
-    int plays = 0;  // sounds started
-    std::string lastPlayed;
-    void setVolume(float v) { volume = v; }
-    void play();
-    void playOneShot(const AudioClip& c);
-};
-
 class Camera : public Component {
     QUORVEL_COMPONENT(Camera, Component)
 public:
     float fieldOfView = 60;
     void setFieldOfView(float f) { fieldOfView = f; }
-};
-
-class ParticleSystem : public Component {
-    QUORVEL_COMPONENT(ParticleSystem, Component)
-public:
-    int particleCount = 0;
-    void emit(int n) { particleCount += n; }
 };
 
 class CharacterMover : public Component {

@@ -174,7 +174,8 @@ bool applyServiceSettings(World& world, const nlohmann::json& services) {
             logError("services: ", key, " = ", value.dump(), ": ", why);
             ok = false;
         } else {
-            Trace::get().write("ads", "settings " + key + "=" + traceValue(value.dump()));
+            Trace::get().write("services", key + "=" + traceValue(value.is_string() ? value.get<std::string>()
+                                                                                    : value.dump()));
         }
     }
     return ok;

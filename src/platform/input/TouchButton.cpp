@@ -1,0 +1,32 @@
+#include "platform/input/TouchButton.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+
+namespace quorvel {
+
+QUORVEL_REGISTER_COMPONENT(TouchButton)
+
+void TouchButton::describe(TypeBuilder<TouchButton>& type) {
+    type.field("button", &TouchButton::button)
+        .state("held", [](const TouchButton& b) { return b.held_; })
+        .check([](const TouchButton& b, CheckContext& ctx) {
+            if (!Input::isKnownButton(b.button) && !Input::isKnownKey(b.button))
+                ctx.error("TouchButton.button: unknown button '" + b.button + "'");
+        });
+}
+
+void TouchButton::handlePointers(Input& input, const RectTransform& rect) {
+    const Touch* t = finger_.follow(input, rect);
+    const bool now = t && t->phase != TouchPhase::Ended;
+    if (now != held_ || now) input.driveButton(button, now);
+    held_ = now;
+}
+
+void TouchButton::onDisable() {
+    // A control that vanishes under the finger lets go of its button.
+    if (held_) Input::of(world()).driveButton(button, false);
+    held_ = false;
+}
+
+}  // namespace quorvel

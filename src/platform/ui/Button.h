@@ -1,0 +1,50 @@
+#pragma once
+// A UI button. A press calls each binding: a by-name operation, with no
+// argument or an int, float or string, on a component of a chosen object
+// (the first that has the operation, or the one of the named type).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/OpArg.h"
+#include "platform/core/Ref.h"
+
+namespace quorvel {
+
+struct ButtonBinding {
+    Ref<SceneObject> target;
+    std::string component;  // optional type name
+    std::string op;
+    OpArg arg;
+};
+
+template <>
+struct FieldCodec<ButtonBinding> {
+    static bool read(ButtonBinding& b, const Json& j, FieldContext& ctx);
+    static Json write(const ButtonBinding& b);
+};
+
+class Button : public Component {
+    QUORVEL_COMPONENT(Button, Component)
+public:
+    bool interactable = true;
+    std::vector<ButtonBinding> bindings;
+
+    // Calls every binding and listener; false (after an error line) when it cannot be pressed.
+    bool press();
+    bool canPress() const { return interactable && isActiveAndEnabled(); }
+    void onClick(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    // True when a binding calls `op` with `arg` (an empty arg matches any).
+    bool bindsTo(const std::string& op, const OpArg& arg) const;
+    int pressCount() const { return presses_; }
+
+    void Press() { press(); }
+
+private:
+    std::vector<std::function<void()>> listeners_;
+    int presses_ = 0;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,28 @@
+#include "platform/ui/Image.h"
+
+#include <algorithm>
+
+#include "platform/core/ComponentLog.h"
+
+namespace quorvel {
+
+QUORVEL_REGISTER_COMPONENT(Image)
+
+void Image::describe(TypeBuilder<Image>& type) {
+    type.field("sprite", &Image::sprite)
+        .field("colour", &Image::colour)
+        .field("type", &Image::type)
+        .field("fillAmount", &Image::fillAmount_)
+        .field("raycastTarget", &Image::raycastTarget)
+        .op("SetFillAmount", &Image::SetFillAmount);
+}
+
+void Image::setFillAmount(float value) {
+    if (!(value >= 0 && value <= 1)) {
+        componentError(*this, "fillAmount", "value ", value, " is outside 0..1; clamped");
+        value = std::isnan(value) ? 0.f : std::clamp(value, 0.f, 1.f);
+    }
+    fillAmount_ = value;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,165 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Device.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerHandler.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace quorvel {
+
+struct UiRectArg {
+    UiRect local;  // canvas units, y up
+};
+
+namespace {
+bool catchesPresses(const SceneObject& o) {
+    for (const auto& c : o.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* i = dynamic_cast<const Image*>(c.get()); i && i->raycastTarget) return true;
+        if (auto* t = dynamic_cast<const Text*>(c.get()); t && t->raycastTarget) return true;
+        if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Slider*>(c.get())) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void UiSystem::layout(World& world) {
+    draw_.clear();
+    handlers_.clear();
+    order_ = 0;
+    const Device& device = Device::of(world);
+    const Vec2 screen(static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight()));
+    screenHeight_ = screen.y;
+    std::vector<Canvas*> roots;
+    for (const auto& o : world.allObjects()) {
+        if (!o->activeInHierarchy() || o->destroyed()) continue;
+        Canvas* c = o->getComponent<Canvas>();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        bool nested = false;
+        for (SceneObject* p = o->parent(); p && !nested; p = p->parent()) nested = p->getComponent<Canvas>() != nullptr;
+        if (!nested) roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* c : roots) {
+        scale_ = c->scaleFor(screen);
+        c->scale_ = scale_;
+        UiRectArg full{{0, 0, screen.x / scale_, screen.y / scale_}};
+        walk(c->object(), full, *c, nullptr, nullptr);
+    }
+}
+
+void UiSystem::walk(SceneObject& o, const UiRectArg& parent, Canvas& canvas, Button* button, Slider* slider) {
+    if (!o.activeInHierarchy()) return;
+    UiRectArg mine = parent;
+    if (Button* b = o.getComponent<Button>(); b && b->isActiveAndEnabled()) button = b;
+    if (Slider* s = o.getComponent<Slider>(); s && s->isActiveAndEnabled()) slider = s;
+    if (RectTransform* rt = o.getComponent<RectTransform>(); rt && rt->isActiveAndEnabled()) {
+        UiRect r;
+        if (o.getComponent<Canvas>() == &canvas) {
+            r = parent.local;  // the canvas itself covers the screen
+        } else {
+            const UiRect& p = parent.local;
+            const float minX = p.x + p.width * rt->anchorMin.x, maxX = p.x + p.width * rt->anchorMax.x;
+            const float minY = p.y + p.height * rt->anchorMin.y, maxY = p.y + p.height * rt->anchorMax.y;
+            r.width = maxX - minX + rt->sizeDelta.x;
+            r.height = maxY - minY + rt->sizeDelta.y;
+            r.x = minX + (maxX - minX) * rt->pivot.x + rt->anchoredPosition.x - r.width * rt->pivot.x;
+            r.y = minY + (maxY - minY) * rt->pivot.y + rt->anchoredPosition.y - r.height * rt->pivot.y;
+        }
+        rt->local_ = r;
+        rt->screen_ = {r.x * scale_, screenHeight_ - (r.y + r.height) * scale_, r.width * scale_, r.height * scale_};
+        rt->canvas_ = &canvas;
+        rt->order_ = order_++;
+        Entry e;
+        e.rect = rt;
+        e.button = button;
+        e.slider = slider;
+        e.catches = catchesPresses(o);
+        e.ownButton = button && &button->object() == &o;
+        draw_.push_back(std::move(e));
+        for (const auto& c : o.components())
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled())
+                handlers_.emplace_back(Ref<Component>(c.get()), h);
+        mine.local = r;
+    }
+    for (SceneObject* child : o.children()) walk(*child, mine, canvas, button, slider);
+}
+
+UiSystem::Hit UiSystem::hitTest(Vec2 p) const {
+    for (auto it = draw_.rbegin(); it != draw_.rend(); ++it) {
+        if (!it->catches) continue;
+        RectTransform* rt = it->rect.get();
+        if (!rt || !rt->object().activeInHierarchy() || !rt->screenRect().contains(p)) continue;
+        return {rt, it->button.get(), it->slider.get()};
+    }
+    return {};
+}
+
+Button* UiSystem::findButton(const std::string& op, const OpArg& arg) const {
+    for (auto it = draw_.rbegin(); it != draw_.rend(); ++it) {
+        if (!it->ownButton) continue;
+        Button* b = it->button.get();
+        if (b && b->canPress() && b->bindsTo(op, arg)) return b;
+    }
+    return nullptr;
+}
+
+bool UiSystem::press(World& world, const Input::Press& p) {
+    Button* b = nullptr;
+    std::string what;
+    if (!p.path.empty()) {
+        what = "'" + p.path + "'";
+        if (SceneObject* o = world.find(p.path)) b = o->getComponent<Button>();
+        if (b && !b->canPress()) b = nullptr;
+    } else {
+        what = "op '" + p.op + "'" + (kindOf(p.arg) == OpArgKind::None ? "" : " with " + opArgText(p.arg));
+        b = findButton(p.op, p.arg);
+    }
+    if (!b) {
+        logError("UI: press of ", what, " found no active button to press");
+        return false;
+    }
+    return b->press();
+}
+
+void UiSystem::input(World& world) {
+    Input& in = Input::of(world);
+    layout(world);
+    for (const Input::Press& p : in.takePresses()) press(world, p);
+    const Vec2 at = in.pointerPosition();
+    if (in.pointerWentDown()) {
+        const Hit h = hitTest(at);
+        if (h.rect) {
+            in.consumePointerPress();
+            pressed_ = h.button;
+            dragging_ = h.slider && h.slider->interactable ? h.slider : nullptr;
+        }
+    }
+    if (Slider* s = dragging_.get()) {
+        if (RectTransform* rt = s->object().getComponent<RectTransform>(); rt && rt->screenRect().width > 0)
+            s->setNormalizedValue((at.x - rt->screenRect().x) / rt->screenRect().width);
+    }
+    if (in.pointerWentUp()) {
+        Button* down = pressed_.get();
+        pressed_.reset();
+        dragging_.reset();
+        // A click is a press and a release over the same button.
+        if (down && down->canPress() && hitTest(at).button == down) down->press();
+    }
+    const auto handlers = handlers_;
+    for (const auto& [owner, handler] : handlers) {
+        Component* c = owner.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (auto* rt = c->object().getComponent<RectTransform>()) handler->handlePointers(in, *rt);
+    }
+}
+
+}  // namespace quorvel
