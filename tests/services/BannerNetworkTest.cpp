@@ -270,9 +270,9 @@ TEST_F(BannerNetworkTest, EventsForADestroyedListenerAreDroppedWithOneLine) {
     destroyListener();
     stepTo(3);
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(tw.log().linesStartingWith("warning: interstitial loaded: its listener was destroyed").size(), 1u)
+    EXPECT_EQ(tw.log().linesStartingWith("warning: interstitial.loaded: its listener was destroyed").size(), 1u)
         << tw.log().joined();
-    EXPECT_EQ(traced("ads").back(), "2 ads dropped \"interstitial loaded\"");
+    EXPECT_EQ(traced("ads").back(), "2 ads dropped interstitial.loaded");
 }
 
 }  // namespace

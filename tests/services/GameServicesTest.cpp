@@ -42,7 +42,7 @@ TEST_F(GameServicesTest, AnAnswerForADestroyedListenerIsDroppedButStillSignsIn) 
     stepTo(3);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(games.authenticated());
-    EXPECT_EQ(tw.log().linesStartingWith("warning: sign-in result: its listener was destroyed").size(), 1u);
+    EXPECT_EQ(tw.log().linesStartingWith("warning: signin.result: its listener was destroyed").size(), 1u);
 }
 
 TEST_F(GameServicesTest, AchievementsPanelClosesByItselfHeadlessAndWaitsInAWindow) {

@@ -125,11 +125,11 @@ TEST_F(VideoNetworkTest, AResultForADestroyedListenerIsDropped) {
     destroyListener();
     stepTo(6);
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(tw.log().linesStartingWith("warning: video show result: its listener was destroyed").size(), 1u);
+    EXPECT_EQ(tw.log().linesStartingWith("warning: video.result: its listener was destroyed").size(), 1u);
     EXPECT_EQ(traced("ads"), (std::vector<std::string>{"0 ads video.initialize gameId=g testMode=True",
                                                        "2 ads video.show placement=rewardedVideo",
                                                        "5 ads video.result placement=rewardedVideo result=Finished",
-                                                       "5 ads dropped \"video show result\""}));
+                                                       "5 ads dropped video.result"}));
 }
 
 }  // namespace

@@ -24,6 +24,32 @@ std::string choiceName(AdAction a) {
     return "close";
 }
 
+struct LoadOutcome {
+    bool fill;
+    std::string message;
+};
+
+// Decided at the call, from the settings of that moment; an empty id never fills.
+LoadOutcome outcomeOf(const LoadBehaviour& how, const std::string& adUnitId) {
+    if (adUnitId.empty()) return {false, "Invalid request"};
+    return {how.fill, how.error};
+}
+
+// Delivers a load's answer: state, trace line, then the loaded or failed event.
+template <class Events, class State>
+void answerLoad(Events& events, State& state, const LoadOutcome& o, const char* category, const std::string& subject,
+                const std::string& what, const std::string& eventName) {
+    if (o.fill) {
+        state = State::Loaded;
+        Trace::get().write(category, subject + "loaded" + what);
+        events.loaded.emit(category, eventName + ".loaded");
+    } else {
+        state = State::Failed;
+        Trace::get().write(category, subject + "failedToLoad" + what + " message=" + traceValue(o.message));
+        events.failedToLoad.emit(category, eventName + ".failedToLoad", o.message);
+    }
+}
+
 }  // namespace
 
 ScreenRect bannerRect(BannerSize size, BannerPosition position, int screenW, int screenH) {
@@ -83,24 +109,13 @@ void BannerNetwork::loadBanner(BannerHandle h, const AdRequest&) {
         logError("BannerNetwork.load: banner ", h.id, " is already loading; request ignored");
         return;
     }
-    const LoadBehaviour how = services_.settings().banner;
-    const bool fill = how.fill && !b->adUnitId.empty();
-    const std::string message = b->adUnitId.empty() ? "Invalid request" : how.error;
+    const LoadBehaviour& how = services_.settings().banner;
     b->state = LoadState::Loading;
     b->loadSeq = ++loadSeq_;
-    services_.post(how.latencyFrames, [this, h, seq = b->loadSeq, fill, message] {
+    services_.post(how.latencyFrames, [this, h, seq = b->loadSeq, o = outcomeOf(how, b->adUnitId)] {
         auto it = banners_.find(h.id);
         if (it == banners_.end() || it->second.loadSeq != seq) return;  // destroyed meanwhile
-        Banner& bn = it->second;
-        if (fill) {
-            bn.state = LoadState::Loaded;
-            Trace::get().write(kBanner, "loaded " + id(h.id));
-            bn.events.loaded.emit(kBanner, "banner loaded");
-        } else {
-            bn.state = LoadState::Failed;
-            Trace::get().write(kBanner, "failedToLoad " + id(h.id) + " message=" + traceValue(message));
-            bn.events.failedToLoad.emit(kBanner, "banner failed to load", message);
-        }
+        answerLoad(it->second.events, it->second.state, o, kBanner, "", " " + id(h.id), "banner");
     });
 }
 
@@ -139,12 +154,12 @@ void BannerNetwork::clickBanner(BannerHandle h) {
         fire(it->second.events);
     };
     services_.post(1, [emit] {
-        emit([](BannerEvents& e) { e.opening.emit(kBanner, "banner opening"); }, "opening");
-        emit([](BannerEvents& e) { e.leftApplication.emit(kBanner, "banner leaving the application"); },
+        emit([](BannerEvents& e) { e.opening.emit(kBanner, "banner.opening"); }, "opening");
+        emit([](BannerEvents& e) { e.leftApplication.emit(kBanner, "banner.leftApplication"); },
              "leftApplication");
     });
     services_.post(services_.settings().showFrames,
-                   [emit] { emit([](BannerEvents& e) { e.closed.emit(kBanner, "banner closed"); }, "closed"); });
+                   [emit] { emit([](BannerEvents& e) { e.closed.emit(kBanner, "banner.closed"); }, "closed"); });
 }
 
 std::vector<BannerNetwork::BannerView> BannerNetwork::banners() const {
@@ -198,23 +213,12 @@ void BannerNetwork::loadInterstitial(InterstitialHandle h, const AdRequest&) {
         logError("BannerNetwork.loadInterstitial: interstitial ", h.id, " was shown; an interstitial shows once");
         return;
     }
-    const LoadBehaviour how = services_.settings().interstitial;
-    const bool fill = how.fill && !ad->adUnitId.empty();
-    const std::string message = ad->adUnitId.empty() ? "Invalid request" : how.error;
+    const LoadBehaviour& how = services_.settings().interstitial;
     ad->state = LoadState::Loading;
-    services_.post(how.latencyFrames, [this, h, fill, message] {
+    services_.post(how.latencyFrames, [this, h, o = outcomeOf(how, ad->adUnitId)] {
         auto it = interstitials_.find(h.id);
-        if (it == interstitials_.end()) return;
-        Interstitial& a = it->second;
-        if (fill) {
-            a.state = LoadState::Loaded;
-            Trace::get().write(kAds, "interstitial.loaded " + id(h.id));
-            a.events.loaded.emit(kAds, "interstitial loaded");
-        } else {
-            a.state = LoadState::Failed;
-            Trace::get().write(kAds, "interstitial.failedToLoad " + id(h.id) + " message=" + traceValue(message));
-            a.events.failedToLoad.emit(kAds, "interstitial failed to load", message);
-        }
+        if (it == interstitials_.end()) return;  // destroyed meanwhile
+        answerLoad(it->second.events, it->second.state, o, kAds, "interstitial.", " " + id(h.id), "interstitial");
     });
 }
 
@@ -240,7 +244,7 @@ void BannerNetwork::showInterstitial(InterstitialHandle h) {
         auto it = interstitials_.find(h.id);
         if (it == interstitials_.end()) return;
         Trace::get().write(kAds, "interstitial.opening " + id(h.id));
-        it->second.events.opening.emit(kAds, "interstitial opening");
+        it->second.events.opening.emit(kAds, "interstitial.opening");
     });
     OverlayItem item;
     item.kind = "interstitial";
@@ -258,13 +262,13 @@ void BannerNetwork::endInterstitial(std::uint32_t n, const std::string& choice) 
     Trace::get().write(kAds, "interstitial.choice " + id(n) + " choice=" + choice);
     if (choice == "click") {
         Trace::get().write(kAds, "interstitial.leftApplication " + id(n));
-        ad.events.leftApplication.emit(kAds, "interstitial leaving the application");
+        ad.events.leftApplication.emit(kAds, "interstitial.leftApplication");
     }
     // The emit above may have destroyed it.
     it = interstitials_.find(n);
     if (it == interstitials_.end()) return;
     Trace::get().write(kAds, "interstitial.closed " + id(n));
-    it->second.events.closed.emit(kAds, "interstitial closed");
+    it->second.events.closed.emit(kAds, "interstitial.closed");
 }
 
 void BannerNetwork::destroyInterstitial(InterstitialHandle h) {
@@ -286,22 +290,11 @@ void BannerNetwork::loadRewardedVideo(const AdRequest&, const std::string& adUni
         logError("BannerNetwork.loadRewardedVideo: the rewarded video is already loaded; request ignored");
         return;
     }
-    const LoadBehaviour how = services_.settings().rewarded;
-    const bool fill = how.fill && !adUnitId.empty();
-    const std::string message = adUnitId.empty() ? "Invalid request" : how.error;
+    const LoadBehaviour& how = services_.settings().rewarded;
     rewarded_.adUnitId = adUnitId;
     rewarded_.state = LoadState::Loading;
-    services_.post(how.latencyFrames, [this, fill, message] {
-        if (rewarded_.state != LoadState::Loading) return;
-        if (fill) {
-            rewarded_.state = LoadState::Loaded;
-            Trace::get().write(kAds, "rewarded.loaded");
-            rewarded_.events.loaded.emit(kAds, "rewarded video loaded");
-        } else {
-            rewarded_.state = LoadState::Failed;
-            Trace::get().write(kAds, "rewarded.failedToLoad message=" + traceValue(message));
-            rewarded_.events.failedToLoad.emit(kAds, "rewarded video failed to load", message);
-        }
+    services_.post(how.latencyFrames, [this, o = outcomeOf(how, adUnitId)] {
+        if (rewarded_.state == LoadState::Loading) answerLoad(rewarded_.events, rewarded_.state, o, kAds, "rewarded.", "", "rewarded");
     });
 }
 
@@ -314,9 +307,9 @@ void BannerNetwork::showRewardedVideo() {
     rewarded_.state = LoadState::Showing;
     services_.post(1, [this] {
         Trace::get().write(kAds, "rewarded.opening");
-        rewarded_.events.opening.emit(kAds, "rewarded video opening");
+        rewarded_.events.opening.emit(kAds, "rewarded.opening");
         Trace::get().write(kAds, "rewarded.started");
-        rewarded_.events.started.emit(kAds, "rewarded video started");
+        rewarded_.events.started.emit(kAds, "rewarded.started");
     });
     OverlayItem item;
     item.kind = "rewarded";
@@ -334,10 +327,10 @@ void BannerNetwork::endRewarded(const std::string& choice) {
         const auto& s = services_.settings();
         Trace::get().write(kAds, "rewarded.rewarded amount=" + logText(s.rewardAmount) + " type=" +
                                      traceValue(s.rewardType));
-        rewarded_.events.rewarded.emit(kAds, "rewarded video reward", s.rewardAmount, s.rewardType);
+        rewarded_.events.rewarded.emit(kAds, "rewarded.rewarded", s.rewardAmount, s.rewardType);
     }
     Trace::get().write(kAds, "rewarded.closed");
-    rewarded_.events.closed.emit(kAds, "rewarded video closed");
+    rewarded_.events.closed.emit(kAds, "rewarded.closed");
 }
 
 }  // namespace quorvel

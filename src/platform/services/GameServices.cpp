@@ -19,7 +19,7 @@ void GameServices::authenticate(Component& owner, std::function<void(bool)> onDo
         --pending_;
         if (accept) authenticated_ = true;
         Trace::get().write(kSignIn, std::string("result success=") + logText(accept));
-        cb.deliver(kSignIn, "sign-in result", accept);
+        cb.deliver(kSignIn, "signin.result", accept);
     });
 }
 

@@ -54,6 +54,13 @@ Setter message(LoadBehaviour ServiceSettings::*which) {
         return true;
     };
 }
+Setter text(std::string ServiceSettings::*field, const char* expected) {
+    return [field, expected](Services& s, const Json& v, std::string& why) {
+        if (!v.is_string()) return why = expected, false;
+        s.settings().*field = v.get<std::string>();
+        return true;
+    };
+}
 // A string that must be one of `names`, stored as the matching value.
 template <class T>
 Setter oneOf(T ServiceSettings::*field, std::vector<std::pair<const char*, T>> names) {
@@ -90,12 +97,7 @@ const std::vector<std::pair<std::string_view, Setter>>& setters() {
              s.settings().rewardAmount = v.get<double>();
              return true;
          }},
-        {"rewarded.type",
-         [](Services& s, const Json& v, std::string& why) {
-             if (!v.is_string()) return why = "expected a string", false;
-             s.settings().rewardType = v.get<std::string>();
-             return true;
-         }},
+        {"rewarded.type", text(&ServiceSettings::rewardType, "expected a string")},
         {"video.ready", boolean(&ServiceSettings::videoReady)},
         {"video.rewarded.ready", boolean(&ServiceSettings::videoRewardedReady)},
         {"video.latencyFrames", frames(&ServiceSettings::videoLatencyFrames)},
@@ -121,12 +123,7 @@ const std::vector<std::pair<std::string_view, Setter>>& setters() {
              s.gameServices().setAuthenticated(v.get<bool>());
              return true;
          }},
-        {"share.choice",
-         [](Services& s, const Json& v, std::string& why) {
-             if (!v.is_string()) return why = "expected a share target or \"cancel\"", false;
-             s.settings().shareChoice = v.get<std::string>();
-             return true;
-         }},
+        {"share.choice", text(&ServiceSettings::shareChoice, "expected a share target or \"cancel\"")},
         {"inject",
          [](Services& s, const Json& v, std::string& why) {
              const Json list = v.is_array() ? v : Json::array({v});

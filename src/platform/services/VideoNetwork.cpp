@@ -63,7 +63,7 @@ bool VideoNetwork::isReady(std::string_view placement) const {
 
 void VideoNetwork::report(ResultCallback cb, VideoResult result, const std::string& placement) {
     Trace::get().write(kAds, "video.result placement=" + traceValue(placement) + " result=" + enumName(result));
-    cb.deliver(kAds, "video show result", result);
+    cb.deliver(kAds, "video.result", result);
 }
 
 void VideoNetwork::show(std::string_view placementName, ResultCallback onResult) {
