@@ -176,6 +176,10 @@ TEST(SceneLoad, BrokenScenesNameFileObjectAndFieldAndLeaveTheCurrentScene) {
         {"template cycle", R"({ "objects": [ { "template": "Ping" } ] })",
          "templates/Pong.json: Ping/Pong/children: template cycle: Ping -> Pong -> Ping"},
         {"nesting too deep", nested(200), "scenes/Bad.json: *: objects nested deeper than 128 levels"},
+        {"JSON nested too deep for the JSON library's recursion",
+         R"({ "objects": [ { "name": "R", "components": [ { "type": "FieldProbe", "offset": )" + std::string(100000, '[') +
+             std::string(100000, ']') + "} ] } ] }",
+         "scenes/Bad.json: JSON nested deeper than 512 levels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,6 +267,30 @@ TEST(SceneLoad, LoadingDiscardsAllButSurvivorsAndIsTraced) {
     EXPECT_FALSE(tw.world().find("Goes"));
     EXPECT_TRUE(tw.world().find("New"));
     EXPECT_EQ(trace, (std::vector<std::string>{"0 scene load One", "1 scene load Two"}));
+}
+
+// Loads the scene named in its field from onFrame, as a menu button would.
+class SceneSwitcher : public Component {
+    QUORVEL_COMPONENT(SceneSwitcher, Component)
+public:
+    std::string scene;
+    void onFrame() override { SceneManager::of(world()).loadNow(scene); }
+};
+void SceneSwitcher::describe(TypeBuilder<SceneSwitcher>& t) { t.field("scene", &SceneSwitcher::scene); }
+QUORVEL_REGISTER_COMPONENT(SceneSwitcher)
+
+TEST(SceneLoad, LoadNowFromAHookIsDeferredToTheEndOfTheFrame) {
+    AssetsFixture assets;
+    assets.scene("One", R"({ "objects": [ { "name": "Old", "components": [ { "type": "SceneSwitcher", "scene": "Two" } ] } ] })");
+    assets.scene("Two", R"({ "objects": [ { "name": "New" } ] })");
+    TestWorld tw;
+    SceneManager& scenes = SceneManager::of(tw.world());
+    ASSERT_TRUE(scenes.loadNow("One"));
+    tw.step();  // the switcher's first frame: it must not destroy itself mid-call
+    EXPECT_EQ(scenes.activeScene(), "Two");
+    EXPECT_TRUE(tw.world().find("New"));
+    EXPECT_FALSE(tw.world().find("Old"));
+    EXPECT_TRUE(tw.log().contains("warning: SceneManager.loadNow: 'Two' requested during a frame"));
 }
 
 TEST(SceneLoad, LoadFromAHookWaitsForTheEndOfTheFrame) {

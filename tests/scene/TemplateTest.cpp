@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Probe.h"
+#include "platform/scene/SceneBuild.h"
 #include "platform/scene/SceneManager.h"
 #include "scene/AssetsFixture.h"
 #include "scene/FieldProbe.h"
@@ -96,6 +97,38 @@ TEST(Template, ASceneFieldHoldsATemplateThatSpawnsCopies) {
     SceneObject* copy = instantiate(tw.world(), *spawner->spawn.get(), Vec3(0), Quat(1, 0, 0, 0));
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->getComponent<FieldProbe>()->target.get(), copy->findChild("Muzzle"));
+}
+
+}  // namespace
+}  // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+// Templates placing ten copies of the next one, five levels down: 100,000 objects
+// from a few lines. The build stops at its object limit instead of running away.
+TEST(Template, ExplodingTemplatesStopAtTheObjectLimit) {
+    AssetsFixture assets;
+    for (int level = 0; level < 5; ++level) {
+        std::string kids;
+        for (int i = 0; i < 10; ++i) kids += std::string(i ? "," : "") + R"({ "template": "L)" + std::to_string(level + 1) + "\" }";
+        assets.templ("L" + std::to_string(level), R"({ "name": "N", "children": [ )" + kids + "] }");
+    }
+    assets.templ("L5", R"({ "name": "Leaf" })");
+    TestWorld tw;
+    std::string error;
+    auto top = loadTemplate("L0", error);
+    ASSERT_TRUE(top) << error;
+    ObjectBatch batch;
+    BuildLimits limits;
+    limits.maxObjects = 500;
+    SceneBuild build(tw.world(), batch, limits);
+    build.addTemplate(top, nullptr);
+    EXPECT_TRUE(build.step(1000000));
+    EXPECT_EQ(build.objectCount(), 500u);
+    ASSERT_EQ(build.errors().size(), 1u);
+    EXPECT_NE(build.errors()[0].find("more than 500 objects; build stopped"), std::string::npos) << build.errors()[0];
+    tw.world().discard(batch);
 }
 
 }  // namespace

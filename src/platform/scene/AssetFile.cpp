@@ -1,8 +1,9 @@
 #include "platform/scene/AssetFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "platform/core/Assets.h"
 
@@ -24,13 +25,39 @@ std::string locateAssetFile(std::string_view relative, std::string& error) {
     return path;
 }
 
+namespace {
+
+// Deepest nesting of arrays and objects, found without recursion.
+std::size_t nestingDepth(const Json& root) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const Json*, std::size_t>> todo{{&root, 1}};
+    while (!todo.empty()) {
+        auto [j, depth] = todo.back();
+        todo.pop_back();
+        if (!j->is_structured()) continue;
+        deepest = std::max(deepest, depth);
+        for (const auto& child : *j) todo.emplace_back(&child, depth + 1);
+    }
+    return deepest;
+}
+
+}  // namespace
+
 std::optional<Json> parseJsonText(std::string_view text, std::string_view label, std::string& error) {
+    std::optional<Json> doc;
     try {
-        return Json::parse(text.begin(), text.end());
+        doc = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
         error = std::string(label) + ": malformed JSON: " + e.what();
         return std::nullopt;
     }
+    // The JSON library copies, compares and prints recursively; a hostile file must not
+    // reach that with a nesting that would exhaust the stack.
+    if (nestingDepth(*doc) > kMaxJsonDepth) {
+        error = std::string(label) + ": JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return std::nullopt;
+    }
+    return doc;
 }
 
 std::optional<Json> readJsonFile(const std::string& path, std::string_view label, std::string& error) {

@@ -11,6 +11,7 @@
 namespace quorvel {
 
 inline constexpr std::uintmax_t kMaxAssetFileBytes = 64ull * 1024 * 1024;
+inline constexpr std::size_t kMaxJsonDepth = 512;  // arrays and objects inside each other
 
 // "scenes/Level.json" → an absolute path inside the assets folder; empty with
 // `error` set ("<relative>: <reason>") when it leaves the folder or does not exist.

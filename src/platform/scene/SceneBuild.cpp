@@ -86,14 +86,22 @@ std::size_t SceneBuild::newScope(std::string file) {
 }
 
 void SceneBuild::error(std::size_t scope, const std::string& path, const std::string& what) {
+    if (errors_.size() >= limits_.maxErrors) return;
     std::string line = scopes_[scope]->file + ": ";
     if (!path.empty()) line += path + ": ";
     errors_.push_back(line + what);
+    if (errors_.size() == limits_.maxErrors) {
+        // Past this a broken file says nothing new, and each line costs a path walk.
+        errors_.push_back(scopes_[scope]->file + ": more than " + std::to_string(limits_.maxErrors) +
+                          " errors; build stopped");
+        stop();
+    }
 }
 
 void SceneBuild::stop() {
     stopped_ = true;
     stack_.clear();
+    nextFill_ = fills_.size();
 }
 
 std::size_t SceneBuild::estimateWork(const Json& entry) {
@@ -132,6 +140,7 @@ void SceneBuild::addScene(std::shared_ptr<const Json> doc, const std::string& fi
         stack_.push_back(Pending{&*it, {}, false, -1, scope, 0, {}});
         workTotal_ += estimateWork(*it);
     }
+    scopes_[scope]->ids.reserve(workTotal_);
 }
 
 void SceneBuild::addTemplate(std::shared_ptr<const Template> tmpl, SceneObject* parent) {
@@ -196,18 +205,18 @@ std::string SceneBuild::pathOf(std::size_t info) const {
 
 void SceneBuild::buildOne(Pending p) {
     const Json& e = *p.entry;
-    const std::string parentPath = p.parentInfo >= 0 ? pathOf(static_cast<std::size_t>(p.parentInfo)) : "";
-    const std::string here = parentPath.empty() ? "objects" : parentPath + "/children";
+    // Paths are only spelled out for errors: counting same-named siblings costs.
+    auto here = [&] { return p.parentInfo >= 0 ? pathOf(static_cast<std::size_t>(p.parentInfo)) + "/children" : "objects"; };
     if (!e.is_object()) {
-        error(p.scope, here, "expected an object entry, got " + jsonTypeName(e));
+        error(p.scope, here(), "expected an object entry, got " + jsonTypeName(e));
         return;
     }
     if (p.depth >= limits_.maxDepth) {
-        error(p.scope, here, "objects nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
+        error(p.scope, here(), "objects nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
         return;
     }
     if (objects_.size() >= limits_.maxObjects) {
-        error(p.scope, here, "more than " + std::to_string(limits_.maxObjects) + " objects; build stopped");
+        error(p.scope, here(), "more than " + std::to_string(limits_.maxObjects) + " objects; build stopped");
         stop();
         return;
     }
@@ -226,7 +235,7 @@ void SceneBuild::buildOne(Pending p) {
         const Json& t = (*cur)["template"];
         const Layer& outer = layers.back();
         if (!t.is_string()) {
-            error(outer.scope, here, "template: expected a template name, got " + jsonTypeName(t));
+            error(outer.scope, here(), "template: expected a template name, got " + jsonTypeName(t));
             return;
         }
         const std::string name = t.get<std::string>();
@@ -234,17 +243,17 @@ void SceneBuild::buildOne(Pending p) {
         if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
             std::string cycle;
             for (const auto& c : chain) cycle += c + " -> ";
-            error(outer.scope, here, "template cycle: " + cycle + name);
+            error(outer.scope, here(), "template cycle: " + cycle + name);
             return;
         }
         if (static_cast<int>(chain.size()) >= limits_.maxTemplateNesting) {
-            error(outer.scope, here, "templates nested deeper than " + std::to_string(limits_.maxTemplateNesting));
+            error(outer.scope, here(), "templates nested deeper than " + std::to_string(limits_.maxTemplateNesting));
             return;
         }
         std::string why;
         auto tmpl = loadTemplate(name, why);
         if (!tmpl) {
-            error(outer.scope, here, "template: " + why);
+            error(outer.scope, here(), "template: " + why);
             return;
         }
         keep_.push_back(tmpl);
@@ -261,7 +270,7 @@ void SceneBuild::buildOne(Pending p) {
 
     SceneObject* o = world_.createObject(name, parent, &batch_);
     if (!o) {
-        error(p.scope, here, "object \"" + name + "\" could not be created");
+        error(p.scope, here(), "object \"" + name + "\" could not be created");
         return;
     }
     const std::size_t info = objects_.size();
@@ -278,22 +287,22 @@ void SceneBuild::buildOne(Pending p) {
 void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope,
                             const Pending& p, const std::vector<std::string>& chain, std::vector<Pending>& kids) {
     Scope& sc = *scopes_[scope];
-    const std::string path = pathOf(info);
+    auto path = [&] { return pathOf(info); };
     std::string why;
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         const std::string& key = it.key();
         const Json& v = it.value();
         if (key == "template") continue;  // handled by buildOne
         if (key == "name") {
-            if (!v.is_string()) error(scope, path, "name: expected a string, got " + jsonTypeName(v));
+            if (!v.is_string()) error(scope, path(), "name: expected a string, got " + jsonTypeName(v));
         } else if (key == "id") {
             if (!v.is_string() || v.get<std::string>().empty()) {
-                error(scope, path, "id: expected a non-empty string, got " + v.dump());
+                error(scope, path(), "id: expected a non-empty string, got " + v.dump());
                 continue;
             }
             auto& slot = sc.ids[v.get<std::string>()];
             if (slot.get()) {
-                error(scope, path, "id: duplicate id \"" + v.get<std::string>() + "\"");
+                error(scope, path(), "id: duplicate id \"" + v.get<std::string>() + "\"");
                 continue;
             }
             slot = Ref<SceneObject>(&o);
@@ -302,13 +311,13 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
             if (readValue(v, tag, why))
                 o.setTag(tag);
             else
-                error(scope, path, "tag: " + why);
+                error(scope, path(), "tag: " + why);
         } else if (key == "layer") {
             int layer = 0;
             if (!readValue(v, layer, why))
-                error(scope, path, "layer: " + why);
+                error(scope, path(), "layer: " + why);
             else if (layer < 0 || layer > 31)
-                error(scope, path, "layer: " + std::to_string(layer) + " is outside 0..31");
+                error(scope, path(), "layer: " + std::to_string(layer) + " is outside 0..31");
             else
                 o.setLayer(layer);
         } else if (key == "active") {
@@ -316,19 +325,19 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
             if (readValue(v, on, why))
                 o.setActive(on);
             else
-                error(scope, path, "active: " + why);
+                error(scope, path(), "active: " + why);
         } else if (key == "survivesSceneLoads") {
             bool on = false;
             if (!readValue(v, on, why))
-                error(scope, path, "survivesSceneLoads: " + why);
+                error(scope, path(), "survivesSceneLoads: " + why);
             else if (on && (p.parentInfo >= 0 || p.underParent))
-                error(scope, path, "survivesSceneLoads: only a root object can survive scene loads");
+                error(scope, path(), "survivesSceneLoads: only a root object can survive scene loads");
             else
                 o.setSurvivesSceneLoads(on);
         } else if (key == "position" || key == "scale") {
             Vec3 vec;
             if (!readValue(v, vec, why))
-                error(scope, path, key + ": " + why);
+                error(scope, path(), key + ": " + why);
             else if (key == "position")
                 o.setLocalPosition(vec);
             else
@@ -338,51 +347,51 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
             if (readValue(v, q, why))
                 o.setLocalRotation(q);
             else
-                error(scope, path, "rotation: " + why);
+                error(scope, path(), "rotation: " + why);
         } else if (key == "components") {
             if (!v.is_array()) {
-                error(scope, path, "components: expected an array, got " + jsonTypeName(v));
+                error(scope, path(), "components: expected an array, got " + jsonTypeName(v));
                 continue;
             }
             for (std::size_t i = 0; i < v.size(); ++i) addComponentEntry(v[i], o, info, scope, i);
         } else if (key == "children") {
             if (!v.is_array()) {
-                error(scope, path, "children: expected an array, got " + jsonTypeName(v));
+                error(scope, path(), "children: expected an array, got " + jsonTypeName(v));
                 continue;
             }
             for (const auto& child : v)
                 kids.push_back(Pending{&child, Ref<SceneObject>(&o), true, static_cast<int>(info), scope, p.depth + 1,
                                        chain});
         } else {
-            error(scope, path, key + ": unknown key");
+            error(scope, path(), key + ": unknown key");
         }
     }
 }
 
 void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope,
                                    std::size_t index) {
-    const std::string where = "components[" + std::to_string(index) + "]";
+    auto where = [index] { return "components[" + std::to_string(index) + "]"; };
     if (!entry.is_object()) {
-        error(scope, pathOf(info), where + ": expected an object, got " + jsonTypeName(entry));
+        error(scope, pathOf(info), where() + ": expected an object, got " + jsonTypeName(entry));
         return;
     }
     auto type = entry.find("type");
     if (type == entry.end() || !type->is_string()) {
-        error(scope, pathOf(info), where + ": missing \"type\" (a component type name)");
+        error(scope, pathOf(info), where() + ": missing \"type\" (a component type name)");
         return;
     }
     const TypeInfo* ti = TypeRegistry::get().find(type->get<std::string>());
     if (!ti) {
-        error(scope, pathOf(info), where + ": unknown component type \"" + type->get<std::string>() + "\"");
+        error(scope, pathOf(info), where() + ": unknown component type \"" + type->get<std::string>() + "\"");
         return;
     }
     if (!ti->create) {
-        error(scope, pathOf(info), where + ": component type " + ti->name + " cannot be created");
+        error(scope, pathOf(info), where() + ": component type " + ti->name + " cannot be created");
         return;
     }
     Component* c = o.addComponent(*ti);
     if (!c) {
-        error(scope, pathOf(info), where + ": " + ti->name + " could not be added");
+        error(scope, pathOf(info), where() + ": " + ti->name + " could not be added");
         return;
     }
     components_.push_back(Fill{Ref<Component>(c), &entry, info, scope});

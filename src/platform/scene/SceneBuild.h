@@ -23,6 +23,7 @@ struct BuildLimits {
     std::size_t maxObjects = 200000;   // per build, template copies included
     int maxDepth = 128;                // object nesting
     int maxTemplateNesting = 16;       // templates inside templates
+    std::size_t maxErrors = 1000;      // then the build stops
 };
 
 class SceneBuild {

@@ -41,6 +41,11 @@ void SceneManager::activate(World& world, ObjectBatch& batch, const SceneBuild& 
 
 bool SceneManager::loadNow(std::string_view name) {
     if (!world_) return false;
+    if (inFrame_) {
+        logWarning("SceneManager.loadNow: '", name, "' requested during a frame; it loads at the end of the frame");
+        load(std::string(name));
+        return true;
+    }
     World& world = *world_;
     cancelAsync(world);
     const std::string scene(name);
@@ -144,8 +149,14 @@ void SceneManager::stepAsync(World& world) {
     h.advance(0.9f);
 }
 
+void SceneManager::input(World& world) {
+    world_ = &world;
+    inFrame_ = true;
+}
+
 void SceneManager::endFrame(World& world) {
     world_ = &world;
+    inFrame_ = false;
     if (queued_) {
         const std::string name = std::move(*queued_);
         queued_.reset();

@@ -50,7 +50,8 @@ public:
 
     // Builds the scene; only when it has no errors, destroys every object that does
     // not survive scene loads and activates the new objects (onCreate/onEnable of
-    // all before any onStart). Not from inside a component hook: use load().
+    // all before any onStart). Called while a frame runs (from a hook), it would
+    // destroy its caller, so it becomes load(name) with a warning and returns true.
     bool loadNow(std::string_view name);
     // Loads at step 10 of the current frame (safe from any hook).
     void load(std::string name);
@@ -69,6 +70,7 @@ public:
     // Called with a scene's settings when it activates (the renderer listens).
     std::function<void(const SceneSettings&)> onSettings;
 
+    void input(World& world) override;
     void endFrame(World& world) override;
 
 private:
@@ -97,6 +99,7 @@ private:
     std::optional<std::string> queued_;
     std::unique_ptr<Async> async_;
     std::size_t sliceSize_ = 2000;
+    bool inFrame_ = false;  // between step 1 and this system's step 10
 };
 
 }  // namespace quorvel

@@ -1,0 +1,157 @@
+// Scene build cost per object (three components each) at two sizes, so the
+// ratio shows whether building is linear, and the cost of one template copy.
+#include <benchmark/benchmark.h>
+
+#include <limits>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/scene/SceneBuild.h"
+#include "platform/scene/Template.h"
+
+namespace quorvel::bench {
+
+class Mover : public Component {
+    QUORVEL_COMPONENT(Mover, Component)
+public:
+    float speed = 1;
+    Vec3 direction{0, 0, 1};
+    bool loop = false;
+};
+void Mover::describe(TypeBuilder<Mover>& t) {
+    t.field("speed", &Mover::speed);
+    t.field("direction", &Mover::direction);
+    t.field("loop", &Mover::loop);
+}
+QUORVEL_REGISTER_COMPONENT(Mover)
+
+class Health : public Component {
+    QUORVEL_COMPONENT(Health, Component)
+public:
+    int hp = 100;
+    std::string label;
+};
+void Health::describe(TypeBuilder<Health>& t) {
+    t.field("hp", &Health::hp);
+    t.field("label", &Health::label);
+}
+QUORVEL_REGISTER_COMPONENT(Health)
+
+class Link : public Component {
+    QUORVEL_COMPONENT(Link, Component)
+public:
+    Ref<SceneObject> target;
+    Ref<Health> health;
+};
+void Link::describe(TypeBuilder<Link>& t) {
+    t.field("target", &Link::target);
+    t.field("health", &Link::health);
+}
+QUORVEL_REGISTER_COMPONENT(Link)
+
+namespace {
+
+Json objectEntry(int i) {
+    const std::string id = "o" + std::to_string(i);
+    return {{"id", id},
+            {"name", "Object" + std::to_string(i)},
+            {"position", {i * 0.5, 0, 1}},
+            {"components",
+             {{{"type", "Mover"}, {"speed", 2.5}, {"direction", {1, 0, 0}}},
+              {{"type", "Health"}, {"hp", 50 + i % 7}, {"label", "unit"}},
+              {{"type", "Link"}, {"target", "#o0"}, {"health", "#" + id + "/Health"}}}}};
+}
+
+Json sceneOf(int objects) {
+    Json list = Json::array();
+    for (int i = 0; i < objects; ++i) list.push_back(objectEntry(i));
+    return {{"objects", std::move(list)}};
+}
+
+void silence() {
+    static const bool done = [] {
+        Log::get().setStderr(false);
+        return true;
+    }();
+    (void)done;
+}
+
+// Builds and commits one scene; the world is emptied outside the timing.
+void buildOnce(benchmark::State& state, World& world, std::shared_ptr<const Json> doc) {
+    ObjectBatch batch;
+    SceneBuild build(world, batch);
+    build.addScene(std::move(doc), "scenes/Bench.json");
+    build.step(std::numeric_limits<std::size_t>::max());
+    if (!build.errors().empty()) state.SkipWithError(build.errors().front().c_str());
+    world.commit(batch);
+    state.PauseTiming();
+    world.clear();
+    state.ResumeTiming();
+}
+
+void perObject(benchmark::State& state, int objects) {
+    state.counters["per_object"] =
+        benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_BuildScene(benchmark::State& state) {
+    silence();
+    const int n = static_cast<int>(state.range(0));
+    auto doc = std::make_shared<const Json>(sceneOf(n));
+    World world;
+    for (auto _ : state) buildOnce(state, world, doc);
+    perObject(state, n);
+}
+BENCHMARK(BM_BuildScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAndBuildScene(benchmark::State& state) {
+    silence();
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = sceneOf(n).dump();
+    World world;
+    for (auto _ : state) buildOnce(state, world, std::make_shared<const Json>(Json::parse(text)));
+    perObject(state, n);
+}
+BENCHMARK(BM_ParseAndBuildScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The JSON parse alone (an asynchronous load does it on a worker thread).
+void BM_ParseScene(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = sceneOf(n).dump();
+    for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text));
+    perObject(state, n);
+    state.counters["bytes_per_object"] = static_cast<double>(text.size()) / n;
+}
+BENCHMARK(BM_ParseScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A root with two children and three components, references inside the copy.
+void BM_InstantiateTemplate(benchmark::State& state) {
+    silence();
+    Template tmpl;
+    tmpl.name = "Enemy";
+    tmpl.file = "templates/Enemy.json";
+    tmpl.root = Json::parse(R"({ "id": "root", "name": "Enemy",
+        "components": [ { "type": "Mover", "speed": 3 }, { "type": "Health", "hp": 80 },
+                        { "type": "Link", "target": "#head", "health": "#root/Health" } ],
+        "children": [ { "id": "head", "name": "Head", "position": [0, 1.7, 0] },
+                      { "name": "Gun", "position": [0.3, 1.2, 0.4] } ] })");
+    World world;
+    int made = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(instantiate(world, tmpl, Vec3(1, 0, 2), Quat(1, 0, 0, 0)));
+        if (++made % 1000 == 0) {
+            state.PauseTiming();
+            world.clear();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quorvel::bench
+
+BENCHMARK_MAIN();
