@@ -68,5 +68,16 @@ for before in 0 1 2; do
     [ "$got" = "$want" ] || { echo "FAIL: level $before: $got rewarded offers, wanted $want"; cat "$TMP/level$before.log"; fail=1; }
 done
 
+# The bot wins level 1: the second, fourth... completion brings the video ad
+# (not ready outside the splash's initialisation, so its not-ready line).
+for before in 0 1 3; do
+    "$BIN" --headless --scene GamePlaySurvival --bot win --frames 900 --seed 1 --prefs "$TMP/win$before.sqlite" \
+        --set-pref LevelSurvival=1 --set-pref wincount=$before --dump-prefs 2>"$TMP/win$before.log" >"$TMP/win$before.out"
+    grep -qx "wincount=$((before + 1))" "$TMP/win$before.out" || { echo "FAIL: win $before: no completion"; cat "$TMP/win$before.log"; fail=1; }
+    want=0; [ $(((before + 1) % 2)) = 0 ] && want=1
+    got=$(grep -cxF " videonet No Add" "$TMP/win$before.log")
+    [ "$got" = "$want" ] || { echo "FAIL: win $before: $got video ads, wanted $want"; cat "$TMP/win$before.log"; fail=1; }
+done
+
 [ "$fail" = 0 ] && echo "ads e2e: all passed"
 exit "$fail"
