@@ -41,8 +41,14 @@ void CallingAds::toBanners(const char* op, void (BannerNetController::*step)()) 
 void CallingAds::ShowBannerNetInterstitial() {
     toBanners("ShowBannerNetInterstitial", &BannerNetController::ShowInterstitial);
 }
-void CallingAds::ShowVideoNetAd() { obj->ShowAd(); }
-void CallingAds::ShowVideoNetRewarded() { obj->ShowRewardedAd(); }
+Video& CallingAds::ownVideo() {
+    // Bound here as well as in onCreate: a facade can be called before it was created.
+    obj->attachToWorld(world());
+    return *obj;
+}
+
+void CallingAds::ShowVideoNetAd() { ownVideo().ShowAd(); }
+void CallingAds::ShowVideoNetRewarded() { ownVideo().ShowRewardedAd(); }
 void CallingAds::rewardedadd() { toBanners("rewardedadd", &BannerNetController::ShowRewardBasedVideo); }
 void CallingAds::ShowInterstitialNetAd() {
     InterstitialNetwork& net = Services::of(world()).interstitialNet();

@@ -41,6 +41,7 @@ public:
     Video& video() const { return *obj; }
 
 private:
+    Video& ownVideo();
     // Runs `step` on the banner controller, or writes one error line naming `op`.
     void toBanners(const char* op, void (BannerNetController::*step)()) const;
 
