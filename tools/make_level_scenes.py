@@ -59,7 +59,7 @@ PLACES = ["head", "hand", "shelfLeft", "spinRight", "apple", "shelfRight", "spin
 def fruit(name, local, health=100, broken="template:FruitBroken", colour="Orange", tag="Untagged", radius=0.16):
     return obj(name, local, tag=tag, scale=[radius * 2] * 3, components=[
         mesh("sphere", colour),
-        {"type": "Collider", "shape": "sphere", "radius": 0.5},
+        {"type": "SphereCollider", "radius": 0.5},
         {"type": "HealthController", "health": health, "PrefabObject": broken, "BreakPrefab": "template:Burst"},
     ])
 
@@ -70,7 +70,7 @@ def make_level(n):
     side = 1 if n % 2 else -1
     person = obj("Person", (0, 0, 0), tag="candy", components=[
         {"type": "Animator", "controller": "anim:Person"},
-        {"type": "Collider", "shape": "box", "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.45]},
+        {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.45]},
     ], children=[
         obj("Legs", (0, 0.45, 0), scale=[0.4, 0.9, 0.3], components=[mesh("box", "Trousers")]),
         obj("Body", (0, 1.2, 0), scale=[0.5, 0.6, 0.3], components=[mesh("capsule", "Shirt")]),
@@ -93,9 +93,11 @@ def make_level(n):
             children.append(fruit(name, (x, 1.25, 0.15), health, broken, colour))
         elif place.startswith("shelf"):
             x = (2.2 + 0.4 * k) * (1 if place == "shelfRight" else -1) * side
-            children.append(obj("Shelf%d" % (k + 1), (x, 1.0, 0.3), scale=[1.2, 0.1, 0.5],
-                                components=[mesh("box", "Wood"), {"type": "FallDown"}]))
-            children.append(fruit(name, (x, 1.23, 0.3), health, broken, colour))
+            # The fruit rides on the shelf: once the shelf drops, both fall as one body.
+            children.append(obj("Shelf%d" % (k + 1), (x, 1.0, 0.3), components=[
+                {"type": "BoxCollider", "size": [1.2, 0.1, 0.5]}, {"type": "FallDown"}], children=[
+                obj("Board", scale=[1.2, 0.1, 0.5], components=[mesh("box", "Wood")]),
+                fruit(name, (0, 0.23, 0), health, broken, colour)]))
         elif place.startswith("spin"):
             x = (3.4 + 0.3 * k) * (1 if place == "spinRight" else -1) * side
             children.append(obj("Spinner%d" % (k + 1), (x, 1.6, 0.5), components=[
@@ -103,52 +105,87 @@ def make_level(n):
                 children=[fruit(name, (0.9, 0, 0), health, broken, colour)]))
         elif place == "apple":
             x = -1.3 * side
-            children.append(obj("AppleStand%d" % (k + 1), (x, 0.7, 0.2), scale=[0.3, 1.4, 0.3],
-                                components=[mesh("cylinder", "Wood"), {"type": "FallDown"}]))
-            children.append(fruit(name, (x, 1.57, 0.2), health, broken, "Apple"))
+            children.append(obj("AppleStand%d" % (k + 1), (x, 0.7, 0.2), components=[
+                {"type": "BoxCollider", "size": [0.3, 1.4, 0.3]}, {"type": "FallDown"}], children=[
+                obj("Post", scale=[0.3, 1.4, 0.3], components=[mesh("cylinder", "Wood")]),
+                fruit(name, (0, 0.87, 0), health, broken, "Apple")]))
         hits += health // DAMAGE
     if p["decoy"]:
         x = 1.5 * side
-        children.append(obj("VaseStand", (x, 0.5, 0.6), scale=[0.5, 1.0, 0.5],
-                            components=[mesh("box", "Wood"), {"type": "FallDown"}]))
-        children.append(obj("Vase", (x, 1.25, 0.6), scale=[0.3, 0.5, 0.3], components=[
-            mesh("cylinder", "Vase"), {"type": "Collider", "shape": "box"},
-            {"type": "HealthController", "health": 100, "PrefabObject": "template:FallShard",
-             "BreakPrefab": "template:Burst"}]))
+        children.append(obj("VaseStand", (x, 0.5, 0.6), components=[
+            {"type": "BoxCollider", "size": [0.5, 1.0, 0.5]}, {"type": "FallDown"}], children=[
+            obj("Block", scale=[0.5, 1.0, 0.5], components=[mesh("box", "Wood")]),
+            obj("Vase", (0, 0.75, 0), scale=[0.3, 0.5, 0.3], components=[
+                mesh("cylinder", "Vase"), {"type": "BoxCollider"},
+                {"type": "HealthController", "health": 100, "PrefabObject": "template:FallShard",
+                 "BreakPrefab": "template:Burst"}])]))
     assert hits >= p["targets"], n
     return obj("Level%d" % n, (0, 0, z), active=False, children=children), p
 
 
-def ui_text(name, text, position=(0, 0, 0), **extra):
-    return obj(name, position, components=[{"type": "Text", "text": text}], **extra)
+def rect(anchor, size, at=(0, 0)):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+            "anchoredPosition": list(at), "sizeDelta": list(size)}
+
+
+def ui_text(name, text, anchor=(0.5, 0.5), size=(400, 60), at=(0, 0), **extra):
+    return obj(name, components=[rect(anchor, size, at), {"type": "Text", "text": text, "fontSize": 28,
+                                                          "raycastTarget": False}], **extra)
+
+
+def button(name, op, label, at=(0, 0), anchor=(0.5, 0.5), target="#game", size=(220, 70)):
+    return obj(name, components=[rect(anchor, size, at), {"type": "Image"},
+                                 {"type": "Button", "bindings": [{"target": target, "op": op}]}],
+               children=[ui_text("Label", label, size=size)])
+
+
+def dialog(name, ident, title, buttons):
+    return obj(name, id=ident, active=False, components=[
+        {"type": "RectTransform", "anchorMin": [0.25, 0.2], "anchorMax": [0.75, 0.8], "sizeDelta": [0, 0]},
+        {"type": "Image", "raycastTarget": True}],
+        children=[ui_text("Title", title, at=(0, -140))] + buttons)
 
 
 def make_scene(scene, challenge):
     levels, plans = zip(*[make_level(n) for n in range(1, LEVELS + 1)])
     for i, lv in enumerate(levels):
         lv["id"] = "level%d" % (i + 1)
-    objectives = [ui_text("Objective%d" % k, "Shoot the fruit, not the person. Loadout %d fruit wins a bonus." % k,
-                          active=False, id="objective%d" % k) for k in range(1, LOADOUTS + 1)]
-    canvas = obj("Canvas", children=[
+    objectives = [dialog("Objective%d" % k, "objective%d" % k,
+                         "Shoot the fruit, never the person. Loadout %d." % k,
+                         [button("Ok", "OkObjective", "OK", at=(0, 120))]) for k in range(1, LOADOUTS + 1)]
+    leave = [button("Restart", "restart", "Restart", at=(-240, 120)), button("Menu", "Menu", "Menu", at=(240, 120))]
+    canvas = obj("Canvas", components=[{"type": "Canvas", "referenceResolution": [1280, 720]}], children=[
         obj("Controls", id="controls", children=[
-            obj("LookArea"), obj("FireButton"), obj("AimButton"),
-            obj("ShootCursor", id="cursor", components=[{"type": "Image"}]),
+            obj("LookArea", components=[
+                {"type": "RectTransform", "anchorMin": [0.3, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "TouchLookArea", "sensitivity": 0.1}]),
+            obj("FireButton", components=[rect((1, 1), (150, 150), (-110, -110)), {"type": "Image"},
+                                          {"type": "TouchButton", "button": "Mouse0"}]),
+            obj("AimButton", components=[rect((1, 1), (120, 120), (-280, -90)), {"type": "Image"},
+                                         {"type": "TouchButton", "button": "Mouse1"}]),
+            button("PauseButton", "pauseFunction", "II", at=(-60, 50), anchor=(1, 0), size=(80, 80)),
+            obj("ShootCursor", id="cursor", components=[rect((0.5, 0.5), (40, 40)),
+                                                        {"type": "Image", "raycastTarget": False}]),
         ]),
-        ui_text("Time", " ", id="timeText"),
-        ui_text("AmmoText", "", id="ammoText"),
-        ui_text("FruitText", "", id="fruitText"),
-        obj("PlusOne", id="plusOne", active=False, components=[{"type": "Text", "text": "+1"}]),
-        obj("GameComplete", id="complete", active=False, children=[
-            ui_text("Title", "Level Complete"),
-            obj("Next", id="next", components=[{"type": "HideOnLastLevel"}]), obj("Restart"), obj("Menu")]),
-        obj("TimeOverDialog", id="timeOver", active=False, children=[
-            ui_text("Title", "Time Over"), obj("Restart"), obj("Menu")]),
-        obj("GameOver", id="gameOver", active=False, children=[
-            ui_text("Title", "Mission Failed"), obj("Restart"), obj("Menu")]),
-        obj("PauseMenu", id="pause", active=False, children=[
-            ui_text("Title", "Paused"), obj("Resume"), obj("Restart"), obj("Menu")]),
-        obj("Loading", id="loading", active=False, children=[
-            obj("Slider", id="slider", components=[{"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0}])]),
+        ui_text("Time", " ", anchor=(0.5, 0), at=(0, 40), id="timeText"),
+        ui_text("AmmoText", "", anchor=(0, 1), at=(120, -40), id="ammoText"),
+        ui_text("FruitText", "", anchor=(0, 0), at=(120, 40), id="fruitText"),
+        ui_text("PlusOne", "+1", at=(0, -80), id="plusOne", active=False),
+        dialog("GameComplete", "complete", "Level Complete", leave + [
+            obj("Next", id="next", components=[rect((0.5, 0.5), (220, 70), (0, 40)), {"type": "Image"},
+                                               {"type": "Button", "bindings": [{"target": "#game", "op": "Next"}]},
+                                               {"type": "HideOnLastLevel"}],
+                children=[ui_text("Label", "Next", size=(220, 70))])]),
+        dialog("TimeOverDialog", "timeOver", "Time Over", leave),
+        dialog("GameOver", "gameOver", "Mission Failed", leave + [
+            button("MoreGames", "InHouseAd", "More games", at=(-240, 30)),
+            button("MoreGames2", "InHouseAdTwo", "Try this", at=(240, 30))]),
+        dialog("PauseMenu", "pause", "Paused", leave + [button("Resume", "resumeFunction", "Resume", at=(0, 30))]),
+        obj("Loading", id="loading", active=False, components=[
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "Image"}], children=[
+            obj("Slider", id="slider", components=[rect((0.5, 0.5), (600, 30), (0, 200)),
+                                                   {"type": "Slider", "minValue": 0, "maxValue": 1}])]),
     ] + objectives)
     sounds = obj("Sounds", children=[
         obj("GameplayAudio", id="gameplayAudio", components=[{"type": "AudioSource", "clip": "clip:ambience"}]),
@@ -157,9 +194,9 @@ def make_scene(scene, challenge):
             components=[{"type": "AudioSource", "clip": "clip:failed"}]),
     ])
     stage = obj("Stage", children=[
-        obj("Ground", (0, -0.05, 30), scale=[80, 0.1, 80], components=[mesh("box", "Ground")]),
+        obj("Ground", (0, -0.05, 30), scale=[80, 0.1, 80], components=[mesh("box", "Ground"), {"type": "BoxCollider"}]),
         obj("FruitBasket", (0, 0.3, 30), components=[
-            {"type": "Collider", "shape": "box", "size": [80, 0.6, 70], "isTrigger": True},
+            {"type": "BoxCollider", "size": [80, 0.6, 70], "isTrigger": True},
             {"type": "AudioSource", "clip": "clip:crack"},
             {"type": "PlayerTriger", "Fruits": ["template:Loadout%dFruit" % k for k in range(1, LOADOUTS + 1)],
              "PlusOne": "#plusOne", "crack": "#basket/AudioSource"}], id="basket"),
@@ -223,12 +260,13 @@ def templates():
             obj("Piece%d" % i, (0.1 * math.cos(i * 2.1), 0, 0.1 * math.sin(i * 2.1)), scale=[0.12] * 3, components=[
                 mesh("sphere", "Orange"), {"type": "Rigidbody", "mass": 0.1},
                 {"type": "AddForce", "actionNo": 1 if i % 2 else 2}]) for i in range(3)]),
+        # Knocked off its stand: one push away from the rifle, so it rolls into the basket.
         "AppleDrop": obj("AppleDrop", tag="apple", scale=[0.3] * 3, components=[
             mesh("sphere", "Apple"), {"type": "Rigidbody", "mass": 0.2},
-            {"type": "Collider", "shape": "sphere", "radius": 0.5}]),
+            {"type": "SphereCollider", "radius": 0.5}, {"type": "AddForce", "actionNo": 2}]),
         "FallShard": obj("FallShard", tag="fall", scale=[0.25] * 3, components=[
             mesh("box", "Vase"), {"type": "Rigidbody", "mass": 0.5},
-            {"type": "Collider", "shape": "box"}]),
+            {"type": "BoxCollider"}, {"type": "AddForce", "actionNo": 2}]),
         "Burst": obj("Burst", components=[{"type": "ParticleSystem"}]),
         "Casing": obj("Casing", scale=[0.02, 0.05, 0.02], components=[
             mesh("cylinder", "Casing"), {"type": "Rigidbody", "mass": 0.01}, {"type": "CasingScript"}]),

@@ -13,9 +13,8 @@ SceneObject* platformInstantiate(World& world, const TemplateRef& t, const Vec3&
 }
 
 SceneObject* platformRaycastObject(World& world, const Vec3& origin, const Vec3& direction, float range) {
-    RayHit hit;
-    if (!raycast(world, origin, direction, range, hit)) return nullptr;
-    return &hit.collider->object();
+    const std::optional<RaycastHit> hit = PhysicsWorld::of(world).raycast(origin, direction, range);
+    return hit ? hit->object.get() : nullptr;
 }
 
 SceneObject& colliderObject(Collider& collider) { return collider.object(); }
@@ -24,7 +23,7 @@ std::shared_ptr<SceneLoad> platformLoadSceneAsync(World& world, const std::strin
     return SceneManager::of(world).loadAsync(scene);
 }
 
-void platformEnsurePhysics(World& world) { world.system<InterimPhysics>(); }
+void platformEnsurePhysics(World& world) { PhysicsWorld::of(world); }
 
 void platformKeepScreenOn(World& world) { Device::of(world).setSleepTimeout(Device::kNeverSleep); }
 

@@ -94,7 +94,7 @@ void WeaponScript::onFrame() {
     const Input& input = Input::of(world());
     const float dt = time().delta;
     if (shotTimer > 0) shotTimer -= dt;
-    if (!co) co = object().getComponentInParent<CharacterMover>();
+    if (!co) co = object().getComponentInParent<CharacterController>();
 
     const bool moving = input.axis("Horizontal") != 0 || input.axis("Vertical") != 0;
     float speedTarget = 0;
@@ -124,7 +124,7 @@ void WeaponScript::onFrame() {
         anim->setFloat("curSpeed", curSpeed);
         anim->setBool("jumping", jumping);
         anim->setBool("reloading", reloading);
-        const CharacterMover* mover = co.get();
+        const CharacterController* mover = co.get();
         anim->setBool("grounded", mover ? mover->isGrounded() : true);
     }
     CheckForAiming();
@@ -250,7 +250,7 @@ void WeaponScript::NoAmmo(bool s) {
 void WeaponScript::CheckForAiming() {
     SceneObject* holder = gunCamera.get();
     if (Camera* camera = holder ? holder->getComponent<Camera>() : nullptr)
-        camera->setFieldOfView(aiming ? 48.0f : 60.0f);
+        camera->fieldOfView = aiming ? 48.0f : 60.0f;
     if (SceneObject* cursor = shootCursor.get())
         if (Image* image = cursor->getComponent<Image>()) image->setEnabled(!aiming);
 }

@@ -18,7 +18,7 @@ class WeaponScript : public Component {
     QUORVEL_COMPONENT(WeaponScript, Component)
 public:
     Ref<Animator> a;
-    Ref<CharacterMover> co;
+    Ref<CharacterController> co;
     Ref<AudioSource> au;
     AssetRef<AudioClip> au_shot;
     int magSize = 7;

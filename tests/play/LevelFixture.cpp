@@ -32,9 +32,11 @@ void useController(Animator* a, const std::string& name) {
     a->setController(c);
 }
 Collider* box(SceneObject* o, Vec3 size = Vec3{1}, bool trigger = false) {
-    auto* c = o->addComponent<Collider>();
+    o->setActive(false);  // fields first: the collider joins the physics world when enabled
+    auto* c = o->addComponent<BoxCollider>();
     c->size = size;
     c->isTrigger = trigger;
+    o->setActive(true);
     return c;
 }
 }  // namespace
@@ -42,7 +44,7 @@ Collider* box(SceneObject* o, Vec3 size = Vec3{1}, bool trigger = false) {
 LevelFixture::LevelFixture(LevelSetup setup) {
     Assets::get().setRoot(QUORVEL_ASSETS_DIR);
     World& w = t.world();
-    w.system<InterimPhysics>();
+    PhysicsWorld::of(w);
     PrefStore& prefs = t.prefs();
     prefs.writeInt("LevelSurvival", setup.storedLevel);
     prefs.writeInt("Vehicle", setup.vehicle);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/interim/Interim.h"
 #include "play/AimRig.h"
 #include "play/AmmoManager.h"
 #include "play/GamePlay.h"

@@ -51,6 +51,13 @@ struct LevelRun {
             if (o["path"] == path) return &o;
         return nullptr;
     }
+    bool has(const std::string& path, const std::string& type) const {
+        const Json* o = object(path);
+        if (!o) return false;
+        for (const Json& c : (*o)["components"])
+            if (c["type"] == type) return true;
+        return false;
+    }
     bool active(const std::string& path) const {
         const Json* o = object(path);
         return o && (*o)["activeInHierarchy"].get<bool>();
@@ -72,10 +79,15 @@ std::string slurp(const std::string& path) {
 }
 
 // Runs the binary with `args` plus a fresh store, the log file and both dumps.
-LevelRun play(const std::string& args) {
+LevelRun play(const std::string& args, const Json& input = nullptr) {
     TempDir dir;
+    std::string extra = args;
+    if (!input.is_null()) {
+        std::ofstream(dir.file("input.json")) << input.dump();
+        extra += " --input " + dir.file("input.json");
+    }
     const std::string cmd = std::string(QUORVEL_BIN) + " --headless --dump-prefs --dump-state --seed 7 --prefs " +
-                            dir.file("prefs.db") + " --log " + dir.file("log.txt") + " " + args + " >" +
+                            dir.file("prefs.db") + " --log " + dir.file("log.txt") + " " + extra + " >" +
                             dir.file("out.txt") + " 2>" + dir.file("err.txt");
     LevelRun r;
     const int status = std::system(cmd.c_str());
@@ -147,6 +159,7 @@ TEST(LevelScenes, HittingThePersonAbortsThreeSecondsLater) {
     EXPECT_NE(r.object("PersonHit"), nullptr);
     EXPECT_FALSE(r.active("Levels/Level3/Person"));
     EXPECT_EQ(r.prefs.count("wincount"), 0u);
+    EXPECT_TRUE(r.has("Levels/Level3/AppleStand2", "Rigidbody")) << "props drop after a person hit";
 }
 
 TEST(LevelScenes, EmptyingTheMagazineEjectsThenAborts) {
@@ -166,6 +179,7 @@ TEST(LevelScenes, LettingTheClockRunOutCountsATimeOver) {
     EXPECT_TRUE(r.active("Canvas/TimeOverDialog"));
     EXPECT_FALSE(r.active("Sounds/GameplayAudio"));
     EXPECT_TRUE(r.active("Sounds/LevelFaieldAudio"));
+    EXPECT_FALSE(r.has("Levels/Level20/AppleStand1", "Rigidbody")) << "a time-over drops nothing";
 }
 
 TEST(LevelScenes, AnAppleBringsTheLoadoutsFruitAndAFallObjectFails) {
@@ -190,6 +204,14 @@ TEST(LevelScenes, StoredNumbersOutsideTheListsPlayTheFirstWithOneError) {
     }
 }
 
+TEST(LevelScenes, CountersAtTheIntMaximumStayThere) {
+    const LevelRun r = play(level(1, "GamePlaySurvival", 2147483647) +
+                            " --set-pref wincount=2147483647 --bot win --frames 3000");
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(r.prefs.at("wincount"), "2147483647");
+    EXPECT_EQ(r.prefs.at("UnlockedLevelSurvival"), "2147483647");
+}
+
 TEST(LevelScenes, TheChallengeScenePlaysTheTappedChallengeLevel) {
     const LevelRun r = play("--scene GamePlayChallenge --set-pref LevelChallenge=9 --set-pref LevelSurvival=2 --bot win"
                        " --frames 4000");
@@ -208,6 +230,86 @@ TEST(LevelScenes, TheBotWinsEveryLevelOfBothScenes) {
             EXPECT_EQ(r.code, 0) << scene << " level " << n << "\n" << r.errors;
             EXPECT_EQ(r.prefs.count("wincount") ? r.prefs.at("wincount") : "", "1") << scene << " level " << n;
         }
+}
+
+// Level 1's one fruit sits in the person's right hand: turn onto it in one
+// frame of look input, then one press of the primary button.
+Json winLevelOne(Json events = Json::array()) {
+    const double yaw = 2.921201465543119, pitch = 1.6478964639693812;  // degrees, sensitivity 1
+    Json e = Json::array({{{"frame", 3}, {"axis", "Mouse X"}, {"value", yaw}},
+                          {{"frame", 3}, {"axis", "Mouse Y"}, {"value", -pitch}},
+                          {{"frame", 4}, {"axis", "Mouse X"}, {"value", 0}},
+                          {{"frame", 4}, {"axis", "Mouse Y"}, {"value", 0}},
+                          {{"frame", 6}, {"key", "Mouse0"}, {"down", true}},
+                          {{"frame", 7}, {"key", "Mouse0"}, {"down", false}}});
+    for (const Json& x : events) e.push_back(x);
+    return {{"events", e}};
+}
+
+// The person stands straight ahead of the rifle: a press with no turn hits them.
+Json hitPersonThen(Json events) {
+    Json e = Json::array({{{"frame", 5}, {"key", "Mouse0"}, {"down", true}},
+                          {{"frame", 6}, {"key", "Mouse0"}, {"down", false}}});
+    for (const Json& x : events) e.push_back(x);
+    return {{"events", e}};
+}
+
+TEST(LevelScenes, ScriptedWinThenNextPlaysTheNextLevel) {
+    // The next scene builds in slices over a few hundred frames.
+    const LevelRun r = play(level(1) + " --frames 900", winLevelOne({{{"frame", 300}, {"press", {{"op", "Next"}}}}}));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(r.count("Mission Complete"), 1u);
+    EXPECT_EQ(r.prefs.at("LevelSurvival"), "2");
+    EXPECT_EQ(r.prefs.at("UnlockedLevelSurvival"), "2");
+    EXPECT_EQ(r.count("Level Prefrence  in Ammo Manager is 2"), 1u) << "the next level's scene has loaded";
+    EXPECT_EQ(r.state["scene"], "GamePlaySurvival");
+    EXPECT_TRUE(r.active("Levels/Level2"));
+}
+
+TEST(LevelScenes, PauseFreezesTheClockAndTheDelayedFailure) {
+    const Json events = Json::array({{{"frame", 10}, {"press", {{"op", "pauseFunction"}}}}});
+    const LevelRun paused = play(level(1) + " --frames 600", hitPersonThen(events));
+    ASSERT_EQ(paused.code, 0) << paused.errors;
+    EXPECT_EQ(paused.state["timeScale"], 0.0);
+    EXPECT_EQ(paused.field("Canvas/Time", "Text", "text"), "1:31");
+    EXPECT_TRUE(paused.active("Canvas/PauseMenu"));
+    EXPECT_EQ(paused.count("Mission Aborted"), 0u);
+    EXPECT_FALSE(paused.active("Canvas/GameOver"));
+
+    Json resumed = events;
+    resumed.push_back({{"frame", 600}, {"press", {{"op", "resumeFunction"}}}});
+    const LevelRun r = play(level(1) + " --frames 800", hitPersonThen(resumed));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    const long aborted = r.frameOf("Mission Aborted");
+    EXPECT_GT(aborted, 600 + 170);  // 3 s of game time, minus the few frames before the pause
+    EXPECT_TRUE(r.active("Canvas/GameOver"));
+    EXPECT_EQ(r.state["timeScale"], 1.0);
+}
+
+TEST(LevelScenes, RestartFromPauseReloadsTheSameLevelAtFullSpeed) {
+    const Json input = {{"events", Json::array({{{"frame", 10}, {"press", {{"op", "pauseFunction"}}}},
+                                                {{"frame", 20}, {"press", {{"op", "restart"}}}},
+                                                {{"frame", 21}, {"press", {{"op", "restart"}}}}})}};
+    const LevelRun r = play(level(3) + " --frames 900", input);
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(r.state["timeScale"], 1.0);
+    EXPECT_EQ(r.count("Level Prefrence  in Ammo Manager is 3"), 2u) << "loaded once more, not twice";
+    EXPECT_EQ(r.prefs.at("LevelSurvival"), "3");
+    EXPECT_FALSE(r.active("Canvas/PauseMenu"));
+    EXPECT_TRUE(r.active("Levels/Level3"));
+}
+
+TEST(LevelScenes, MenuLeavesForTheMainMenu) {
+    const Json input = {{"events", Json::array({{{"frame", 10}, {"press", {{"op", "pauseFunction"}}}},
+                                                {{"frame", 20}, {"press", {{"op", "Menu"}}}}})}};
+    TempDir trace;
+    const LevelRun r = play(level(2) + " --frames 60 --trace " + trace.file("trace.txt"), input);
+    ASSERT_EQ(r.code, 0) << r.errors;
+    std::ifstream in(trace.file("trace.txt"));
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_NE(s.str().find("MainMenu"), std::string::npos) << s.str();
+    EXPECT_EQ(r.state["timeScale"], 1.0);
 }
 
 TEST(LevelScenes, TheAssetCheckIsClean) {

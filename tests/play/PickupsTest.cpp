@@ -13,7 +13,10 @@ SceneObject* dropInto(LevelFixture& f, const std::string& name, const std::strin
     SceneObject* o = f.t.create(name);
     o->setTag(tag);
     o->setPosition(f.trigger->object().position() + Vec3{0, 0.5f, 0});
-    o->addComponent<Collider>()->size = Vec3{0.3f};
+    o->setActive(false);
+    o->addComponent<BoxCollider>()->size = Vec3{0.3f};
+    o->addComponent<Rigidbody>()->useGravity = false;  // a static pair never triggers
+    o->setActive(true);
     return o;
 }
 
@@ -55,7 +58,7 @@ TEST(Props, AddForcePushesAlongItsAxisAndGoesThreeSecondsLater) {
         o->addComponent<AddForce>()->actionNo = action;
         o->setActive(true);
         f.t.step(2, 0.02);  // its first physics step comes after its start
-        const Vec3 v = body->velocity;
+        const Vec3 v = body->velocity();
         if (action == 1) {
             EXPECT_GE(v.y, 500 * 0.02f - 1e-3f);
             EXPECT_LE(v.y, 699 * 0.02f + 1e-3f);

@@ -8,10 +8,8 @@
 
 namespace quorvel {
 namespace {
-std::uint64_t nextPoseVersion() {
-    static std::uint64_t counter = 1;
-    return ++counter;
-}
+std::uint64_t g_poseCounter = 1;
+std::uint64_t nextPoseVersion() { return ++g_poseCounter; }
 }  // namespace
 
 SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
@@ -174,6 +172,8 @@ void SceneObject::markPoseDirty() {
 }
 
 std::uint64_t SceneObject::poseVersion() const { return poseVersion_; }
+
+std::uint64_t SceneObject::latestPoseVersion() { return g_poseCounter; }
 
 void SceneObject::setLocalPosition(const Vec3& p) {
     localPosition_ = p;

@@ -76,6 +76,8 @@ public:
     Vec3 inverseTransformPoint(const Vec3& world) const;
     // Bumped whenever the world pose may have changed (physics sync uses it).
     std::uint64_t poseVersion() const;
+    // The newest pose version handed out to any object: unchanged means no pose moved.
+    static std::uint64_t latestPoseVersion();
 
     // Components.
     template <class T>

@@ -1,0 +1,267 @@
+#include "platform/nav/NavWorld.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSource.h"
+
+namespace quorvel {
+namespace {
+constexpr float kMaxAgentRadius = 2.0f;
+constexpr int kMaxQueryNodes = 4096;
+constexpr int kFirstCapacity = 64;
+
+const dtQueryFilter& defaultFilter() {
+    static const dtQueryFilter filter;
+    return filter;
+}
+
+float detourRandom() { return std::min(Random::value(), 0.99999f); }
+}  // namespace
+
+NavWorld::NavWorld() : mesh_(nullptr, dtFreeNavMesh), query_(nullptr, dtFreeNavMeshQuery), crowd_(nullptr, dtFreeCrowd) {}
+
+NavWorld::~NavWorld() {
+    for (auto& r : agents_)
+        if (NavMeshAgent* a = r.get()) a->index_ = -1;
+}
+
+const dtQueryFilter& NavWorld::filter() const { return defaultFilter(); }
+
+const float* NavWorld::placementExtents() const {
+    static const float fallback[3] = {kMaxAgentRadius * 2, kMaxAgentRadius * 1.5f, kMaxAgentRadius * 2};
+    return crowd_ ? crowd_->getQueryHalfExtents() : fallback;
+}
+
+std::size_t NavWorld::agentCount() const {
+    return static_cast<std::size_t>(std::count_if(agents_.begin(), agents_.end(), [](auto& r) { return !r.empty(); }));
+}
+
+NavWorld::BakeResult NavWorld::bake(World& world, const NavBuildSettings& settings, const std::string& cacheDir) {
+    NavGeometry geometry;
+    for (NavMeshSource* s : world.findComponents<NavMeshSource>())
+        if (s->isActiveAndEnabled()) s->collect(geometry);
+    return build(geometry, settings, cacheDir);
+}
+
+NavWorld::BakeResult NavWorld::build(const NavGeometry& geometry, const NavBuildSettings& settings,
+                                     const std::string& cacheDir) {
+    BakeResult result;
+    const std::uint64_t hash = navInputHash(geometry, settings);
+    std::optional<std::vector<unsigned char>> data;
+    if (!cacheDir.empty()) {
+        result.cacheFile = navCachePath(cacheDir, hash);
+        data = loadNavCache(result.cacheFile, hash);
+        result.fromCache = data.has_value();
+    }
+    if (!data) {
+        std::string error;
+        data = bakeNavMesh(geometry, settings, error);
+        if (!data) {
+            logError("NavWorld.bake: ", error, " (", geometry.triangleCount(), " triangles); no navigation mesh");
+            return result;
+        }
+        if (!cacheDir.empty() && !saveNavCache(result.cacheFile, hash, *data))
+            logWarning("NavWorld.bake: could not write the cache file ", result.cacheFile);
+    }
+    settings_ = settings;
+    if (!loadData(std::move(*data))) {
+        logError("NavWorld.bake: the mesh data did not load; no navigation mesh");
+        result.fromCache = false;
+        return result;
+    }
+    result.ok = true;
+    const dtNavMesh& m = *mesh_;
+    for (int i = 0; i < m.getMaxTiles(); ++i)
+        if (const dtMeshTile* t = m.getTile(i); t && t->header) result.polygons += t->header->polyCount;
+    return result;
+}
+
+bool NavWorld::loadData(std::vector<unsigned char> data) {
+    auto* buffer = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
+    if (!buffer) return false;
+    std::memcpy(buffer, data.data(), data.size());
+    std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh(dtAllocNavMesh(), dtFreeNavMesh);
+    if (!mesh || dtStatusFailed(mesh->init(buffer, static_cast<int>(data.size()), DT_TILE_FREE_DATA))) {
+        dtFree(buffer);
+        return false;
+    }
+    std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query(dtAllocNavMeshQuery(), dtFreeNavMeshQuery);
+    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) return false;
+    // Agents on the old mesh are placed again on the new one.
+    std::vector<Ref<NavMeshAgent>> agents;
+    for (auto& r : agents_)
+        if (NavMeshAgent* a = r.get()) {
+            agents.emplace_back(a);
+            a->index_ = -1;
+        }
+    agents_.clear();
+    crowd_.reset();
+    mesh_ = std::move(mesh);
+    query_ = std::move(query);
+    if (!resetCrowd(std::max(kFirstCapacity, capacity_))) return false;
+    for (auto& r : agents)
+        if (NavMeshAgent* a = r.get()) addAgent(*a);
+    return true;
+}
+
+bool NavWorld::resetCrowd(int capacity) {
+    std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd(dtAllocCrowd(), dtFreeCrowd);
+    if (!crowd || !crowd->init(capacity, kMaxAgentRadius, mesh_.get())) return false;
+    std::vector<Ref<NavMeshAgent>> agents;
+    for (auto& r : agents_)
+        if (NavMeshAgent* a = r.get()) {
+            agents.emplace_back(a);
+            a->index_ = -1;
+        }
+    crowd_ = std::move(crowd);
+    capacity_ = capacity;
+    agents_.assign(static_cast<std::size_t>(capacity), Ref<NavMeshAgent>());
+    for (auto& r : agents)
+        if (NavMeshAgent* a = r.get()) addAgent(*a);
+    return true;
+}
+
+bool NavWorld::addAgent(NavMeshAgent& agent) {
+    if (!crowd_) return false;
+    if (agent.index_ >= 0) return true;
+    const std::string& name = agent.object().name();
+    if (!(std::isfinite(agent.radius) && agent.radius > 0 && agent.radius <= kMaxAgentRadius &&
+          std::isfinite(agent.height) && agent.height > 0)) {
+        logError("NavMeshAgent on '", name, "': radius ", agent.radius, " and height ", agent.height,
+                 " must be positive (radius at most ", kMaxAgentRadius, "); agent not placed");
+        return false;
+    }
+    const Vec3 at = agent.object().position();
+    dtPolyRef ref = 0;
+    float nearest[3];
+    const float p[3] = {at.x, at.y, at.z};
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z) ||
+        dtStatusFailed(query_->findNearestPoly(p, placementExtents(), &filter(), &ref, nearest)) || ref == 0) {
+        logError("NavMeshAgent on '", name, "': position (", at.x, ", ", at.y, ", ", at.z,
+                 ") is not on the navigation mesh; agent not placed");
+        return false;
+    }
+    if (agentCount() >= static_cast<std::size_t>(capacity_) && !resetCrowd(capacity_ * 2)) return false;
+    dtCrowdAgentParams params{};
+    params.radius = agent.radius;
+    params.height = agent.height;
+    params.maxAcceleration = agent.acceleration;
+    params.maxSpeed = agent.speed;
+    params.collisionQueryRange = agent.radius * 12;
+    params.pathOptimizationRange = agent.radius * 30;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.obstacleAvoidanceType = 3;
+    params.separationWeight = 2;
+    const int index = crowd_->addAgent(nearest, &params);
+    if (index < 0) {
+        logError("NavMeshAgent on '", name, "': the crowd refused the agent");
+        return false;
+    }
+    agents_[static_cast<std::size_t>(index)] = &agent;
+    agent.index_ = index;
+    agent.appliedSpeed_ = agent.speed;
+    agent.appliedAccel_ = agent.acceleration;
+    agent.appliedRadius_ = agent.radius;
+    agent.appliedHeight_ = agent.height;
+    if (agent.updatePosition) agent.object().setPosition(Vec3(nearest[0], nearest[1], nearest[2]));
+    agent.poseVersion_ = agent.object().poseVersion();
+    if (agent.hasTarget_ && !agent.arrived_ && !agent.stopped_) agent.requestTarget(*this);
+    return true;
+}
+
+void NavWorld::removeAgent(NavMeshAgent& agent) {
+    if (agent.index_ < 0 || !crowd_) return;
+    crowd_->removeAgent(agent.index_);
+    agents_[static_cast<std::size_t>(agent.index_)].reset();
+    agent.index_ = -1;
+}
+
+std::optional<Vec3> NavWorld::samplePosition(const Vec3& point, float maxDistance) const {
+    if (!query_) return std::nullopt;
+    if (!(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z) && maxDistance >= 0 &&
+          std::isfinite(maxDistance))) {
+        logError("NavWorld.samplePosition: point (", point.x, ", ", point.y, ", ", point.z, ") or distance ",
+                 maxDistance, " is not valid");
+        return std::nullopt;
+    }
+    const float p[3] = {point.x, point.y, point.z};
+    const float ext[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(query_->findNearestPoly(p, ext, &filter(), &ref, nearest)) || ref == 0) return std::nullopt;
+    const Vec3 n(nearest[0], nearest[1], nearest[2]);
+    if (glm::distance(n, point) > maxDistance) return std::nullopt;
+    return n;
+}
+
+std::optional<Vec3> NavWorld::randomPointInRadius(const Vec3& center, float radius) const {
+    if (!query_) return std::nullopt;
+    if (!(radius > 0 && std::isfinite(radius))) {
+        logError("NavWorld.randomPointInRadius: radius ", radius, " must be positive and finite");
+        return std::nullopt;
+    }
+    auto start = samplePosition(center, std::max(radius, 1.0f));
+    if (!start) return std::nullopt;
+    const float c[3] = {start->x, start->y, start->z};
+    dtPolyRef startRef = 0;
+    float snapped[3];
+    query_->findNearestPoly(c, placementExtents(), &filter(), &startRef, snapped);
+    if (!startRef) return std::nullopt;
+    // Detour picks among polygons touching the circle; keep only points inside it.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        dtPolyRef ref = 0;
+        float pt[3];
+        if (dtStatusFailed(query_->findRandomPointAroundCircle(startRef, c, radius, &filter(), detourRandom, &ref, pt)))
+            break;
+        const Vec3 p(pt[0], pt[1], pt[2]);
+        if (glm::distance(Vec2(p.x, p.z), Vec2(center.x, center.z)) <= radius) return p;
+    }
+    return glm::distance(Vec2(start->x, start->z), Vec2(center.x, center.z)) <= radius ? start : std::nullopt;
+}
+
+std::optional<float> NavWorld::pathLength(const Vec3& from, const Vec3& to) const {
+    if (!query_) return std::nullopt;
+    const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+    dtPolyRef ra = 0, rb = 0;
+    float na[3], nb[3];
+    query_->findNearestPoly(a, placementExtents(), &filter(), &ra, na);
+    query_->findNearestPoly(b, placementExtents(), &filter(), &rb, nb);
+    if (!ra || !rb) return std::nullopt;
+    constexpr int kMax = 256;
+    dtPolyRef polys[kMax];
+    int n = 0;
+    if (dtStatusFailed(query_->findPath(ra, rb, na, nb, &filter(), polys, &n, kMax)) || n == 0) return std::nullopt;
+    float straight[kMax * 3];
+    int ns = 0;
+    query_->findStraightPath(na, nb, polys, n, straight, nullptr, nullptr, &ns, kMax);
+    if (ns == 0 || polys[n - 1] != rb) return std::nullopt;
+    float len = 0;
+    for (int i = 1; i < ns; ++i) len += glm::distance(Vec3(straight[(i - 1) * 3], straight[(i - 1) * 3 + 1], straight[(i - 1) * 3 + 2]),
+                                                Vec3(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]));
+    return len;
+}
+
+void NavWorld::update(float dt) {
+    if (!crowd_ || !(dt > 0)) return;
+    dt = std::min(dt, kMaxCrowdStep);
+    for (auto& r : agents_)
+        if (NavMeshAgent* a = r.get()) a->applyParams(*this);
+    crowd_->update(dt, nullptr);
+    for (auto& r : agents_)
+        if (NavMeshAgent* a = r.get()) a->afterUpdate(*this, dt);
+}
+
+void NavWorld::animate(World&, float dt) { update(dt); }
+
+}  // namespace quorvel

@@ -1,0 +1,78 @@
+#pragma once
+// NavWorld: the navigation mesh of one World and the crowd that moves its
+// agents. The crowd advances at step 7 with the frame's game time, capped so a
+// stalled frame does not scatter the agents.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/nav/NavMeshBuild.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+class dtQueryFilter;
+
+namespace quorvel {
+
+class NavMeshAgent;
+
+class NavWorld final : public WorldSystem {
+public:
+    static NavWorld& of(World& world) { return world.system<NavWorld>(); }
+    // Largest time step given to the crowd in one update.
+    static constexpr float kMaxCrowdStep = 0.1f;
+
+    NavWorld();
+    ~NavWorld() override;
+
+    struct BakeResult {
+        bool ok = false;
+        bool fromCache = false;
+        std::string cacheFile;  // empty when no cache folder was given
+        int polygons = 0;
+    };
+    // Bakes the geometry of every NavMeshSource in the world (or loads it from
+    // `cacheDir` when a bake of the same inputs is there; an empty folder means no cache).
+    BakeResult bake(World& world, const NavBuildSettings& settings = {}, const std::string& cacheDir = {});
+    BakeResult build(const NavGeometry& geometry, const NavBuildSettings& settings = {},
+                     const std::string& cacheDir = {});
+    bool hasMesh() const { return mesh_ != nullptr; }
+    const NavBuildSettings& settings() const { return settings_; }
+
+    // The nearest point on the mesh within `maxDistance`, or nothing.
+    std::optional<Vec3> samplePosition(const Vec3& point, float maxDistance) const;
+    // A random point on the mesh within `radius` of a point on the mesh, or nothing.
+    std::optional<Vec3> randomPointInRadius(const Vec3& center, float radius) const;
+    // Length of the shortest path, or nothing when either end is off the mesh or unreachable.
+    std::optional<float> pathLength(const Vec3& from, const Vec3& to) const;
+
+    // Advances the crowd by `dt` (capped) and moves the agents' objects.
+    void update(float dt);
+    void animate(World& world, float dt) override;
+
+    // Engine side.
+    bool addAgent(NavMeshAgent& agent);
+    void removeAgent(NavMeshAgent& agent);
+    dtCrowd* crowd() const { return crowd_.get(); }
+    dtNavMeshQuery* query() const { return query_.get(); }
+    const dtQueryFilter& filter() const;
+    const float* placementExtents() const;
+    std::size_t agentCount() const;
+
+private:
+    bool loadData(std::vector<unsigned char> data);
+    bool resetCrowd(int capacity);
+    void placeAll();
+
+    NavBuildSettings settings_;
+    std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh_;
+    std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;
+    std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd_;
+    int capacity_ = 0;
+    std::vector<Ref<NavMeshAgent>> agents_;  // by crowd index
+};
+
+}  // namespace quorvel

@@ -1,0 +1,43 @@
+#include "platform/physics/Joint.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace quorvel {
+
+QUORVEL_REGISTER_COMPONENT(Joint)
+
+void Joint::describe(TypeBuilder<Joint>& type) {
+    type.field("connectedBody", &Joint::connectedBody)
+        .field("anchor", &Joint::anchor)
+        .field("enableCollision", &Joint::enableCollision);
+}
+
+Joint::Joint() = default;
+Joint::~Joint() = default;
+
+void Joint::frames(const btRigidBody& a, const btRigidBody* b, const Vec3& anchor, const Vec3& axis,
+                   const Vec3& frameMain, btTransform& frameA, btTransform& frameB) {
+    const Quat q = glm::rotation(frameMain, glm::normalize(axis));
+    const btTransform w(btQuaternion(q.x, q.y, q.z, q.w), btVector3(anchor.x, anchor.y, anchor.z));
+    frameA = a.getWorldTransform().inverse() * w;
+    frameB = b ? b->getWorldTransform().inverse() * w : w;
+}
+
+void Joint::onEnable() { PhysicsWorld::of(world()).addJoint(*this); }
+
+void Joint::onDisable() {
+    if (PhysicsWorld* p = world().findSystem<PhysicsWorld>()) p->removeJoint(*this);
+}
+
+void Joint::refresh() {
+    if (!isActiveAndEnabled()) return;
+    PhysicsWorld& p = PhysicsWorld::of(world());
+    p.removeJoint(*this);
+    p.addJoint(*this);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,145 @@
+#include "platform/physics/Physics2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider2D.h"
+
+namespace quorvel {
+
+struct Physics2D::Entry {
+    Ref<Collider2D> collider;
+    Ref<SceneObject> node;
+    b2Body* body = nullptr;
+    std::uint64_t version = 0;
+    Vec2 builtScale{1};
+};
+
+namespace {
+b2Transform poseOf(const SceneObject& o) {
+    const Vec3 p = o.position();
+    const Vec3 x = o.rotation() * kRight;  // angle about Z from where the X axis points
+    return b2Transform(b2Vec2(p.x, p.y), b2Rot(std::atan2(x.y, x.x)));
+}
+}  // namespace
+
+Physics2D::Physics2D() : world_(std::make_unique<b2World>(b2Vec2(0, 0))) { slots_.emplace_back(); }
+
+Physics2D::~Physics2D() {
+    for (auto& e : slots_)
+        if (e)
+            if (Collider2D* c = e->collider.get()) c->slot_ = 0;
+}
+
+std::size_t Physics2D::colliderCount() const {
+    return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](auto& e) { return e != nullptr; }));
+}
+
+void Physics2D::add(Collider2D& c) { dirty_.emplace_back(&c); }
+
+void Physics2D::remove(Collider2D& c) {
+    if (c.slot_ == 0 || c.slot_ >= slots_.size() || !slots_[c.slot_]) return;
+    world_->DestroyBody(slots_[c.slot_]->body);
+    slots_[c.slot_].reset();
+    free_.push_back(c.slot_);
+    c.slot_ = 0;
+}
+
+void Physics2D::build(Collider2D& c) {
+    if (c.slot_ || !c.isActiveAndEnabled()) return;
+    SceneObject& o = c.object();
+    const Vec2 scale(o.lossyScale());
+    std::unique_ptr<b2Shape> shape = c.makeShape(scale);
+    if (!shape) return;
+    std::uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    auto e = std::make_unique<Entry>();
+    e->collider = &c;
+    e->node = &o;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    const b2Transform t = poseOf(o);
+    def.position = t.p;
+    def.angle = t.q.GetAngle();
+    def.userData.pointer = slot;
+    e->body = world_->CreateBody(&def);
+    b2FixtureDef fd;
+    fd.shape = shape.get();
+    fd.isSensor = true;
+    e->body->CreateFixture(&fd);  // Box2D copies the shape
+    e->version = o.poseVersion();
+    e->builtScale = scale;
+    slots_[slot] = std::move(e);
+    c.slot_ = slot;
+}
+
+void Physics2D::sync() {
+    auto dirty = std::move(dirty_);
+    dirty_.clear();
+    for (auto& r : dirty)
+        if (Collider2D* c = r.get()) build(*c);
+    if (SceneObject::latestPoseVersion() == seenPoseVersion_) return;
+    for (std::size_t i = 1; i < slots_.size(); ++i) {
+        Entry* e = slots_[i].get();
+        SceneObject* o = e ? e->node.get() : nullptr;
+        if (!o || o->poseVersion() == e->version) continue;
+        if (Vec2(o->lossyScale()) != e->builtScale) {
+            Collider2D* c = e->collider.get();
+            remove(*c);
+            build(*c);
+            continue;
+        }
+        const b2Transform t = poseOf(*o);
+        e->body->SetTransform(t.p, t.q.GetAngle());
+        e->version = o->poseVersion();
+    }
+    seenPoseVersion_ = SceneObject::latestPoseVersion();
+}
+
+std::vector<Collider2D*> Physics2D::overlapPointAll(const Vec2& point, std::uint32_t layerMask) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        logError("Physics2D.overlapPoint: point (", point.x, ", ", point.y, ") is not finite");
+        return {};
+    }
+    sync();
+    struct Query : b2QueryCallback {
+        b2Vec2 p;
+        std::vector<b2Fixture*> found;
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->TestPoint(p)) found.push_back(f);
+            return true;
+        }
+    } q;
+    q.p = b2Vec2(point.x, point.y);
+    b2AABB box;
+    box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
+    world_->QueryAABB(&q, box);
+    std::vector<Collider2D*> out;
+    for (b2Fixture* f : q.found) {
+        const auto slot = static_cast<std::size_t>(f->GetBody()->GetUserData().pointer);
+        Collider2D* c = slot < slots_.size() && slots_[slot] ? slots_[slot]->collider.get() : nullptr;
+        if (c && (layerMask >> (c->object().layer() & 31) & 1u)) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) {
+        return a->object().position().z < b->object().position().z;
+    });
+    return out;
+}
+
+Collider2D* Physics2D::overlapPoint(const Vec2& point, std::uint32_t layerMask) {
+    auto all = overlapPointAll(point, layerMask);
+    return all.empty() ? nullptr : all.front();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,45 @@
+#pragma once
+// Physics2D: the 2D colliders of one World in a Box2D world, for point queries
+// ("which 2D collider is at x, y"). Nothing simulates here; colliders follow their nodes.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsTypes.h"
+
+class b2World;
+class b2Body;
+
+namespace quorvel {
+
+class Collider2D;
+
+class Physics2D final : public WorldSystem {
+public:
+    static Physics2D& of(World& world) { return world.system<Physics2D>(); }
+    Physics2D();
+    ~Physics2D() override;
+
+    // The collider at `point` whose object is nearest the viewer (lowest world z),
+    // or null. Triggers count; layers outside `layerMask` do not.
+    Collider2D* overlapPoint(const Vec2& point, std::uint32_t layerMask = kAllLayers);
+    // Every collider at `point`, nearest the viewer first.
+    std::vector<Collider2D*> overlapPointAll(const Vec2& point, std::uint32_t layerMask = kAllLayers);
+
+    void add(Collider2D& c);
+    void remove(Collider2D& c);
+    void sync();
+    std::size_t colliderCount() const;
+
+private:
+    struct Entry;
+    void build(Collider2D& c);
+    std::unique_ptr<b2World> world_;
+    std::vector<std::unique_ptr<Entry>> slots_;
+    std::vector<std::uint32_t> free_;
+    std::vector<Ref<Collider2D>> dirty_;
+    std::uint64_t seenPoseVersion_ = 0;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,134 @@
+#pragma once
+// PhysicsWorld: the Bullet world behind the colliders and bodies of one World.
+// It steps at step 3 of the frame (0.02 s), keeps node and body poses in step
+// both ways, and delivers trigger and collision callbacks after each step,
+// never from inside Bullet.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsTypes.h"
+
+class btCollisionWorld;
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+
+namespace quorvel {
+
+class Collider;
+class Rigidbody;
+class CharacterController;
+class Joint;
+
+class PhysicsWorld final : public WorldSystem {
+public:
+    // The world's physics (created on first use together with the tap system,
+    // after the input system so taps see this frame's pointer).
+    static PhysicsWorld& of(World& world);
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    void setGravity(const Vec3& g);
+    Vec3 gravity() const { return gravity_; }
+
+    // Layer collision matrix (all layers collide by default).
+    void setLayerCollision(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const;
+    std::uint32_t collisionMaskOf(int layer) const;
+
+    // Queries. `direction` need not be unit length but must not be zero; hits on
+    // colliders whose layer is not in `layerMask` are skipped, triggers unless
+    // asked for, and a ray that starts inside a collider does not report it.
+    std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                                      std::uint32_t layerMask = kDefaultRaycastLayers,
+                                      QueryTriggers triggers = QueryTriggers::Ignore);
+    // Every hit, nearest first.
+    std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                                       std::uint32_t layerMask = kDefaultRaycastLayers,
+                                       QueryTriggers triggers = QueryTriggers::Ignore);
+    std::optional<RaycastHit> linecast(const Vec3& from, const Vec3& to,
+                                       std::uint32_t layerMask = kDefaultRaycastLayers,
+                                       QueryTriggers triggers = QueryTriggers::Ignore);
+    // A sphere swept along the ray; colliders it overlaps at the start are not reported.
+    std::optional<RaycastHit> sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                         float maxDistance = kInfinity,
+                                         std::uint32_t layerMask = kDefaultRaycastLayers,
+                                         QueryTriggers triggers = QueryTriggers::Ignore);
+    std::vector<Collider*> overlapSphere(const Vec3& center, float radius, std::uint32_t layerMask = kAllLayers,
+                                         QueryTriggers triggers = QueryTriggers::Ignore);
+
+    // Brings bodies up to date with added/removed components and moved nodes
+    // (queries and steps do this themselves).
+    void sync();
+
+    // Engine side: components register while they are active and enabled.
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addRigidbody(Rigidbody& rb);
+    void removeRigidbody(Rigidbody& rb);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    btRigidBody* bodyOf(const Rigidbody& rb);
+    btCollisionObject* objectOf(const Collider& c);
+    btCollisionWorld& collisionWorld();
+    // The collider behind a hit on `object` (child shape `childIndex` of a compound).
+    Collider* colliderAt(const btCollisionObject* object, int childIndex) const;
+    // The mover's body was moved by the mover itself: keep node and body in step.
+    void moved(Collider& c);
+    std::size_t bodyCount() const;
+
+    void physicsStep(World& world, double dt) override;
+    void objectDestroyed(World& world, SceneObject& object) override;
+
+    struct Entry;
+
+private:
+    Entry* entry(std::uint32_t slot) const;
+    std::uint32_t allocate();
+    void destroyEntry(std::uint32_t slot);
+    void buildColliderEntry(Collider& c);
+    void buildRigidEntry(Rigidbody& rb);
+    void rebuildDirty();
+    void buildJoints();
+    void releaseJoint(Joint& j);
+    void syncPoses();
+    void applyBodySettings(Entry& e, Rigidbody& rb, bool force);
+    void teleport(Entry& e, SceneObject& node);
+    static bool poseUsable(SceneObject& node);
+    void writeBack();
+    void dropPairs(const Collider& c);
+    void gatherContacts();
+    void deliver();
+    bool acceptHit(const Collider& c, std::uint32_t mask, QueryTriggers triggers) const;
+
+    struct Bullet;
+    std::unique_ptr<Bullet> bt_;
+    Vec3 gravity_{0, -9.81f, 0};
+    std::uint32_t layerMasks_[32];
+    std::vector<std::unique_ptr<Entry>> slots_;
+    std::vector<std::uint32_t> free_;
+    std::vector<Ref<Collider>> dirtyColliders_;
+    std::vector<Ref<Rigidbody>> dirtyBodies_;
+    std::vector<Ref<Joint>> joints_;  // every registered joint, made or waiting
+    std::uint64_t seenPoseVersion_ = 0;
+
+    struct Pair {
+        Ref<Collider> a, b;
+        bool trigger = false;
+        bool seen = false;
+    };
+    std::unordered_map<std::uint64_t, Pair> pairs_;
+    struct Event {
+        enum Kind { Enter, Stay, Exit, Collision } kind;
+        Ref<Collider> a, b;
+        Vec3 point{0}, normal{0}, relVel{0};  // normal from b towards a
+    };
+    std::vector<Event> events_;
+};
+
+}  // namespace quorvel
