@@ -2,6 +2,7 @@
 
 #include "ads/BannerNetController.h"
 #include "ads/SceneSurvivor.h"
+#include "ads/TapTest.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -19,6 +20,10 @@ void BannerCloser::onCreate() {
     bannerAds = world().find("BannerAds");
     if (SceneObject* o = bannerAds.get()) bannerAdsScript = o->getComponent<BannerNetController>();
     if (!bannerAdsScript) logError("BannerCloser.Awake: no 'BannerAds' object with a BannerNetController");
+}
+
+void BannerCloser::onFrame() {
+    if (!duplicate_ && tappedOwn2DCollider(*this, "BannerCloser.Update")) closeBanner();
 }
 
 void BannerCloser::closeBanner() {

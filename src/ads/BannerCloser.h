@@ -1,7 +1,7 @@
 #pragma once
 // BannerCloser: a close target for the banner. It survives scene loads, finds
-// the "BannerAds" controller when it is created, and on close hides the
-// banner and removes itself.
+// the "BannerAds" controller when it is created, and when tapped (its own 2D
+// collider under the pointer) hides the banner and removes itself.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -14,6 +14,8 @@ class BannerCloser : public Component {
 public:
     // Its object exists; "BannerAds" is looked up here (it has to exist already).
     void onCreate() override;
+    // A pointer-down on its own 2D collider closes the banner.
+    void onFrame() override;
 
     // Hides the banner through the controller found at creation, then destroys this object.
     void closeBanner();
