@@ -11,7 +11,7 @@ fail=0
 run() {  # run NAME FRAMES [ARGS...]: log in $TMP/NAME.log, trace in $TMP/NAME.trace
     name="$1"; frames="$2"; shift 2
     "$BIN" --headless --scene Splash --frames "$frames" --seed 1 --prefs "$TMP/$name.sqlite" \
-        --trace "$TMP/$name.trace" "$@" 2>"$TMP/$name.log" >/dev/null
+        --trace "$TMP/$name.trace" "$@" 2>"$TMP/$name.log" >"$TMP/$name.out"
     code=$?
     [ "$code" = 0 ] || { echo "FAIL: $name: exit $code"; cat "$TMP/$name.log"; fail=1; }
     if grep -q "^error: " "$TMP/$name.log"; then echo "FAIL: $name: error lines"; grep "^error: " "$TMP/$name.log"; fail=1; fi
@@ -55,6 +55,14 @@ traced cycle "banner create id=3 unit=quorvel-banner-test-1 size=SmartBanner pos
 traced cycle "banner destroy id=3"
 traced cycle "banner create id=4 unit=quorvel-banner-test-1 size=SmartBanner position=BottomCenter"
 [ "$(grep -c ' banner create' "$TMP/cycle.trace")" = 3 ] || { echo "FAIL: cycle: banner count"; fail=1; }
+
+# The closer: a tap beside it does nothing, a tap on it destroys the banner and the closer.
+run closer 200 --input "$HERE/closer_tap.json" --dump-state
+traced closer "banner create id=2 unit=quorvel-banner-test-1 size=SmartBanner position=BottomCenter"
+[ "$(grep -E '^1[0-5][0-9] banner destroy' "$TMP/closer.trace")" = "" ] || { echo "FAIL: closer: closed by a tap beside it"; fail=1; }
+traced closer "banner destroy id=2"
+if grep -q '"path": "BannerCloser"' "$TMP/closer.out"; then echo "FAIL: closer: still there after its tap"; fail=1; fi
+grep -qE '^16[0-9] banner destroy id=2$' "$TMP/closer.trace" || { echo "FAIL: closer: not closed by the tap on it"; fail=1; }
 
 # A level that runs out of time: the second, fourth... time-over offers the
 # rewarded video (the network is not initialised outside the splash, so the
