@@ -211,7 +211,7 @@ def make_scene(scene, challenge):
         obj("Rifle", (0.18, -0.22, 0.35), id="rifle", components=[
             {"type": "Animator", "controller": "anim:Rifle"},
             {"type": "AudioSource"},
-            {"type": "WeaponScript", "au_shot": "clip:shot", "range": 200, "damage": DAMAGE,
+            {"type": "WeaponScript", "au_shot": "clip:rifleShot", "range": 200, "damage": DAMAGE,
              "shootCursor": "#cursor", "CandyPrefab": "template:PersonHit", "loadType": "Magazine",
              "automatic": False, "casing": "template:Casing", "casingSpawn": "#casingSpawn",
              "casingForce": [40, 60, 0], "shootPoint": "#muzzle", "gunCamera": "#rig",
@@ -229,7 +229,7 @@ def make_scene(scene, challenge):
     game = obj("GamePlay", id="game", components=[
         {"type": "AudioSource"},
         {"type": "GamePlay", "levelTime": [p["time"] for p in plans], "PauseMenu": "#pause",
-         "timeRemaning": "#timeText/Text", "click": "clip:click", "GirlScarm": "clip:scream",
+         "timeRemaning": "#timeText/Text", "click": "clip:uiClick", "GirlScarm": "clip:scream",
          "Loading": "#loading", "controls": "#controls", "PrefabsLevel": ["#level%d" % n for n in range(1, LEVELS + 1)],
          "GameComplete": "#complete", "TimeOverDialog": "#timeOver", "GameOver": "#gameOver",
          "ObjectiveDialog": ["#objective%d" % k for k in range(1, LOADOUTS + 1)], "slider": "#slider/Slider",

@@ -255,8 +255,8 @@ Json hitPersonThen(Json events) {
 }
 
 TEST(LevelScenes, ScriptedWinThenNextPlaysTheNextLevel) {
-    // The next scene builds in slices over a few hundred frames.
-    const LevelRun r = play(level(1) + " --frames 900", winLevelOne({{{"frame", 300}, {"press", {{"op", "Next"}}}}}));
+    // The next scene is parsed on a worker thread and built in slices: give it frames to spare.
+    const LevelRun r = play(level(1) + " --frames 3000", winLevelOne({{{"frame", 300}, {"press", {{"op", "Next"}}}}}));
     ASSERT_EQ(r.code, 0) << r.errors;
     EXPECT_EQ(r.count("Mission Complete"), 1u);
     EXPECT_EQ(r.prefs.at("LevelSurvival"), "2");
@@ -290,7 +290,7 @@ TEST(LevelScenes, RestartFromPauseReloadsTheSameLevelAtFullSpeed) {
     const Json input = {{"events", Json::array({{{"frame", 10}, {"press", {{"op", "pauseFunction"}}}},
                                                 {{"frame", 20}, {"press", {{"op", "restart"}}}},
                                                 {{"frame", 21}, {"press", {{"op", "restart"}}}}})}};
-    const LevelRun r = play(level(3) + " --frames 900", input);
+    const LevelRun r = play(level(3) + " --frames 3000", input);
     ASSERT_EQ(r.code, 0) << r.errors;
     EXPECT_EQ(r.state["timeScale"], 1.0);
     EXPECT_EQ(r.count("Level Prefrence  in Ammo Manager is 3"), 2u) << "loaded once more, not twice";

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Synthesises the level scenes' short sounds into assets/audio (16-bit mono WAV).
-Run from anywhere: python3 tools/make_sounds.py"""
+Run from anywhere: python3 tools/make_level_sounds.py"""
 import math
 import os
 import random
@@ -36,8 +36,8 @@ def sweep(f0, f1, seconds, decay=1.5):
 
 
 SOUNDS = {
-    "shot": lambda: tone([90, 140], 0.35, decay=12, noise=0.85, seed=2),
-    "click": lambda: tone([1800], 0.05, decay=60),
+    "rifleShot": lambda: tone([90, 140], 0.35, decay=12, noise=0.85, seed=2),
+    "uiClick": lambda: tone([1800], 0.05, decay=60),
     "crack": lambda: tone([400, 620], 0.2, decay=18, noise=0.6, seed=3),
     "scream": lambda: sweep(900, 1300, 0.8, decay=1.2),
     "levelup": lambda: tone([523, 659, 784], 1.2, decay=1.5),
