@@ -38,3 +38,4 @@ static void BM_UrlCheck(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_UrlCheck);
+BENCHMARK_MAIN();

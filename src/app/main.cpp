@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         World world;
         world.setPrefs(&prefs);
         Input::of(world);  // input runs first in every frame
+        Services::of(world);  // then the services' answers of this frame
         std::shared_ptr<ScriptedInput> script;
         if (!options.inputFile.empty()) {
             script = attachScriptedInput(options, world, error);
@@ -61,10 +62,8 @@ int main(int argc, char** argv) {
                 std::cerr << error << "\n";
                 return 2;
             }
-            // "services" entries of the timeline change how the offline networks answer.
-            script->services = [&world](const Json& settings) { applyServiceSettings(world, settings); };
         }
-        Services::of(world);  // then the services' answers of this frame
+        if (script) script->services = [&world](const Json& settings) { applyServiceSettings(world, settings); };
         if (!options.headless) {
             logWarning("this build has no window yet; running headless");
             if (!options.frames) options.frames = 600;

@@ -67,4 +67,9 @@ expect_code 0 "trace file" --headless --frames 2 --prefs "$TMP/p.sqlite" --trace
 [ -f "$TMP/trace" ] || { echo "FAIL: --trace creates its file"; fail=1; }
 expect_code 2 "unwritable trace" --headless --frames 1 --prefs "$TMP/p.sqlite" --trace "$TMP/no/such/dir/trace"
 
+# Service settings from the script reach the services on their frame and are traced.
+echo '{ "events": [ { "frame": 2, "services": { "video.ready": false } } ] }' >"$TMP/svc.json"
+expect_code 0 "scripted services" --headless --frames 3 --prefs "$TMP/p.sqlite" --input "$TMP/svc.json" --trace "$TMP/trace"
+grep -q '^2 services video.ready=false$' "$TMP/trace" || { echo "FAIL: services entry applied"; cat "$TMP/trace"; fail=1; }
+
 exit $fail

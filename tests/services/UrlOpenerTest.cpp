@@ -1,5 +1,8 @@
 #include "platform/services/UrlOpener.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -88,13 +91,20 @@ TEST_F(UrlOpenerTest, InAWindowTheOpenerRunsWithTheAddressAsItsOnlyArgument) {
     const std::string script = dir.file("opener.sh");
     {
         std::ofstream s(script);
-        s << "#!/bin/sh\n{ echo \"$#\"; printf '%s\\n' \"$1\"; } > '" << out << "'\n";
+        // Its argument count, its argument, and whether it inherited any file beyond the standard three.
+        s << "#!/bin/sh\n{ echo \"$#\"; printf '%s\\n' \"$1\"; [ -e /proc/$$/fd/42 ] && echo leaked || echo closed; } > '"
+          << out << "'\n";
     }
     ASSERT_EQ(std::system(("chmod +x '" + script + "'").c_str()), 0);
     services.config().opener = script;
     services.setInteractive(true);
     unsetenv("QUORVEL_NO_OPEN");
     ASSERT_TRUE(urls.spawns());
+    // A descriptor of ours, as a log or store file would be, must not reach the opener.
+    const int ours = ::open(script.c_str(), O_RDONLY);
+    ASSERT_GE(ours, 0);
+    ASSERT_EQ(::dup2(ours, 42), 42);
+    ::close(ours);
     const std::string hostile = "https://example.org/a;touch${IFS}pwned\"$(id)\"'`id`'|&";
     ASSERT_TRUE(urls.open(hostile));
     EXPECT_EQ(urls.running(), 1u);
@@ -106,8 +116,9 @@ TEST_F(UrlOpenerTest, InAWindowTheOpenerRunsWithTheAddressAsItsOnlyArgument) {
     std::ifstream in(out);
     std::stringstream got;
     got << in.rdbuf();
-    EXPECT_EQ(got.str(), "1\n" + hostile + "\n");
+    EXPECT_EQ(got.str(), "1\n" + hostile + "\nclosed\n");
     EXPECT_FALSE(std::filesystem::exists("pwned"));
+    ::close(42);
 
     setenv("QUORVEL_NO_OPEN", "1", 1);
     EXPECT_FALSE(urls.spawns());

@@ -151,9 +151,8 @@ bool readStrings(const Json& v, std::vector<std::string>& out, std::string& why)
     return true;
 }
 
-}  // namespace
-
-bool applyServiceSettings(World& world, const nlohmann::json& services) {
+// Scripted changes are traced key by key; the config file's are not (one line for the file).
+bool applySettings(World& world, const nlohmann::json& services, bool trace) {
     if (!services.is_object()) {
         logError("services: expected an object of settings, got ", services.dump());
         return false;
@@ -170,13 +169,17 @@ bool applyServiceSettings(World& world, const nlohmann::json& services) {
         } else if (!it->second(s, value, why)) {
             logError("services: ", key, " = ", value.dump(), ": ", why);
             ok = false;
-        } else {
+        } else if (trace) {
             Trace::get().write("services", key + "=" + traceValue(value.is_string() ? value.get<std::string>()
                                                                                     : value.dump()));
         }
     }
     return ok;
 }
+
+}  // namespace
+
+bool applyServiceSettings(World& world, const nlohmann::json& services) { return applySettings(world, services, true); }
 
 bool applyServiceConfig(World& world, const nlohmann::json& doc) {
     if (!doc.is_object()) {
@@ -245,7 +248,7 @@ bool applyServiceConfig(World& world, const nlohmann::json& doc) {
         fail("interstitialnet.locations", why);
     const Json& url = doc.contains("url") && doc["url"].is_object() ? doc["url"] : none;
     text(url, "url", "opener", c.opener);
-    if (doc.contains("services") && doc["services"].is_object() && !applyServiceSettings(world, doc["services"]))
+    if (doc.contains("services") && doc["services"].is_object() && !applySettings(world, doc["services"], false))
         ok = false;
     return ok;
 }

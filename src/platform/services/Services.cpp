@@ -58,6 +58,7 @@ bool Services::loadConfig(const std::string& path) {
     }
     World* w = world_ ? world_ : World::current();
     if (!w) return false;
+    Trace::get().write("services", "config " + traceValue(path));
     return applyServiceConfig(*w, doc);
 }
 

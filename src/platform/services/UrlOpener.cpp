@@ -81,8 +81,13 @@ bool UrlOpener::open(std::string_view url) {
     std::vector<char*> argv;
     for (const auto& a : d.argv) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The opener gets the standard streams only, none of our files.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         Trace::get().write(kUrl, "failed " + traceValue(url) + " reason=" + traceValue(std::strerror(rc)));
         logError("openURL: cannot run ", d.argv[0], ": ", std::strerror(rc));
