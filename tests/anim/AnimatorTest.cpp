@@ -337,8 +337,8 @@ TEST(AnimatorState, ShowsParametersAndStatesInTheDump) {
     EXPECT_EQ(j["parameters"]["Grounded"], true);
     EXPECT_EQ(j["parameters"]["Weapon"], 1);
     EXPECT_EQ(j["layers"][0]["state"], "Walk");
-    FieldContext ctx;
-    EXPECT_FALSE(f->read(*a, j, ctx)) << "run-time state is not scene data";
+    EXPECT_TRUE(f->runtime);
+    EXPECT_FALSE(a->typeInfo().findField("controller")->runtime);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "anim/AnimFixture.h"
+#include "support/AssetFolder.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Assets.h"
@@ -59,17 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class AssetFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(dir.path() / "anim" / "motions");
-        Assets::get().setRoot(dir.path().string());
-        Assets::get().clearCache();
-    }
-    void TearDown() override {
-        Assets::get().clearCache();
-        Assets::get().setRoot("");
-    }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(dir.file(rel)) << text; }
-    TempDir dir;
+    void write(const std::string& rel, const std::string& text) { assets.write(rel, text); }
+    AssetFolder assets;
 };
 
 TEST_F(AssetFiles, ControllerLoadsAndReferencesAMotionAsset) {
@@ -89,6 +81,34 @@ TEST_F(AssetFiles, ControllerLoadsAndReferencesAMotionAsset) {
     t.step(5, 0.1);
     EXPECT_NEAR(o->forward().x, 1, 1e-3) << "90 degrees of yaw after 0.5 s";
     EXPECT_NEAR(o->forward().z, 0, 1e-3);
+}
+
+// What a scene loader does with "controller": "anim:Spinner" and "clips": ["motion:Spin"].
+TEST_F(AssetFiles, SceneFieldsResolveTheirKinds) {
+    write("anim/motions/Spin.json", R"({"length": 1, "loop": true})");
+    write("anim/Spinner.json", R"({"layers": [{"states": [{"name": "Spin", "clip": "motion:Spin"}]}]})");
+    struct Loader : FieldContext {
+        std::shared_ptr<const void> resolveAsset(std::string_view kind, std::string_view name) override {
+            std::string why;
+            auto a = Assets::get().load(kind, name, why);
+            if (!a) error(why);
+            return a;
+        }
+    } ctx;
+    TestWorld t;
+    SceneObject* o = t.create("Top");
+    auto* animator = o->addComponent<Animator>();
+    auto* animation = o->addComponent<Animation>();
+    ASSERT_TRUE(animator->typeInfo().findField("controller")->read(*animator, "anim:Spinner", ctx)) << ctx.lastError;
+    ASSERT_TRUE(animation->typeInfo().findField("clips")->read(*animation, Json::parse(R"(["motion:Spin"])"), ctx))
+        << ctx.lastError;
+    EXPECT_EQ(animator->typeInfo().findField("controller")->write(*animator), "anim:Spinner");
+    t.step(1, 0.1);
+    EXPECT_TRUE(animator->isInState(0, "Spin"));
+    animation->play("Spin");
+    EXPECT_TRUE(animation->isPlaying("Spin"));
+    EXPECT_FALSE(animator->typeInfo().findField("controller")->read(*animator, "motion:Spin", ctx));
+    EXPECT_NE(ctx.lastError.find("expected \"anim:<name>\""), std::string::npos) << ctx.lastError;
 }
 
 TEST_F(AssetFiles, BrokenFilesReportFileAndReason) {

@@ -163,6 +163,28 @@ TEST(LifecycleFrame, CreatedDuringFrameStartsNextFrame) {
     EXPECT_EQ(j.str(), "spawned Spawned.start Spawned.frame Spawned.frame");
 }
 
+// Many components made inside onFrame grow the frame list while the world walks
+// it; the walk must not read the old storage (caught under ASan).
+TEST(LifecycleFrame, ManyCreatedDuringFrameWhileLaterOnesStillRun) {
+    TestWorld t;
+    struct Spawner : Component {
+        const TypeInfo& typeInfo() const override { return Component::staticTypeInfo(); }
+        void onFrame() override {
+            if (object().world().time().frame != 2) return;
+            for (int i = 0; i < 200; ++i) world().createObject("Spawned")->addComponent<Probe>()->logStart = false;
+        }
+    };
+    t.create("S")->addComponent<Spawner>();
+    std::vector<Probe*> later;
+    for (int i = 0; i < 16; ++i) later.push_back(t.create("Later")->addComponent<Probe>());
+    t.step(2);
+    for (Probe* p : later) EXPECT_EQ(p->frames, 2);
+    t.step(1);
+    int spawnedFrames = 0;
+    for (Probe* p : t.world().findComponents<Probe>()) spawnedFrames += p->object().name() == "Spawned" ? p->frames : 0;
+    EXPECT_EQ(spawnedFrames, 200);  // no frame in the frame that made them, one in the next
+}
+
 TEST(LifecycleErrors, BadRequestsLogOneLineAndGoOn) {
     TestWorld t;
     SceneObject* o = t.create("Box");

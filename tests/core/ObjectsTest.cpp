@@ -143,6 +143,8 @@ TEST(Describe, FieldsAndOperationsByName) {
     EXPECT_FALSE(info->findField("value")->read(*p, "seven", ctx));
     EXPECT_EQ(ctx.lastError, "expected an integer, got a string \"seven\"");
     EXPECT_EQ(info->findField("label")->write(*p), "");
+    EXPECT_EQ(FieldCodec<float>::write(0.7f).dump(), "0.7") << "floats dump in their shortest form";
+    EXPECT_EQ(FieldCodec<Vec3>::write(Vec3(0.1f, 2, -3.3f)).dump(), "[0.1,2.0,-3.3]");
 
     EXPECT_TRUE(p->callOp("SetValue", 3));
     EXPECT_EQ(p->value, 3);

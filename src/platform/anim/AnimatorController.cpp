@@ -206,26 +206,11 @@ bool AnimatorController::fromJson(const Json& j, std::string& error) {
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::load(std::string_view name, std::string& error) {
-    const std::string rel = "anim/" + std::string(name) + ".json";
-    Json j;
-    if (!readAssetJson(rel, j, error)) return nullptr;
-    auto c = std::make_shared<AnimatorController>();
-    c->name = std::string(name);
-    std::string why;
-    if (!c->fromJson(j, why)) {
-        error = "assets/" + rel + ": " + why;
-        return nullptr;
-    }
-    return c;
+    return loadJsonAsset<AnimatorController>("anim", name, error);
 }
 
 namespace {
-const bool registered = [] {
-    Assets::get().registerKind("anim", [](std::string_view name, std::string& error) {
-        return std::static_pointer_cast<const void>(AnimatorController::load(name, error));
-    });
-    return true;
-}();
+const bool registered = registerAssetKind<AnimatorController>();
 }  // namespace
 
 }  // namespace quorvel

@@ -149,26 +149,11 @@ bool Motion::fromJson(const Json& j, std::string& error) {
 }
 
 std::shared_ptr<const Motion> Motion::load(std::string_view name, std::string& error) {
-    const std::string rel = "anim/motions/" + std::string(name) + ".json";
-    Json j;
-    if (!readAssetJson(rel, j, error)) return nullptr;
-    auto m = std::make_shared<Motion>();
-    m->name = std::string(name);
-    std::string why;
-    if (!m->fromJson(j, why)) {
-        error = "assets/" + rel + ": " + why;
-        return nullptr;
-    }
-    return m;
+    return loadJsonAsset<Motion>("anim/motions", name, error);
 }
 
 namespace {
-const bool registered = [] {
-    Assets::get().registerKind("motion", [](std::string_view name, std::string& error) {
-        return std::static_pointer_cast<const void>(Motion::load(name, error));
-    });
-    return true;
-}();
+const bool registered = registerAssetKind<Motion>();
 }  // namespace
 
 }  // namespace quorvel

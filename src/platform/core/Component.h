@@ -115,6 +115,7 @@ private:
     std::vector<RoutineHandle> routines_;           // live routines
 };
 
+// For classes without QUORVEL_COMPONENT whose hooks are public (tests, benchmarks).
 template <class C>
 constexpr HookMask hookMaskOf() {
     using Plain = void (Component::*)();

@@ -23,6 +23,10 @@ std::string objectPathOf(const SceneObject& object);
 std::string pathOfComponentOwner(const Component& component);
 const TypeInfo& typeInfoOf(const Component& component);
 
+// A float as the double with the same shortest decimal form (0.7f writes as 0.7).
+double shortestDouble(float v);
+inline double shortestDouble(double v) { return v; }
+
 template <class T, class Enable = void>
 struct FieldCodec;
 
@@ -67,7 +71,10 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
         v = static_cast<F>(d);
         return true;
     }
-    static Json write(F v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+    static Json write(F v) {
+        if (!std::isfinite(v)) return nullptr;
+        return Json(shortestDouble(v));
+    }
 };
 
 template <>
@@ -98,7 +105,7 @@ struct VecCodec {
     template <class V>
     static Json write(const V& v) {
         Json a = Json::array();
-        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        for (int i = 0; i < N; ++i) a.push_back(shortestDouble(v[i]));
         return a;
     }
 };

@@ -1,5 +1,7 @@
 #include "platform/core/TypeInfo.h"
 
+#include <cstdlib>
+
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -77,6 +79,11 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
 }
 
 // ---- field helpers ----
+
+double shortestDouble(float v) {
+    const std::string text = fmt::format("{}", v);
+    return std::strtod(text.c_str(), nullptr);
+}
 
 std::string jsonTypeName(const Json& j) {
     switch (j.type()) {

@@ -27,6 +27,9 @@ struct FieldInfo {
     // Reads the field from scene data; false with an error in ctx on a bad value.
     std::function<bool(Component&, const Json&, FieldContext&)> read;
     std::function<Json(const Component&)> write;
+    // Run-time state (what plays, which state): written to dumps; reading it changes
+    // nothing, so copies pass it through. Scene loaders may refuse it in files.
+    bool runtime = false;
 };
 
 struct OpInfo {
@@ -85,7 +88,8 @@ public:
             [member](Component& c, const Json& j, FieldContext& ctx) {
                 return FieldCodec<T>::read(static_cast<C&>(c).*member, j, ctx);
             },
-            [member](const Component& c) { return FieldCodec<T>::write(static_cast<const C&>(c).*member); }});
+            [member](const Component& c) { return FieldCodec<T>::write(static_cast<const C&>(c).*member); },
+            false});
         return *this;
     }
 
@@ -130,15 +134,10 @@ public:
         return *this;
     }
 
-    // Run-time state shown in state dumps; scene data cannot set it.
+    // Run-time state shown in state dumps (FieldInfo::runtime); reading it is a no-op.
     TypeBuilder& state(std::string name, std::function<Json(const C&)> get) {
-        info_.fields.push_back(FieldInfo{
-            name,
-            [name](Component&, const Json&, FieldContext& ctx) {
-                ctx.error("'" + name + "' is run-time state and cannot be set from data");
-                return false;
-            },
-            [get](const Component& c) { return get(static_cast<const C&>(c)); }});
+        info_.fields.push_back(FieldInfo{name, [](Component&, const Json&, FieldContext&) { return true; },
+                                         [get](const Component& c) { return get(static_cast<const C&>(c)); }, true});
         return *this;
     }
 
@@ -177,7 +176,12 @@ public:                                                                         
     using BaseType = Base;                                                             \
     static const ::quorvel::TypeInfo& staticTypeInfo();                                \
     const ::quorvel::TypeInfo& typeInfo() const override { return staticTypeInfo(); } \
-    ::quorvel::HookMask hooks() const override { return ::quorvel::hookMaskOf<Class>(); } \
+    ::quorvel::HookMask hooks() const override { /* in-class: sees private overrides */ \
+        using Plain = void (::quorvel::Component::*)();                                \
+        return (std::is_same_v<decltype(&Class::onFrame), Plain> ? 0u : ::quorvel::kHookFrame) | \
+               (std::is_same_v<decltype(&Class::onPhysicsStep), Plain> ? 0u : ::quorvel::kHookPhysics) | \
+               (std::is_same_v<decltype(&Class::onAfterFrame), Plain> ? 0u : ::quorvel::kHookAfterFrame); \
+    }                                                                                  \
     static void describe(::quorvel::TypeBuilder<Class>& type);                         \
                                                                                        \
 private:

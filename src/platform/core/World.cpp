@@ -412,10 +412,10 @@ void World::frame(double realDelta) {
 
     // 5. Frame updates. Prefetching a few ahead hides the miss on each component.
     {
+        // Hooks may grow the list (new components): index it afresh, never keep its storage.
         const std::size_t n = frameList_.size();
-        Component* const* list = frameList_.data();
         for (std::size_t i = 0; i < n; ++i) {
-            if (i + 8 < n) __builtin_prefetch(list[i + 8]);
+            if (i + 8 < n) __builtin_prefetch(frameList_[i + 8]);
             if (Component* c = frameList_[i]; c && c->on_ && c->started_) c->onFrame();
         }
     }

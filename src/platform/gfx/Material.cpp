@@ -79,17 +79,8 @@ Json Material::toJson() const {
 }
 
 std::shared_ptr<const MaterialAsset> MaterialAsset::load(std::string_view name, std::string& error) {
-    const std::string rel = "materials/" + std::string(name) + ".json";
-    Json j;
-    if (!readAssetJson(rel, j, error)) return nullptr;
-    auto m = std::make_shared<Material>();
-    m->name = std::string(name);
-    std::string why;
-    if (!m->fromJson(j, why)) {
-        error = "assets/" + rel + ": " + why;
-        return nullptr;
-    }
-    return wrap(std::move(m));
+    auto m = loadJsonAsset<Material>("materials", name, error);
+    return m ? wrap(std::move(m)) : nullptr;
 }
 
 std::shared_ptr<const MaterialAsset> MaterialAsset::wrap(std::shared_ptr<Material> material) {
@@ -99,12 +90,7 @@ std::shared_ptr<const MaterialAsset> MaterialAsset::wrap(std::shared_ptr<Materia
 }
 
 namespace {
-const bool registered = [] {
-    Assets::get().registerKind("mat", [](std::string_view name, std::string& error) {
-        return std::static_pointer_cast<const void>(MaterialAsset::load(name, error));
-    });
-    return true;
-}();
+const bool registered = registerAssetKind<MaterialAsset>();
 }  // namespace
 
 }  // namespace quorvel

@@ -78,7 +78,7 @@ Mesh lathe(const std::vector<std::pair<float, float>>& profile, int segments, bo
     for (std::uint32_t r = 0; r + 1 < static_cast<std::uint32_t>(rings); ++r)
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
             const std::uint32_t a = r * row + s, b = a + 1, c = a + row, d = c + 1;
-            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+            m.indices.insert(m.indices.end(), {a, b, c, b, d, c});
         }
     if (caps) {
         for (int end = 0; end < 2; ++end) {
@@ -147,10 +147,7 @@ Mesh plane(float size, int cells, Vec3 normal) {
         for (int x = 0; x < cells; ++x) {
             const auto a = static_cast<std::uint32_t>(z * n + x), b = a + 1, c = a + static_cast<std::uint32_t>(n),
                        d = c + 1;
-            if (normal.y > 0)
-                m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
-            else
-                m.indices.insert(m.indices.end(), {a, b, c, b, d, c});
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
         }
     return m;
 }
@@ -187,10 +184,17 @@ Mesh Mesh::combine(const std::vector<Part>& parts) {
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(part.transform)));
         for (std::size_t i = 0; i < part.mesh->positions.size(); ++i) {
             out.positions.push_back(Vec3(part.transform * Vec4(part.mesh->positions[i], 1)));
-            out.normals.push_back(glm::normalize(normalMatrix * part.mesh->normals[i]));
+            // Meshes made by code may come without normals.
+            const Vec3 n = i < part.mesh->normals.size() ? normalMatrix * part.mesh->normals[i] : Vec3(0);
+            out.normals.push_back(glm::length(n) > 1e-12f ? glm::normalize(n) : kUp);
             out.uvs.push_back(i < part.mesh->uvs.size() ? part.mesh->uvs[i] : Vec2(0));
         }
-        for (auto idx : part.mesh->indices) out.indices.push_back(base + idx);
+        const auto count = static_cast<std::uint32_t>(part.mesh->positions.size());
+        // Triangles with an index past the vertices are left out.
+        const auto& in = part.mesh->indices;
+        for (std::size_t t = 0; t + 2 < in.size(); t += 3)
+            if (in[t] < count && in[t + 1] < count && in[t + 2] < count)
+                out.indices.insert(out.indices.end(), {base + in[t], base + in[t + 1], base + in[t + 2]});
     }
     out.recomputeBounds();
     return out;

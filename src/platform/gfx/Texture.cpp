@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/core/AssetJson.h"
 #include "platform/core/Assets.h"
 
 namespace quorvel {
@@ -31,12 +32,7 @@ std::shared_ptr<const Texture> Texture::load(std::string_view name, std::string&
 }
 
 namespace {
-const bool registered = [] {
-    Assets::get().registerKind("tex", [](std::string_view name, std::string& error) {
-        return std::static_pointer_cast<const void>(Texture::load(name, error));
-    });
-    return true;
-}();
+const bool registered = registerAssetKind<Texture>();
 }  // namespace
 
 }  // namespace quorvel

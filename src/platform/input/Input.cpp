@@ -117,10 +117,10 @@ float Input::axis(std::string_view name) const {
     if (name == "Mouse X") return held + mouse_.x;
     if (name == "Mouse Y") return held + mouse_.y;
     float keys = 0;
-    for (const auto& [n, v] : drivenAxes_)
-        if (n == name) keys += v;
     if (name == "Horizontal") keys = (key("D") || key("Right") ? 1.f : 0.f) - (key("A") || key("Left") ? 1.f : 0.f);
     if (name == "Vertical") keys = (key("W") || key("Up") ? 1.f : 0.f) - (key("S") || key("Down") ? 1.f : 0.f);
+    for (const auto& [n, v] : drivenAxes_)
+        if (n == name) keys += v;
     return std::clamp(held + keys, -1.f, 1.f);
 }
 
@@ -232,7 +232,8 @@ void Input::updateTouches() {
 }
 
 void Input::input(World& world) {
-    for (auto& source : sources_) source(world, *this);
+    // Index loop: a source may add another source.
+    for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i](world, *this);
     for (auto& d : driven_) d.down = d.up = false;
     drivenAxes_.clear();
     updateTouches();

@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 
+#include "platform/core/AssetJson.h"
 #include "platform/core/Assets.h"
 
 namespace quorvel {
@@ -82,12 +83,7 @@ std::shared_ptr<const AudioClip> AudioClip::silent(std::string name, float secon
 }
 
 namespace {
-const bool registered = [] {
-    Assets::get().registerKind("clip", [](std::string_view name, std::string& error) {
-        return std::static_pointer_cast<const void>(AudioClip::load(name, error));
-    });
-    return true;
-}();
+const bool registered = registerAssetKind<AudioClip>();
 }  // namespace
 
 }  // namespace quorvel

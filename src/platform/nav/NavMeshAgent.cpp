@@ -39,6 +39,7 @@ void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& type) {
         .field("height", &NavMeshAgent::height)
         .field("updatePosition", &NavMeshAgent::updatePosition)
         .field("updateRotation", &NavMeshAgent::updateRotation)
+        .field("obstacleAvoidance", &NavMeshAgent::obstacleAvoidance)
         // Run-time state, for state dumps.
         .field("destination", &NavMeshAgent::destination_)
         .field("velocity", &NavMeshAgent::velocity_)
@@ -188,7 +189,8 @@ void NavMeshAgent::applyParams(NavWorld& nav) {
         poseVersion_ = object().poseVersion();
     }
     if (stopped_ != stoppedApplied_) setStopped(stopped_);
-    if (speed == appliedSpeed_ && acceleration == appliedAccel_ && radius == appliedRadius_ && height == appliedHeight_)
+    if (speed == appliedSpeed_ && acceleration == appliedAccel_ && radius == appliedRadius_ &&
+        height == appliedHeight_ && obstacleAvoidance == appliedAvoidance_)
         return;
     if (!(std::isfinite(speed) && speed >= 0 && std::isfinite(acceleration) && acceleration >= 0)) {
         logError("NavMeshAgent on '", object().name(), "': speed ", speed, " or acceleration ", acceleration,
@@ -201,11 +203,14 @@ void NavMeshAgent::applyParams(NavWorld& nav) {
     p.maxAcceleration = acceleration;
     if (std::isfinite(radius) && radius > 0 && radius <= 2) p.radius = radius;
     if (std::isfinite(height) && height > 0) p.height = height;
+    constexpr unsigned char kAvoid = DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = static_cast<unsigned char>(obstacleAvoidance ? (p.updateFlags | kAvoid) : (p.updateFlags & ~kAvoid));
     nav.crowd()->updateAgentParameters(index_, &p);
     appliedSpeed_ = speed;
     appliedAccel_ = acceleration;
     appliedRadius_ = radius;
     appliedHeight_ = height;
+    appliedAvoidance_ = obstacleAvoidance;
 }
 
 void NavMeshAgent::afterUpdate(NavWorld& nav, float dt) {

@@ -20,6 +20,8 @@ public:
     float height = 2;
     bool updatePosition = true;
     bool updateRotation = true;
+    // Steers around other agents (crowd avoidance and separation); off, agents pass through each other.
+    bool obstacleAvoidance = true;
 
     // Plans a path to the nearest mesh point of `target`; false (with an error line)
     // when the agent or the target is off the mesh.
@@ -60,6 +62,7 @@ private:
     bool arrived_ = false;
     std::uint64_t poseVersion_ = 0;
     float appliedSpeed_ = -1, appliedAccel_ = -1, appliedRadius_ = -1, appliedHeight_ = -1;
+    bool appliedAvoidance_ = true;
 };
 
 }  // namespace quorvel

@@ -159,8 +159,8 @@ bool NavWorld::addAgent(NavMeshAgent& agent) {
     params.maxSpeed = agent.speed;
     params.collisionQueryRange = agent.radius * 12;
     params.pathOptimizationRange = agent.radius * 30;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (agent.obstacleAvoidance) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     params.obstacleAvoidanceType = 3;
     params.separationWeight = 2;
     const int index = crowd_->addAgent(nearest, &params);
@@ -174,6 +174,7 @@ bool NavWorld::addAgent(NavMeshAgent& agent) {
     agent.appliedAccel_ = agent.acceleration;
     agent.appliedRadius_ = agent.radius;
     agent.appliedHeight_ = agent.height;
+    agent.appliedAvoidance_ = agent.obstacleAvoidance;
     if (agent.updatePosition) agent.object().setPosition(Vec3(nearest[0], nearest[1], nearest[2]));
     agent.poseVersion_ = agent.object().poseVersion();
     if (agent.hasTarget_ && !agent.arrived_ && !agent.stopped_) agent.requestTarget(*this);

@@ -129,7 +129,14 @@ void SceneBuild::addScene(std::shared_ptr<const Json> doc, const std::string& fi
     keep_.push_back(doc);
     for (auto it = doc->begin(); it != doc->end(); ++it)
         if (it.key() != "settings" && it.key() != "objects") error(scope, "", it.key() + ": unknown key");
-    if (auto s = doc->find("settings"); s != doc->end()) settings_ = SceneSettings::read(*s, file, errors_);
+    if (auto s = doc->find("settings"); s != doc->end()) {
+        // Checked now against the settings type; applied when the scene activates.
+        SceneSettings check;
+        std::vector<std::string> bad;
+        check.fromJson(*s, bad);
+        for (auto& b : bad) errors_.push_back(file + ": " + b);
+        settings_ = *s;
+    }
     auto objects = doc->find("objects");
     if (objects == doc->end()) return;  // an empty scene
     if (!objects->is_array()) {

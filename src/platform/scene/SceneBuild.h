@@ -13,7 +13,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
-#include "platform/scene/SceneSettings.h"
+#include "platform/gfx/SceneSettings.h"
 
 namespace quorvel {
 
@@ -47,7 +47,8 @@ public:
 
     const std::vector<std::string>& errors() const { return errors_; }
     const std::vector<Ref<SceneObject>>& roots() const { return roots_; }
-    const SceneSettings& settings() const { return settings_; }
+    // The scene file's "settings" object (empty when it has none).
+    const Json& settings() const { return settings_; }
     std::size_t objectCount() const { return objects_.size(); }
 
     // Runs the data checks every built component's type registers; adds to `errors`.
@@ -103,7 +104,7 @@ private:
     std::vector<std::shared_ptr<const void>> keep_;  // documents the pending entries point into
     std::vector<Ref<SceneObject>> roots_;
     std::vector<std::string> errors_;
-    SceneSettings settings_;
+    Json settings_ = Json::object();
     std::size_t workDone_ = 0, workTotal_ = 0;
     bool stopped_ = false;
 };

@@ -31,10 +31,12 @@ void SceneManager::fail(World&, const std::string& name, std::vector<std::string
 
 void SceneManager::activate(World& world, ObjectBatch& batch, const SceneBuild& build, const std::string& name) {
     world.unloadScene();
-    settings_ = build.settings();
+    SceneSettings& settings = SceneSettings::of(world);
+    settings.reset();
+    std::vector<std::string> ignored;  // already checked when the scene was built
+    settings.fromJson(build.settings(), ignored);
     active_ = name;
     lastErrors_.clear();
-    if (onSettings) onSettings(settings_);
     Trace::get().write("scene", "load " + name);
     world.commit(batch);
 }

@@ -11,7 +11,7 @@
 
 #include "platform/core/World.h"
 #include "platform/scene/SceneBuild.h"
-#include "platform/scene/SceneSettings.h"
+#include "platform/gfx/SceneSettings.h"
 
 namespace quorvel {
 
@@ -61,14 +61,11 @@ public:
     std::shared_ptr<SceneLoad> loadAsync(std::string name);
 
     const std::string& activeScene() const { return active_; }
-    const SceneSettings& settings() const { return settings_; }
     // Errors of the last failed load, one line each ("<file>: <path>: <what>").
     const std::vector<std::string>& lastErrors() const { return lastErrors_; }
 
     // Work units (objects, component field sets) built per frame by an async load.
     void setSliceSize(std::size_t units) { sliceSize_ = units ? units : 1; }
-    // Called with a scene's settings when it activates (the renderer listens).
-    std::function<void(const SceneSettings&)> onSettings;
 
     void input(World& world) override;
     void endFrame(World& world) override;
@@ -94,7 +91,6 @@ private:
 
     World* world_ = nullptr;
     std::string active_;
-    SceneSettings settings_;
     std::vector<std::string> lastErrors_;
     std::optional<std::string> queued_;
     std::unique_ptr<Async> async_;

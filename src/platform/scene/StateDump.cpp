@@ -34,7 +34,7 @@ Json dumpState(World& world) {
     const SceneManager* scenes = world.findSystem<SceneManager>();
     out["scene"] = scenes ? scenes->activeScene() : "";
     out["timeScale"] = world.time().timeScale;
-    if (scenes) out["settings"] = scenes->settings().toJson();
+    if (const auto* settings = world.findSystem<SceneSettings>()) out["settings"] = settings->toJson();
     Json objects = Json::array();
     // Depth-first in child order, without recursion (trees made by code may be deep).
     std::vector<const SceneObject*> todo;

@@ -19,18 +19,6 @@ struct UiRectArg {
     UiRect local;  // canvas units, y up
 };
 
-namespace {
-bool catchesPresses(const SceneObject& o) {
-    for (const auto& c : o.components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* i = dynamic_cast<const Image*>(c.get()); i && i->raycastTarget) return true;
-        if (auto* t = dynamic_cast<const Text*>(c.get()); t && t->raycastTarget) return true;
-        if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Slider*>(c.get())) return true;
-    }
-    return false;
-}
-}  // namespace
-
 void UiSystem::layout(World& world) {
     draw_.clear();
     handlers_.clear();
@@ -58,12 +46,39 @@ void UiSystem::layout(World& world) {
 
 void UiSystem::walk(SceneObject& o, const UiRectArg& parent, Canvas& canvas, Button* button, Slider* slider) {
     if (!o.activeInHierarchy()) return;
+    // One pass over the components, by type info rather than casts: this runs for
+    // every UI element every frame.
+    RectTransform* rt = nullptr;
+    bool isCanvas = false, catches = false, ownButton = false;
+    PointerHandler* handler = nullptr;
+    Component* handlerOwner = nullptr;
+    for (const auto& owned : o.components()) {
+        Component* c = owned.get();
+        if (!c->isActiveAndEnabled()) continue;
+        const TypeInfo& type = c->typeInfo();
+        if (type.isA(RectTransform::staticTypeInfo())) {
+            if (!rt) rt = static_cast<RectTransform*>(c);
+        } else if (type.isA(Button::staticTypeInfo())) {
+            if (!ownButton) button = static_cast<Button*>(c);
+            ownButton = catches = true;
+        } else if (type.isA(Slider::staticTypeInfo())) {
+            slider = static_cast<Slider*>(c);
+            catches = true;
+        } else if (type.isA(Image::staticTypeInfo())) {
+            catches = catches || static_cast<Image*>(c)->raycastTarget;
+        } else if (type.isA(Text::staticTypeInfo())) {
+            catches = catches || static_cast<Text*>(c)->raycastTarget;
+        } else if (type.isA(Canvas::staticTypeInfo())) {
+            isCanvas = isCanvas || c == &canvas;
+        } else if (auto* h = dynamic_cast<PointerHandler*>(c); h && !handler) {
+            handler = h;
+            handlerOwner = c;
+        }
+    }
     UiRectArg mine = parent;
-    if (Button* b = o.getComponent<Button>(); b && b->isActiveAndEnabled()) button = b;
-    if (Slider* s = o.getComponent<Slider>(); s && s->isActiveAndEnabled()) slider = s;
-    if (RectTransform* rt = o.getComponent<RectTransform>(); rt && rt->isActiveAndEnabled()) {
+    if (rt) {
         UiRect r;
-        if (o.getComponent<Canvas>() == &canvas) {
+        if (isCanvas) {
             r = parent.local;  // the canvas itself covers the screen
         } else {
             const UiRect& p = parent.local;
@@ -82,12 +97,10 @@ void UiSystem::walk(SceneObject& o, const UiRectArg& parent, Canvas& canvas, But
         e.rect = rt;
         e.button = button;
         e.slider = slider;
-        e.catches = catchesPresses(o);
-        e.ownButton = button && &button->object() == &o;
+        e.catches = catches;
+        e.ownButton = ownButton;
         draw_.push_back(std::move(e));
-        for (const auto& c : o.components())
-            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled())
-                handlers_.emplace_back(Ref<Component>(c.get()), h);
+        if (handler) handlers_.emplace_back(Ref<Component>(handlerOwner), handler);
         mine.local = r;
     }
     for (SceneObject* child : o.children()) walk(*child, mine, canvas, button, slider);

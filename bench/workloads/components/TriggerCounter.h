@@ -1,0 +1,17 @@
+#pragma once
+// Counts the enters and exits its object's trigger reports.
+#include "platform/core/Component.h"
+
+namespace quorvel::workloads {
+
+class TriggerCounter : public Component {
+    QUORVEL_COMPONENT(TriggerCounter, Component)
+public:
+    long long enters = 0;
+    long long exits = 0;
+
+    void onTriggerEnter(Collider&) override { ++enters; }
+    void onTriggerExit(Collider&) override { ++exits; }
+};
+
+}  // namespace quorvel::workloads

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/SceneObject.h"
+#include "platform/gfx/Mesh.h"
+#include "platform/gfx/MeshRenderer.h"
+#include "support/TestWorld.h"
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+struct PrimitiveCase {
+    Primitive kind;
+    Vec3 size;
+    bool closed;
+};
+
+class Primitives : public ::testing::TestWithParam<PrimitiveCase> {};
+
+// Signed volume of a closed mesh: positive when every triangle faces outwards.
+float signedVolume(const Mesh& m) {
+    float v = 0;
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        v += glm::dot(m.positions[m.indices[i]], glm::cross(m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]])) / 6;
+    return v;
+}
+
+TEST_P(Primitives, HaveTheirSizeValidIndicesAndOutwardFaces) {
+    const auto& c = GetParam();
+    const Mesh& m = Mesh::primitive(c.kind);
+    ASSERT_GT(m.triangleCount(), 0u);
+    EXPECT_NEAR(glm::length(m.bounds.size() - c.size), 0, 1e-4);
+    EXPECT_EQ(m.normals.size(), m.positions.size());
+    EXPECT_EQ(m.uvs.size(), m.positions.size());
+    for (auto i : m.indices) ASSERT_LT(i, m.positions.size());
+    for (const Vec3& n : m.normals) ASSERT_NEAR(glm::length(n), 1, 1e-4);
+    if (c.closed) {
+        EXPECT_GT(signedVolume(m), 0) << "triangles wound inwards";
+    } else {
+        // Flat ones: every triangle faces along the stored normal.
+        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+            const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], d = m.positions[m.indices[i + 2]];
+            ASSERT_GT(glm::dot(glm::cross(b - a, d - a), m.normals[m.indices[i]]), 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Primitives,
+                         ::testing::Values(PrimitiveCase{Primitive::Box, {1, 1, 1}, true},
+                                           PrimitiveCase{Primitive::Sphere, {1, 1, 1}, true},
+                                           PrimitiveCase{Primitive::Capsule, {1, 2, 1}, true},
+                                           PrimitiveCase{Primitive::Cylinder, {1, 2, 1}, true},
+                                           PrimitiveCase{Primitive::Plane, {10, 0, 10}, false},
+                                           PrimitiveCase{Primitive::Quad, {1, 1, 0}, false}));
+
+TEST(Mesh, VolumesAreThoseOfTheShapes) {
+    EXPECT_NEAR(signedVolume(Mesh::primitive(Primitive::Box)), 1.0, 1e-4);
+    EXPECT_NEAR(signedVolume(Mesh::primitive(Primitive::Sphere)), 4.0 / 3 * 3.14159 * 0.125, 0.02) << "facets lose a little";
+    EXPECT_NEAR(signedVolume(Mesh::primitive(Primitive::Cylinder)), 3.14159 * 0.25 * 2, 0.02);
+}
+
+TEST(Mesh, CombineMovesPartsAndOffsetsIndices) {
+    const Mesh& box = Mesh::primitive(Primitive::Box);
+    const Mesh m = Mesh::combine({{&box, glm::translate(Mat4(1), Vec3(-2, 0, 0))},
+                                  {&box, glm::scale(glm::translate(Mat4(1), Vec3(2, 0, 0)), Vec3(2))}});
+    EXPECT_EQ(m.positions.size(), box.positions.size() * 2);
+    EXPECT_EQ(m.triangleCount(), box.triangleCount() * 2);
+    EXPECT_NEAR(m.bounds.min.x, -2.5, 1e-5);
+    EXPECT_NEAR(m.bounds.max.x, 3, 1e-5);
+    EXPECT_NEAR(m.bounds.max.y, 1, 1e-5);
+    EXPECT_NEAR(signedVolume(m), 1 + 8, 1e-3);
+}
+
+TEST(Mesh, CombineCopesWithMeshesMadeByCodeWithoutNormals) {
+    Mesh bare;
+    bare.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    bare.indices = {0, 1, 2, 0, 1, 7};  // the second triangle points past the vertices
+    const Mesh m = Mesh::combine({{&bare, Mat4(1)}});
+    EXPECT_EQ(m.normals.size(), 3u);
+    EXPECT_EQ(m.indices, (std::vector<std::uint32_t>{0, 1, 2}));
+}
+
+TEST(MeshRenderer, BoundsFollowTheObjectAndCustomMesh) {
+    TestWorld t;
+    SceneObject* o = t.create("Crate");
+    auto* r = o->addComponent<MeshRenderer>();
+    o->setPosition({10, 0, 0});
+    o->setLocalScale({2, 4, 2});
+    o->setEuler({0, 90, 0});
+    const Bounds b = r->bounds();
+    EXPECT_NEAR(b.center().x, 10, 1e-4);
+    EXPECT_NEAR(b.size().x, 2, 1e-4);
+    EXPECT_NEAR(b.size().y, 4, 1e-4);
+    r->mesh = Primitive::Plane;
+    EXPECT_NEAR(r->bounds().size().z, 20, 1e-4);
+    auto custom = std::make_shared<Mesh>(Mesh::combine({{&Mesh::primitive(Primitive::Box), Mat4(1)}}));
+    r->setMesh(custom);
+    EXPECT_NEAR(r->bounds().size().z, 2, 1e-4);
+}
+
+}  // namespace
