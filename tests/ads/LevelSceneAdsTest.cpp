@@ -2,9 +2,7 @@
 // video network is initialised as in a real run.
 #include <gtest/gtest.h>
 
-#include "ads/AdsFixture.h"
-#include "platform/core/Assets.h"
-#include "platform/scene/SceneManager.h"
+#include "ads/SceneAdsFixture.h"
 #include "play/GamePlay.h"
 
 using namespace quorvel;
@@ -12,14 +10,8 @@ using namespace quorvel::test;
 
 namespace {
 
-class LevelScene : public AdsTest {
+class LevelScene : public SceneAdsTest {
 protected:
-    LevelScene() : savedRoot_(Assets::get().root()) { Assets::get().setRoot(QUORVEL_ASSETS_DIR); }
-    ~LevelScene() override { Assets::get().setRoot(savedRoot_); }
-    void load(const char* scene) {
-        ASSERT_TRUE(SceneManager::of(t.world()).loadNow(scene)) << t.log().joined();
-        t.step(120);
-    }
     void level(int timeovers) {
         t.prefs().writeInt("LevelSurvival", 1);
         t.prefs().writeInt("timeover", timeovers);
@@ -28,7 +20,6 @@ protected:
         ASSERT_NE(GamePlay::instance.get(), nullptr);
         t.log().clear();
     }
-    std::string savedRoot_;
 };
 
 struct OfferCase {

@@ -1,30 +1,21 @@
 // The ad objects as the real scene files place them, through scene loads.
 #include <gtest/gtest.h>
 
-#include "ads/AdsFixture.h"
-#include "platform/core/Assets.h"
-#include "platform/scene/SceneManager.h"
+#include "ads/SceneAdsFixture.h"
 
 using namespace quorvel;
 using namespace quorvel::test;
 
 namespace {
 
-class SceneRun : public AdsTest {
+class SceneRun : public SceneAdsTest {
 protected:
-    SceneRun() : savedRoot_(Assets::get().root()) { Assets::get().setRoot(QUORVEL_ASSETS_DIR); }
-    ~SceneRun() override { Assets::get().setRoot(savedRoot_); }
-    void load(const char* scene) {
-        ASSERT_TRUE(SceneManager::of(t.world()).loadNow(scene)) << t.log().joined();
-        t.step(120);  // the configured load latencies
-    }
     std::size_t injectedLines() {
         t.log().clear();
         interNet().inject(NetEvent{NetEventKind::didDismissInterstitial, "Default", ImpressionError::Internal, 0});
         t.step();
         return count("[InterstitialNet] didDismissInterstitial: Default");
     }
-    std::string savedRoot_;
 };
 
 TEST_F(SceneRun, ColdStartThroughTheSplash) {
