@@ -242,10 +242,12 @@ def make_scene(scene, challenge):
         {"type": "AmmoManager", "TotalCurrentAmmo": [p["rounds"] for p in plans],
          "TotalNoObjectToShoot": [p["targets"] for p in plans], "levelFromChallenge": challenge}])
     music = obj("GameplayMusic", components=[{"type": "AudioSource", "clip": "clip:music"}])
+    # The ad facade of the level's ad points (restart, next, menu, completion, time-over).
+    ads = obj("CallingAds", components=[{"type": "CallingAds"}])
     return {
         "settings": {"ambientIntensity": 1, "reflectionIntensity": 1,
                      "fog": {"on": False, "start": 40, "end": 180, "colour": [0.7, 0.8, 0.9, 1]}},
-        "objects": [music, ammo, obj("Levels", children=list(levels)), stage, rig, canvas, sounds, game],
+        "objects": [ads, music, ammo, obj("Levels", children=list(levels)), stage, rig, canvas, sounds, game],
     }
 
 

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/gfx/gl/Bitmap.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/gfx/gl/GlWindow.h"
 #include "platform/gfx/gl/RenderSystem.h"
 #include "platform/gfx/gl/WindowRendering.h"
@@ -40,6 +41,8 @@ WindowRun runWindow(const Options& options, World& world) {
         logWarning("window: ", opened.message, "; playing the headless demo instead");
         return {WindowRun::Status::NoDisplay, 0};
     }
+    // Real time: frames go on while a scene parses on the worker thread.
+    SceneManager::of(world).setWaitForParse(false);
     if (opened.status == GlWindow::OpenStatus::NoGl) {
         logError("window: ", opened.message);
         return {WindowRun::Status::Failed, 1};

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "play/AmmoManager.h"
 #include "play/HealthController.h"
+#include "play/LevelAdHooks.h"
 #include "play/ListIndex.h"
 #include "play/SceneLookup.h"
 #include "play/WeaponScript.h"
@@ -91,6 +92,8 @@ void GamePlay::describe(TypeBuilder<GamePlay>& t) {
         .op("GameFailed", &GamePlay::GameFailed)
         .op("TimeCalcultion", &GamePlay::TimeCalcultion)
         .op("TimeOverGameFailed", &GamePlay::TimeOverGameFailed)
+        .op("HandleAds", &GamePlay::HandleAds)
+        .op("HandleAdsOnTimeOver", &GamePlay::HandleAdsOnTimeOver)
         .op("playScarmSound", &GamePlay::playScarmSound)
         .op("pauseFunction", &GamePlay::pauseFunction)
         .op("resumeFunction", &GamePlay::resumeFunction)
@@ -200,6 +203,7 @@ void GamePlay::TimeOverGameFailed() {
     setActive(LevelFaieldAudio, true);
     setActive(TimeOverDialog, true);
     setActive(controls, false);
+    HandleAdsOnTimeOver();
 }
 
 void GamePlay::LevelComplete() {
@@ -212,10 +216,15 @@ void GamePlay::LevelComplete() {
 }
 
 void GamePlay::WaitForComplete() {
+    HandleAds();
     setActive(controls, false);
     setActive(GameComplete, true);
     HandleLockSystem();
 }
+
+void GamePlay::HandleAds() { LevelAdHooks::afterCompletion(world().prefs()); }
+
+void GamePlay::HandleAdsOnTimeOver() { LevelAdHooks::afterTimeOver(world().prefs()); }
 
 void GamePlay::HandleLockSystem() {
     SavedProgress progress = SavedProgress::of(world().prefs());
@@ -280,6 +289,7 @@ bool GamePlay::beginLeaving(const char* operation) {
 void GamePlay::restart() {
     if (!beginLeaving("restart")) return;
     playClickSound();
+    LevelAdHooks::onRestart();
     world().setTimeScale(1);
     setActive(Loading, true);
     startRoutine("Wait4");
@@ -287,6 +297,7 @@ void GamePlay::restart() {
 
 void GamePlay::Next() {
     if (!beginLeaving("Next")) return;
+    LevelAdHooks::onNext();
     playClickSound();
     world().setTimeScale(1);
     setActive(Loading, true);
@@ -297,6 +308,7 @@ void GamePlay::Next() {
 
 void GamePlay::Menu() {
     if (!beginLeaving("Menu")) return;
+    LevelAdHooks::onMenu();
     playClickSound();
     world().setTimeScale(1);
     setActive(Loading, true);

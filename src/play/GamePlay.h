@@ -59,6 +59,9 @@ public:
     void GameFailed();
     void TimeCalcultion();
     void TimeOverGameFailed();
+    // Level ad hooks: the completion video ad and the time-over rewarded offer.
+    void HandleAds();
+    void HandleAdsOnTimeOver();
     void playScarmSound();
     void pauseFunction();
     void resumeFunction();

@@ -61,6 +61,10 @@ echo '{ "events": [ { "frame": 0, "key": "Escape", "down": true } ] }' >"$TMP/ba
 expect_code 2 "malformed scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/bad.json"
 grep -q 'event 1: "frame" must be an integer from 1' "$TMP/err" || { echo "FAIL: bad event named"; cat "$TMP/err"; fail=1; }
 expect_code 2 "missing scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/none.json"
+
+# The trace file is opened before the first frame; an unwritable one is a bad argument.
+expect_code 0 "trace file" --headless --frames 2 --prefs "$TMP/p.sqlite" --trace "$TMP/trace"
+[ -f "$TMP/trace" ] || { echo "FAIL: --trace creates its file"; fail=1; }
 expect_code 2 "unwritable trace" --headless --frames 1 --prefs "$TMP/p.sqlite" --trace "$TMP/no/such/dir/trace"
 
 # Service settings from the script reach the services on their frame and are traced.

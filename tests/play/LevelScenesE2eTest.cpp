@@ -303,7 +303,7 @@ TEST(LevelScenes, MenuLeavesForTheMainMenu) {
     const Json input = {{"events", Json::array({{{"frame", 10}, {"press", {{"op", "pauseFunction"}}}},
                                                 {{"frame", 20}, {"press", {{"op", "Menu"}}}}})}};
     TempDir trace;
-    const LevelRun r = play(level(2) + " --frames 60 --trace " + trace.file("trace.txt"), input);
+    const LevelRun r = play(level(2) + " --frames 300 --trace " + trace.file("trace.txt"), input);
     ASSERT_EQ(r.code, 0) << r.errors;
     std::ifstream in(trace.file("trace.txt"));
     std::stringstream s;

@@ -126,7 +126,10 @@ void SceneManager::stepAsync(World& world) {
         return;
     }
     if (!a.build) {
-        if (a.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        if (waitForParse_)
+            a.parsing.wait();  // the frame the build starts on does not depend on the clock
+        else if (a.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
         Parsed parsed = a.parsing.get();
         if (!parsed.doc) {
             auto failed = std::move(async_);

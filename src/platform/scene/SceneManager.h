@@ -66,6 +66,10 @@ public:
 
     // Work units (objects, component field sets) built per frame by an async load.
     void setSliceSize(std::size_t units) { sliceSize_ = units ? units : 1; }
+    // On (the default, for headless runs and tests): the first step of an asynchronous
+    // load waits for the worker's parse, so a run is the same frame for frame whatever
+    // the machine's speed. Off (the window): frames go on while the worker parses.
+    void setWaitForParse(bool wait) { waitForParse_ = wait; }
 
     void input(World& world) override;
     void endFrame(World& world) override;
@@ -95,6 +99,7 @@ private:
     std::optional<std::string> queued_;
     std::unique_ptr<Async> async_;
     std::size_t sliceSize_ = 2000;
+    bool waitForParse_ = true;
     bool inFrame_ = false;  // between step 1 and this system's step 10
 };
 

@@ -28,7 +28,7 @@ void UiSystem::layout(World& world) {
     screenHeight_ = screen.y;
     std::vector<Canvas*> roots;
     for (const auto& o : world.allObjects()) {
-        if (!o->activeInHierarchy() || o->destroyed()) continue;
+        if (!o || !o->activeInHierarchy() || o->destroyed()) continue;  // freed slots are null
         Canvas* c = o->getComponent<Canvas>();
         if (!c || !c->isActiveAndEnabled()) continue;
         bool nested = false;

@@ -1,0 +1,35 @@
+#include "ads/TapTest.h"
+
+#include <cmath>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/gfx/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+
+namespace quorvel {
+
+bool tappedOwn2DCollider(const Component& self, std::string_view who) {
+    World& world = self.world();
+    const Input& input = Input::of(world);
+    if (!input.pointerWentDown()) return false;
+    Camera* camera = Camera::main(world);
+    if (!camera) {
+        logError(who, ": no main camera for the tap test");
+        return false;
+    }
+    const Ray ray = camera->screenPointToRay(input.pointerPosition());
+    const float planeZ = self.object().position().z;
+    if (std::abs(ray.direction.z) < 1e-6f) return false;  // the ray runs along the plane
+    const float t = (planeZ - ray.origin.z) / ray.direction.z;
+    if (t < 0) return false;  // the plane lies behind the camera
+    const Vec3 at = ray.origin + ray.direction * t;
+    Collider2D* hit = Physics2D::of(world).overlapPoint(Vec2(at.x, at.y));
+    return hit && &hit->object() == &self.object();
+}
+
+}  // namespace quorvel
