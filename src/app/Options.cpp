@@ -23,7 +23,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     app.add_flag("--dump-prefs", o.dumpPrefs, "print every stored key at exit");
     app.add_flag("--dump-state", o.dumpState, "print the world state as JSON at exit");
     app.add_option("--bot", o.bot, "play the level with the built-in bot")
-        ->check(CLI::IsMember({"win", "hit-person", "empty-magazine", "wait"}));
+        ->check(CLI::IsMember({"win", "hit-person", "empty-magazine", "wait", "fall"}));
     app.add_option("--trace", o.tracePath, "write service calls and events to this file");
     std::uint64_t seed = 0;
     auto* seedOpt = app.add_option("--seed", seed, "seed of every random draw");

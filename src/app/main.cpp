@@ -4,6 +4,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "play/LevelBot.h"
 #include "app/Startup.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
             if (!options.frames) options.frames = 600;
         }
         if (!startFirstScene(options, world)) {
+            code = 1;
+        } else if (!options.bot.empty() && !attachLevelBot(world, options.bot)) {
             code = 1;
         } else {
             code = runHeadless(options, world);

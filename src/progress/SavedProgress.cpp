@@ -1,5 +1,6 @@
 #include "progress/SavedProgress.h"
 
+#include <limits>
 #include <memory>
 
 #include "platform/core/Log.h"
@@ -22,6 +23,9 @@ constexpr const char* kTimeover = "timeover";
 constexpr const char* kObjectCount = "objectCount";
 constexpr const char* kAlreadyRated = "AlreadyRated";
 constexpr const char* kShowRateDialog = "ShowRateDialog";
+
+// Counters that only grow stop at the int32 maximum instead of wrapping.
+int grown(int value) { return value == std::numeric_limits<int>::max() ? value : value + 1; }
 
 // A store that keeps nothing, for a world run without one.
 class ScratchStore final : public PrefStoreBase {
@@ -101,9 +105,9 @@ int SavedProgress::totalEarning() const { return store_.readInt(kTotalEarning); 
 void SavedProgress::setTotalEarning(int coins) { store_.writeInt(kTotalEarning, coins); }
 
 int SavedProgress::wincount() const { return store_.readInt(kWincount); }
-void SavedProgress::addWin() { store_.writeInt(kWincount, wincount() + 1); }
+void SavedProgress::addWin() { store_.writeInt(kWincount, grown(wincount())); }
 int SavedProgress::timeover() const { return store_.readInt(kTimeover); }
-void SavedProgress::addTimeover() { store_.writeInt(kTimeover, timeover() + 1); }
+void SavedProgress::addTimeover() { store_.writeInt(kTimeover, grown(timeover())); }
 int SavedProgress::objectCount() const { return store_.readInt(kObjectCount); }
 void SavedProgress::resetObjectCount() { store_.writeInt(kObjectCount, 0); }
 

@@ -125,3 +125,24 @@ TEST(Bodies, DisablingTheBodyLeavesAStaticCollider) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Bodies, NonFinitePositionIsReportedOnceAndTheWorldGoesOn) {
+    TestWorld t;
+    box(t, "Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    Rigidbody* rb = ball(t, "Ball", Vec3(0, 1, 0), 0.25f, true);
+    t.step(5, kStep);
+    rb->object().setPosition(Vec3(std::nanf(""), 0, 0));
+    t.step(5, kStep);
+    const auto errors = t.log().linesStartingWith("error: ");
+    ASSERT_EQ(errors.size(), 1u) << t.log().joined();
+    EXPECT_EQ(errors[0], "error: PhysicsWorld: 'Ball' has position (nan, 0, 0) or a rotation that is not finite; "
+                         "its body stays where it was");
+    // A fresh good pose puts it back into play.
+    rb->object().setPosition(Vec3(3, 1, 0));
+    t.step(50, kStep);
+    EXPECT_NEAR(rb->object().position().x, 3, 1e-3f);
+    EXPECT_NEAR(rb->object().position().y, 0.25f, 0.05f);
+    EXPECT_TRUE(physics(t).raycast(Vec3(0, 5, 0), Vec3(0, -1, 0)));
+}
+}  // namespace

@@ -67,7 +67,7 @@ public:
     template <class T>
     T* findComponent(bool includeInactive = false) const {
         for (const auto& o : objects_)
-            if (!o->staged_ && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
+            if (o && !o->staged_ && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
                 if (T* t = o->getComponent<T>()) return t;
         return nullptr;
     }
@@ -75,7 +75,7 @@ public:
     std::vector<T*> findComponents(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& o : objects_)
-            if (!o->staged_ && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
+            if (o && !o->staged_ && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
                 for (T* t : o->getComponents<T>()) out.push_back(t);
         return out;
     }

@@ -216,8 +216,10 @@ void NavMeshAgent::applyParams(NavWorld& nav) {
 void NavMeshAgent::afterUpdate(NavWorld& nav, float dt) {
     const dtCrowdAgent* ag = nav.crowd()->getAgent(index_);
     velocity_ = vec(ag->vel);
+    const float stopAt = std::max(stoppingDistance, kArrived);
+    // The path is never shorter than the straight line, so far-off agents skip the path sum.
     if (hasTarget_ && !arrived_ && !stopped_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0 &&
-        remainingDistance() <= std::max(stoppingDistance, kArrived)) {
+        glm::distance(vec(ag->npos), destination_) <= stopAt && remainingDistance() <= stopAt) {
         arrived_ = true;
         halt(*nav.crowd(), index_);
         velocity_ = Vec3(0);

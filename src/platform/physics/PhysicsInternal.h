@@ -17,6 +17,10 @@ inline btTransform poseOf(const SceneObject& o) { return btTransform(toBt(o.rota
 
 enum class BodyKind { Static, Kinematic, Dynamic };
 
+// Broadphase groups: queries skip triggers from the proxy alone, without a trip to our entry.
+inline constexpr int kGroupSolid = 1;
+inline constexpr int kGroupTrigger = 2;
+
 struct PhysicsWorld::Entry {
     std::uint32_t slot = 0;
     BodyKind kind = BodyKind::Static;

@@ -79,9 +79,8 @@ struct QueryFilter {
     std::uint32_t mask;
     QueryTriggers triggers;
 
-    bool object(const btCollisionObject* o) const {
-        const PhysicsWorld::Entry* e = entryOf(o);
-        return e && (!e->trigger || triggers == QueryTriggers::Collide);
+    bool proxy(const btBroadphaseProxy* p) const {
+        return (p->m_collisionFilterGroup & (triggers == QueryTriggers::Collide ? kGroupSolid | kGroupTrigger : kGroupSolid)) != 0;
     }
     bool collider(const Collider& c) const {
         return (mask >> (c.object().layer() & 31) & 1u) != 0 && (!c.isTrigger || triggers == QueryTriggers::Collide);
@@ -93,14 +92,16 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     float length;
     bool all;
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit> hits;  // every hit
+    Collider* best = nullptr;       // the closest so far
+    btVector3 bestPoint, bestNormal;
 
     RayCallback(QueryFilter f, const btVector3& a, const btVector3& b, bool everyHit)
         : filter(f), from(a), to(b), length((b - a).length()), all(everyHit) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return filter.proxy(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
@@ -112,12 +113,13 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
                                                     : r.m_collisionObject->getWorldTransform().getBasis() *
                                                           r.m_hitNormalLocal;
         const btVector3 point = from.lerp(to, r.m_hitFraction);
-        RaycastHit hit = makeHit(*c, point, normal, r.m_hitFraction * length);
         if (all) {
-            hits.push_back(std::move(hit));
+            hits.push_back(makeHit(*c, point, normal, r.m_hitFraction * length));
             return m_closestHitFraction;
         }
-        hits.assign(1, std::move(hit));
+        best = c;
+        bestPoint = point;
+        bestNormal = normal;
         m_collisionObject = r.m_collisionObject;
         m_closestHitFraction = r.m_hitFraction;
         return r.m_hitFraction;
@@ -135,8 +137,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     const btVector3 to = toBt(origin + glm::normalize(direction) * std::min(maxDistance, kMaxRay));
     RayCallback cb({this, layerMask, triggers}, from, to, false);
     bt_->world.rayTest(from, to, cb);
-    if (cb.hits.empty()) return std::nullopt;
-    return std::move(cb.hits[0]);
+    if (!cb.best) return std::nullopt;
+    return makeHit(*cb.best, cb.bestPoint, cb.bestNormal, cb.m_closestHitFraction * cb.length);
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -173,7 +175,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     SweepCallback(QueryFilter f, const btVector3& a, const btVector3& b)
         : filter(f), from(a), to(b), length((b - a).length()) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return filter.proxy(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const bool compound = r.m_hitCollisionObject->getCollisionShape()->isCompound();
@@ -199,7 +201,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
     OverlapCallback(QueryFilter f, const btCollisionObject* p) : filter(f), probe(p) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return filter.proxy(proxy);
     }
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {

@@ -12,6 +12,9 @@
 #include "platform/physics/TapSystem.h"
 
 namespace quorvel {
+namespace {
+constexpr std::size_t kOptimizeAfter = 32;
+}  // namespace
 
 bool PhysicsWorld::Bullet::Filter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
     const Entry* ea = entryOf(static_cast<const btCollisionObject*>(a->m_clientObject));
@@ -42,7 +45,6 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
     // Static bodies update their bounds when they are moved, not every step.
     bt_->world.setForceUpdateAllAabbs(false);
     slots_.emplace_back();  // slot 0 is "none"
-    generations_.push_back(0);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -108,9 +110,7 @@ std::uint32_t PhysicsWorld::allocate() {
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
-        generations_.push_back(0);
     }
-    ++generations_[slot];
     slots_[slot] = std::make_unique<Entry>();
     slots_[slot]->slot = slot;
     return slot;
@@ -225,6 +225,7 @@ void PhysicsWorld::buildColliderEntry(Collider& c) {
         return;
     }
     SceneObject& node = c.object();
+    if (!poseUsable(node)) return;
     const Vec3 scale = node.lossyScale();
     std::unique_ptr<btCollisionShape> shape = c.makeShape(scale);
     if (!shape) return;
@@ -265,9 +266,9 @@ void PhysicsWorld::buildColliderEntry(Collider& c) {
     e.object->setUserPointer(&e);
     e.object->setWorldTransform(poseOf(node));
     if (btRigidBody* b = e.body())
-        bt_->world.addRigidBody(b, -1, -1);
+        bt_->world.addRigidBody(b, kGroupSolid, -1);
     else
-        bt_->world.addCollisionObject(e.object.get(), -1, -1);
+        bt_->world.addCollisionObject(e.object.get(), c.isTrigger ? kGroupTrigger : kGroupSolid, -1);
     e.version = node.poseVersion();
     c.entry_ = slot;
     c.childIndex_ = 0;
@@ -276,6 +277,7 @@ void PhysicsWorld::buildColliderEntry(Collider& c) {
 void PhysicsWorld::buildRigidEntry(Rigidbody& rb) {
     if (!rb.isActiveAndEnabled()) return;
     SceneObject& node = rb.object();
+    if (!poseUsable(node)) return;
     // Keep the motion of a body that is rebuilt (a collider came or went).
     btVector3 v(0, 0, 0), w(0, 0, 0);
     bool wasAsleep = false;
@@ -337,7 +339,7 @@ void PhysicsWorld::buildRigidEntry(Rigidbody& rb) {
     rb.entry_ = slot;
     applyBodySettings(e, rb, true);
     btRigidBody* b = e.body();
-    bt_->world.addRigidBody(b, -1, -1);
+    bt_->world.addRigidBody(b, kGroupSolid, -1);
     if (e.kind == BodyKind::Dynamic) {
         b->setLinearVelocity(v);
         b->setAngularVelocity(w);
@@ -398,7 +400,7 @@ void PhysicsWorld::applyBodySettings(Entry& e, Rigidbody& rb, bool force) {
     }
     b->setLinearFactor(btVector3(rb.freezePositionX ? 0 : 1, rb.freezePositionY ? 0 : 1, rb.freezePositionZ ? 0 : 1));
     b->setAngularFactor(btVector3(rb.freezeRotationX ? 0 : 1, rb.freezeRotationY ? 0 : 1, rb.freezeRotationZ ? 0 : 1));
-    if (inWorld && e.kinematic != rb.isKinematic && !force) bt_->world.addRigidBody(b, -1, -1);
+    if (inWorld && e.kinematic != rb.isKinematic && !force) bt_->world.addRigidBody(b, kGroupSolid, -1);
     e.mass = rb.mass;
     e.drag = rb.drag;
     e.angularDrag = rb.angularDrag;
@@ -408,6 +410,8 @@ void PhysicsWorld::applyBodySettings(Entry& e, Rigidbody& rb, bool force) {
 }
 
 void PhysicsWorld::rebuildDirty() {
+    if (dirtyColliders_.empty() && dirtyBodies_.empty()) return;
+    const std::size_t before = slots_.size() - free_.size();
     for (int round = 0; round < 4 && !(dirtyColliders_.empty() && dirtyBodies_.empty()); ++round) {
         auto cols = std::move(dirtyColliders_);
         dirtyColliders_.clear();
@@ -421,9 +425,26 @@ void PhysicsWorld::rebuildDirty() {
                 unique.push_back(rb);
         for (Rigidbody* rb : unique) buildRigidEntry(*rb);
     }
+    // A scene's worth of bodies added at once: rebuild the broadphase trees top-down,
+    // which answers rays faster than the tree grown one insert at a time.
+    if (slots_.size() - free_.size() >= before + kOptimizeAfter) bt_->broadphase.optimize();
+}
+
+bool PhysicsWorld::poseUsable(SceneObject& node) {
+    const Vec3 p = node.position();
+    const Quat q = node.rotation();
+    if (shapeFinite(p) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w))
+        return true;
+    logError("PhysicsWorld: '", node.name(), "' has position (", p.x, ", ", p.y, ", ", p.z,
+             ") or a rotation that is not finite; its body stays where it was");
+    return false;
 }
 
 void PhysicsWorld::teleport(Entry& e, SceneObject& node) {
+    if (!poseUsable(node)) {
+        e.version = node.poseVersion();  // one line per bad move, not one per step
+        return;
+    }
     const btTransform t = poseOf(node);
     e.object->setWorldTransform(t);
     e.object->setInterpolationWorldTransform(t);

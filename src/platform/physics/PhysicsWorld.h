@@ -99,6 +99,7 @@ private:
     void syncPoses();
     void applyBodySettings(Entry& e, Rigidbody& rb, bool force);
     void teleport(Entry& e, SceneObject& node);
+    static bool poseUsable(SceneObject& node);
     void writeBack();
     void dropPairs(const Collider& c);
     void gatherContacts();
@@ -110,7 +111,6 @@ private:
     Vec3 gravity_{0, -9.81f, 0};
     std::uint32_t layerMasks_[32];
     std::vector<std::unique_ptr<Entry>> slots_;
-    std::vector<std::uint32_t> generations_;
     std::vector<std::uint32_t> free_;
     std::vector<Ref<Collider>> dirtyColliders_;
     std::vector<Ref<Rigidbody>> dirtyBodies_;

@@ -1,0 +1,17 @@
+#include "play/FallDown.h"
+
+#include "play/AmmoManager.h"
+#include "play/PlayPlatform.h"
+
+namespace quorvel {
+
+QUORVEL_REGISTER_COMPONENT(FallDown)
+
+void FallDown::describe(TypeBuilder<FallDown>&) {}
+
+void FallDown::onFrame() {
+    const AmmoManager* ammo = AmmoManager::instance.get();
+    if (ammo && ammo->isFail && !getComponent<Rigidbody>()) object().addComponent<Rigidbody>();
+}
+
+}  // namespace quorvel
