@@ -87,6 +87,9 @@ void Gameplay::onFrame() {
     AimdownSight();
 }
 
+// The buttons stay bound while the weapon switch hides this gun; a hidden gun neither fires nor reloads.
+bool Gameplay::shown() const { return isActiveAndEnabled(); }
+
 void Gameplay::onPhysicsStep() { isRelaoding = reloadStateShown(); }
 
 // Current, or the destination of a cross-fade already started: a reload just
@@ -99,18 +102,20 @@ bool Gameplay::reloadStateShown() const {
 
 void Gameplay::FireNow() {
     isFire = true;
+    if (!shown()) return;
     if (currentBullets >= 1) Fire();
     else DoReLoadGun();
 }
 
 void Gameplay::FireStop() {
     isFire = false;
+    if (!shown()) return;
     if (currentBullets >= 1) Fire();
     else DoReLoadGun();
 }
 
 void Gameplay::ReLoadMyGunonButton() {
-    if (currentBullets < bulletsPermag && bulletsLeft >= 1) DoReLoadGun();
+    if (shown() && currentBullets < bulletsPermag && bulletsLeft >= 1) DoReLoadGun();
 }
 
 void Gameplay::Fire() {

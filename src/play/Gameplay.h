@@ -64,6 +64,7 @@ private:
     void playShootSound();
     void showImpact(const Vec3& point, const Vec3& normal);
     bool reloadStateShown() const;
+    bool shown() const;
     // The enabled ammo manager; without one, a single error line per gun.
     AmmoManager* ammoManager(std::string_view op);
     bool ammoMissingReported_ = false;

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "platform/anim/AnimatorController.h"
+#include "platform/input/TouchButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "play/AmmoManager.h"
 #include "play/Gameplay.h"
 #include "play/HealthController.h"
@@ -313,6 +316,36 @@ TEST(Gun, WithoutAnAmmoManagerOneErrorLineAndShotsGoOnUncounted) {
     EXPECT_EQ(r.target->getComponent<HealthController>()->health, 40.0f);
     EXPECT_FALSE(r.t.log().contains("Mission Complete"));
     EXPECT_EQ(r.t.log().linesStartingWith("error: ").size(), 1u) << r.t.log().joined();
+}
+
+TEST(Gun, TheOnScreenFireButtonHoldsFire1AndCallsFireNowAndFireStop) {
+    GunRig r;
+    SceneObject* canvas = r.t.create("Canvas");
+    canvas->addComponent<Canvas>();
+    canvas->addComponent<RectTransform>();
+    SceneObject* o = r.t.create("Fire", canvas);
+    auto* rect = o->addComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->anchoredPosition = {1100, 50};
+    rect->sizeDelta = {100, 100};
+    auto* button = o->addComponent<TouchButton>();
+    button->pressed.push_back({.target = Ref<SceneObject>(&r.gun->object()), .component = {}, .op = "FireNow", .arg = {}});
+    button->released.push_back({.target = Ref<SceneObject>(&r.gun->object()), .component = {}, .op = "FireStop", .arg = {}});
+    r.t.step();
+    r.settle();
+    const Vec2 at = rect->screenRect().centre();
+    r.t.input().feedPointer("down", at);
+    r.t.step(1, kFrame45);
+    EXPECT_TRUE(r.gun->isFire);
+    EXPECT_TRUE(r.t.input().button("Fire1"));
+    EXPECT_EQ(r.gun->currentBullets, 29);  // the press itself fired; the frame's own check then waits
+    EXPECT_EQ(r.shotFrames(10, kFrame45), (std::vector<int>{5, 10}));
+    r.t.step(4, kFrame45);
+    r.t.input().feedPointer("up", at);
+    r.t.step(1, kFrame45);
+    EXPECT_FALSE(r.gun->isFire);
+    EXPECT_EQ(r.gun->currentBullets, 26);  // the release shot
+    EXPECT_TRUE(r.t.log().linesStartingWith("error: ").empty()) << r.t.log().joined();
 }
 
 // Three weapons with the lower-and-raise controller.
