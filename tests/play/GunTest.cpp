@@ -345,7 +345,33 @@ TEST(Gun, TheOnScreenFireButtonHoldsFire1AndCallsFireNowAndFireStop) {
     r.t.step(1, kFrame45);
     EXPECT_FALSE(r.gun->isFire);
     EXPECT_EQ(r.gun->currentBullets, 26);  // the release shot
+    // A button that vanishes under the finger lets go too.
+    r.t.input().feedPointer("down", at);
+    r.t.step(1, kFrame45);
+    EXPECT_TRUE(r.gun->isFire);
+    o->setActive(false);
+    EXPECT_FALSE(r.gun->isFire);
+    EXPECT_FALSE(r.t.input().button("Fire1"));
     EXPECT_TRUE(r.t.log().linesStartingWith("error: ").empty()) << r.t.log().joined();
+}
+
+TEST(Gun, AGunHiddenByTheWeaponSwitchTakesNoButtonShotsOrReloads) {
+    GunRig r;
+    r.t.step();
+    r.settle();
+    r.gun->currentBullets = 10;
+    r.gun->object().setActive(false);
+    r.gun->FireNow();
+    r.gun->ReLoadMyGunonButton();
+    r.gun->FireStop();
+    EXPECT_EQ(r.gun->currentBullets, 10);
+    EXPECT_FALSE(r.gun->isRelaoding);
+    EXPECT_FALSE(r.gun->isFire);  // still follows the button
+    r.gun->FireNow();
+    r.gun->object().setActive(true);
+    r.press("Mouse0");
+    r.t.step();
+    EXPECT_EQ(r.gun->currentBullets, 9);  // shown again with the button held: it fires
 }
 
 // Three weapons with the lower-and-raise controller.
