@@ -51,8 +51,7 @@ def make():
     mount = obj("RifleMount", id="rifleMount", components=[{"type": "Animator", "controller": "anim:WeaponSwap"}],
                 children=[rifle])
     weapons = obj("Weapons", id="weapons", components=[
-        {"type": "WeaponControl", "weapons": ["#rifleMount", "#gun"], "cur": 1},
-        {"type": "AudioSource", "clip": "clip:gunSwitch"}], children=[mount, gun()])
+        {"type": "WeaponControl", "weapons": ["#rifleMount", "#gun"], "cur": 1}], children=[mount, gun()])
     rig["children"].append(weapons)
 
     controls = find(next(o for o in scene["objects"] if o.get("name") == "Canvas"), "Controls")

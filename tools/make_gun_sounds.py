@@ -7,11 +7,10 @@ import sys
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_level_sounds import OUT, RATE, sweep, tone  # noqa: E402
+from make_level_sounds import OUT, RATE, tone  # noqa: E402
 
 SOUNDS = {
     "gunShot": lambda: tone([160, 240], 0.18, decay=22, noise=0.9, seed=7),
-    "gunSwitch": lambda: sweep(700, 350, 0.15, decay=8),
 }
 
 
