@@ -80,12 +80,10 @@ void BM_RayClosest_Raw(benchmark::State& state) {
         benchmark::DoNotOptimize(cb.m_hitPointWorld);
     }
     state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
-
 }
 
-void BM_RayClosest_Ours(benchmark::State& state) {
-    Log::get().setStderr(false);
-    World world;
+// The same boxes and spheres as components of scene objects.
+PhysicsWorld& buildRayWorld(World& world) {
     for (const Vec3& b : placement().boxes) {
         SceneObject* o = world.createObject("Box");
         o->setPosition(b);
@@ -98,6 +96,13 @@ void BM_RayClosest_Ours(benchmark::State& state) {
     }
     PhysicsWorld& physics = PhysicsWorld::of(world);
     physics.sync();
+    return physics;
+}
+
+void BM_RayClosest_Ours(benchmark::State& state) {
+    Log::get().setStderr(false);
+    World world;
+    PhysicsWorld& physics = buildRayWorld(world);
     std::size_t i = 0, hits = 0;
     for (auto _ : state) {
         const auto& [o, d] = placement().rays[i++ & 1023];
@@ -106,7 +111,6 @@ void BM_RayClosest_Ours(benchmark::State& state) {
         benchmark::DoNotOptimize(hit);
     }
     state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
-
 }
 
 // 200 boxes resting on a ground box, 10 x 20 grid, 1.5 m apart; settled for 2 s first.
@@ -164,18 +168,7 @@ namespace {
 void BM_RayClosest_RawCallOnOurWorld(benchmark::State& state) {
     Log::get().setStderr(false);
     World world;
-    for (const Vec3& b : placement().boxes) {
-        SceneObject* o = world.createObject("Box");
-        o->setPosition(b);
-        o->addComponent<BoxCollider>();
-    }
-    for (const Vec3& s : placement().spheres) {
-        SceneObject* o = world.createObject("Ball");
-        o->setPosition(s);
-        o->addComponent<SphereCollider>();
-    }
-    PhysicsWorld& physics = PhysicsWorld::of(world);
-    physics.sync();
+    PhysicsWorld& physics = buildRayWorld(world);
     std::size_t i = 0, hits = 0;
     for (auto _ : state) {
         const auto& [o, d] = placement().rays[i++ & 1023];

@@ -4,6 +4,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/WindowRunner.h"
 #include "play/LevelBot.h"
 #include "app/Startup.h"
 #include "platform/core/Log.h"
@@ -64,16 +65,20 @@ int main(int argc, char** argv) {
             }
         }
         if (script) script->services = [&world](const Json& settings) { applyServiceSettings(world, settings); };
-        if (!options.headless) {
-            logWarning("this build has no window yet; running headless");
-            if (!options.frames) options.frames = 600;
-        }
         if (!startFirstScene(options, world)) {
             code = 1;
         } else if (!options.bot.empty() && !attachLevelBot(world, options.bot)) {
             code = 1;
         } else {
-            code = runHeadless(options, world);
+            WindowRun run{WindowRun::Status::NoDisplay, 0};
+            if (!options.headless) run = runWindow(options, world);
+            if (run.status == WindowRun::Status::NoDisplay) {
+                // No display: the short headless demo (the window runner said why).
+                if (!options.headless && !options.frames) options.frames = 600;
+                code = runHeadless(options, world);
+            } else {
+                code = run.exitCode;
+            }
         }
         prefs.commitFrame();
         if (options.dumpState) printState(world);

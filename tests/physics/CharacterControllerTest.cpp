@@ -108,3 +108,15 @@ TEST_F(Mover, DisableAndTeleport) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Mover, WalkingThroughATriggerEntersAndLeavesIt) {
+    SceneObject* door = box(t, "Doorway", Vec3(0, 1, 0), Vec3(1, 2, 4), true);
+    auto* rec = door->addComponent<ContactRecorder>();
+    for (int i = 0; i < 100; ++i) {
+        cc->move(Vec3(0.05f, -0.02f, 0));
+        t.step(1, kStep);
+    }
+    EXPECT_EQ(rec->str(), "enter:Walker stay* exit:Walker");
+}
+}  // namespace

@@ -27,7 +27,7 @@ b2Transform poseOf(const SceneObject& o) {
 }
 }  // namespace
 
-Physics2D::Physics2D() : world_(std::make_unique<b2World>(b2Vec2(0, 0))) { slots_.emplace_back(); }
+Physics2D::Physics2D() : world_(std::make_unique<b2World>(b2Vec2(0, 0))) {}
 
 Physics2D::~Physics2D() {
     for (auto& e : slots_)
@@ -35,17 +35,15 @@ Physics2D::~Physics2D() {
             if (Collider2D* c = e->collider.get()) c->slot_ = 0;
 }
 
-std::size_t Physics2D::colliderCount() const {
-    return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](auto& e) { return e != nullptr; }));
-}
+std::size_t Physics2D::colliderCount() const { return slots_.size(); }
 
 void Physics2D::add(Collider2D& c) { dirty_.emplace_back(&c); }
 
 void Physics2D::remove(Collider2D& c) {
-    if (c.slot_ == 0 || c.slot_ >= slots_.size() || !slots_[c.slot_]) return;
-    world_->DestroyBody(slots_[c.slot_]->body);
-    slots_[c.slot_].reset();
-    free_.push_back(c.slot_);
+    Entry* e = slots_.get(c.slot_);
+    if (!e) return;
+    world_->DestroyBody(e->body);
+    slots_.remove(c.slot_);
     c.slot_ = 0;
 }
 
@@ -55,14 +53,6 @@ void Physics2D::build(Collider2D& c) {
     const Vec2 scale(o.lossyScale());
     std::unique_ptr<b2Shape> shape = c.makeShape(scale);
     if (!shape) return;
-    std::uint32_t slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
     auto e = std::make_unique<Entry>();
     e->collider = &c;
     e->node = &o;
@@ -71,7 +61,6 @@ void Physics2D::build(Collider2D& c) {
     const b2Transform t = poseOf(o);
     def.position = t.p;
     def.angle = t.q.GetAngle();
-    def.userData.pointer = slot;
     e->body = world_->CreateBody(&def);
     b2FixtureDef fd;
     fd.shape = shape.get();
@@ -79,8 +68,9 @@ void Physics2D::build(Collider2D& c) {
     e->body->CreateFixture(&fd);  // Box2D copies the shape
     e->version = o.poseVersion();
     e->builtScale = scale;
-    slots_[slot] = std::move(e);
-    c.slot_ = slot;
+    b2Body* body = e->body;
+    c.slot_ = slots_.add(std::move(e));
+    body->GetUserData().pointer = c.slot_;
 }
 
 void Physics2D::sync() {
@@ -89,8 +79,8 @@ void Physics2D::sync() {
     for (auto& r : dirty)
         if (Collider2D* c = r.get()) build(*c);
     if (SceneObject::latestPoseVersion() == seenPoseVersion_) return;
-    for (std::size_t i = 1; i < slots_.size(); ++i) {
-        Entry* e = slots_[i].get();
+    for (std::uint32_t i = 1; i < slots_.capacity(); ++i) {
+        Entry* e = slots_.get(i);
         SceneObject* o = e ? e->node.get() : nullptr;
         if (!o || o->poseVersion() == e->version) continue;
         if (Vec2(o->lossyScale()) != e->builtScale) {
@@ -127,8 +117,8 @@ std::vector<Collider2D*> Physics2D::overlapPointAll(const Vec2& point, std::uint
     world_->QueryAABB(&q, box);
     std::vector<Collider2D*> out;
     for (b2Fixture* f : q.found) {
-        const auto slot = static_cast<std::size_t>(f->GetBody()->GetUserData().pointer);
-        Collider2D* c = slot < slots_.size() && slots_[slot] ? slots_[slot]->collider.get() : nullptr;
+        const Entry* e = slots_.get(static_cast<std::uint32_t>(f->GetBody()->GetUserData().pointer));
+        Collider2D* c = e ? e->collider.get() : nullptr;
         if (c && (layerMask >> (c->object().layer() & 31) & 1u)) out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/SlotPool.h"
 
 class b2World;
 class b2Body;
@@ -36,8 +37,7 @@ private:
     struct Entry;
     void build(Collider2D& c);
     std::unique_ptr<b2World> world_;
-    std::vector<std::unique_ptr<Entry>> slots_;
-    std::vector<std::uint32_t> free_;
+    SlotPool<Entry> slots_;
     std::vector<Ref<Collider2D>> dirty_;
     std::uint64_t seenPoseVersion_ = 0;
 };

@@ -35,6 +35,25 @@ void PhysicsWorld::dropPairs(const Collider& c) {
     }
 }
 
+void PhysicsWorld::notePair(Collider& a, Collider& b, bool trigger, const btManifoldPoint& pt,
+                            const btCollisionObject* o0, const btCollisionObject* o1) {
+    const std::uint64_t key = pairKey(a, b);
+    auto it = pairs_.find(key);
+    if (it == pairs_.end()) {
+        pairs_.emplace(key, Pair{&a, &b, trigger, true});
+        if (trigger) {
+            events_.push_back({Event::Enter, &a, &b});
+        } else {
+            const btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+            events_.push_back({Event::Collision, &a, &b, fromBt(at), fromBt(pt.m_normalWorldOnB),
+                               velocityAt(o1, at) - velocityAt(o0, at)});
+        }
+    } else if (!it->second.seen) {
+        it->second.seen = true;
+        if (trigger) events_.push_back({Event::Stay, it->second.a, it->second.b});
+    }
+}
+
 void PhysicsWorld::gatherContacts() {
     btDispatcher& d = bt_->dispatcher;
     for (int m = 0; m < d.getNumManifolds(); ++m) {
@@ -45,27 +64,17 @@ void PhysicsWorld::gatherContacts() {
         const Entry* e1 = entryOf(o1);
         if (!e0 || !e1) continue;
         const bool trigger = e0->trigger || e1->trigger;
+        // Bodies of one collider each (the usual case) make one pair per manifold.
+        const bool single = e0->colliders.size() == 1 && e1->colliders.size() == 1;
+        Collider* a0 = single ? colliderAt(o0, 0) : nullptr;
+        Collider* b0 = single ? colliderAt(o1, 0) : nullptr;
         for (int p = 0; p < mf->getNumContacts(); ++p) {
             const btManifoldPoint& pt = mf->getContactPoint(p);
             if (pt.getDistance() > kTouching) continue;
-            Collider* a = colliderAt(o0, pt.m_index0);
-            Collider* b = colliderAt(o1, pt.m_index1);
-            if (!a || !b || a == b) continue;
-            const std::uint64_t key = pairKey(*a, *b);
-            auto it = pairs_.find(key);
-            if (it == pairs_.end()) {
-                pairs_.emplace(key, Pair{a, b, trigger, true});
-                if (trigger) {
-                    events_.push_back({Event::Enter, a, b});
-                } else {
-                    const btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-                    events_.push_back({Event::Collision, a, b, fromBt(at), fromBt(pt.m_normalWorldOnB),
-                                       velocityAt(o1, at) - velocityAt(o0, at)});
-                }
-            } else if (!it->second.seen) {
-                it->second.seen = true;
-                if (trigger) events_.push_back({Event::Stay, it->second.a, it->second.b});
-            }
+            Collider* a = single ? a0 : colliderAt(o0, pt.m_index0);
+            Collider* b = single ? b0 : colliderAt(o1, pt.m_index1);
+            if (a && b && a != b) notePair(*a, *b, trigger, pt, o0, o1);
+            if (single) break;
         }
     }
     for (auto it = pairs_.begin(); it != pairs_.end();) {

@@ -44,14 +44,12 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
     bt_->world.setGravity(toBt(gravity_));
     // Static bodies update their bounds when they are moved, not every step.
     bt_->world.setForceUpdateAllAabbs(false);
-    slots_.emplace_back();  // slot 0 is "none"
 }
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& r : joints_)
         if (Joint* j = r.get()) releaseJoint(*j);
-    for (std::uint32_t i = 1; i < slots_.size(); ++i)
-        if (slots_[i]) destroyEntry(i);
+    for (std::uint32_t i = 1; i < slots_.capacity(); ++i) destroyEntry(i);
 }
 
 void PhysicsWorld::setGravity(const Vec3& g) {
@@ -98,21 +96,11 @@ std::uint32_t PhysicsWorld::collisionMaskOf(int layer) const {
 
 // ---- slots ----
 
-PhysicsWorld::Entry* PhysicsWorld::entry(std::uint32_t slot) const {
-    return slot > 0 && slot < slots_.size() ? slots_[slot].get() : nullptr;
-}
+PhysicsWorld::Entry* PhysicsWorld::entry(std::uint32_t slot) const { return slots_.get(slot); }
 
 std::uint32_t PhysicsWorld::allocate() {
-    std::uint32_t slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
-    slots_[slot] = std::make_unique<Entry>();
-    slots_[slot]->slot = slot;
+    const std::uint32_t slot = slots_.add(std::make_unique<Entry>());
+    slots_.get(slot)->slot = slot;
     return slot;
 }
 
@@ -135,13 +123,10 @@ void PhysicsWorld::destroyEntry(std::uint32_t slot) {
         if (Collider* c = r.get(); c && c->entry_ == slot) c->entry_ = 0;
     if (e->rigid)
         if (Rigidbody* rb = e->rigidbody.get(); rb && rb->entry_ == slot) rb->entry_ = 0;
-    slots_[slot].reset();
-    free_.push_back(slot);
+    slots_.remove(slot);
 }
 
-std::size_t PhysicsWorld::bodyCount() const {
-    return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](auto& e) { return e != nullptr; }));
-}
+std::size_t PhysicsWorld::bodyCount() const { return slots_.size(); }
 
 // ---- registration ----
 
@@ -213,8 +198,8 @@ void PhysicsWorld::removeRigidbody(Rigidbody& rb) {
 
 void PhysicsWorld::objectDestroyed(World&, SceneObject& object) {
     // Components were switched off before this; anything left behind by a node goes now.
-    for (std::uint32_t i = 1; i < slots_.size(); ++i)
-        if (Entry* e = slots_[i].get(); e && e->node.get() == &object) destroyEntry(i);
+    for (std::uint32_t i = 1; i < slots_.capacity(); ++i)
+        if (Entry* e = slots_.get(i); e && e->node.get() == &object) destroyEntry(i);
 }
 
 void PhysicsWorld::buildColliderEntry(Collider& c) {
@@ -230,7 +215,7 @@ void PhysicsWorld::buildColliderEntry(Collider& c) {
     std::unique_ptr<btCollisionShape> shape = c.makeShape(scale);
     if (!shape) return;
     const std::uint32_t slot = allocate();
-    Entry& e = *slots_[slot];
+    Entry& e = *slots_.get(slot);
     const bool mover = dynamic_cast<CharacterController*>(&c) != nullptr;
     e.kind = rb || mover ? BodyKind::Kinematic : BodyKind::Static;
     e.trigger = c.isTrigger;
@@ -290,7 +275,7 @@ void PhysicsWorld::buildRigidEntry(Rigidbody& rb) {
         destroyEntry(rb.entry_);
     }
     const std::uint32_t slot = allocate();
-    Entry& e = *slots_[slot];
+    Entry& e = *slots_.get(slot);
     e.rigid = true;
     e.kind = rb.isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
     e.rigidbody = &rb;
@@ -411,7 +396,7 @@ void PhysicsWorld::applyBodySettings(Entry& e, Rigidbody& rb, bool force) {
 
 void PhysicsWorld::rebuildDirty() {
     if (dirtyColliders_.empty() && dirtyBodies_.empty()) return;
-    const std::size_t before = slots_.size() - free_.size();
+    const std::size_t before = slots_.size();
     for (int round = 0; round < 4 && !(dirtyColliders_.empty() && dirtyBodies_.empty()); ++round) {
         auto cols = std::move(dirtyColliders_);
         dirtyColliders_.clear();
@@ -427,7 +412,7 @@ void PhysicsWorld::rebuildDirty() {
     }
     // A scene's worth of bodies added at once: rebuild the broadphase trees top-down,
     // which answers rays faster than the tree grown one insert at a time.
-    if (slots_.size() - free_.size() >= before + kOptimizeAfter) bt_->broadphase.optimize();
+    if (slots_.size() >= before + kOptimizeAfter) bt_->broadphase.optimize();
 }
 
 bool PhysicsWorld::poseUsable(SceneObject& node) {

@@ -11,11 +11,13 @@
 
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/SlotPool.h"
 
 class btCollisionWorld;
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
+class btManifoldPoint;
 
 namespace quorvel {
 
@@ -103,6 +105,8 @@ private:
     void writeBack();
     void dropPairs(const Collider& c);
     void gatherContacts();
+    void notePair(Collider& a, Collider& b, bool trigger, const btManifoldPoint& pt, const btCollisionObject* o0,
+                  const btCollisionObject* o1);
     void deliver();
     bool acceptHit(const Collider& c, std::uint32_t mask, QueryTriggers triggers) const;
 
@@ -110,8 +114,7 @@ private:
     std::unique_ptr<Bullet> bt_;
     Vec3 gravity_{0, -9.81f, 0};
     std::uint32_t layerMasks_[32];
-    std::vector<std::unique_ptr<Entry>> slots_;
-    std::vector<std::uint32_t> free_;
+    SlotPool<Entry> slots_;
     std::vector<Ref<Collider>> dirtyColliders_;
     std::vector<Ref<Rigidbody>> dirtyBodies_;
     std::vector<Ref<Joint>> joints_;  // every registered joint, made or waiting
