@@ -352,6 +352,13 @@ TEST(Gun, TheOnScreenFireButtonHoldsFire1AndCallsFireNowAndFireStop) {
     o->setActive(false);
     EXPECT_FALSE(r.gun->isFire);
     EXPECT_FALSE(r.t.input().button("Fire1"));
+    // The world goes away with a finger on the button (the release then finds nothing to call).
+    o->setActive(true);
+    r.t.input().feedPointer("up", at);
+    r.t.step();
+    r.t.input().feedPointer("down", at);
+    r.t.step();
+    EXPECT_TRUE(r.gun->isFire);
     EXPECT_TRUE(r.t.log().linesStartingWith("error: ").empty()) << r.t.log().joined();
 }
 
