@@ -149,13 +149,29 @@ TEST(Gun, ReloadMovesTheSmallerOfReserveAndRoomIntoTheMagazine) {
 
 TEST(Gun, AutomaticFireAtFortyFiveFramesPerSecondFiresEveryFifthFrame) {
     GunRig r;
+    SceneObject* flash = r.t.create("Flash", &r.gun->object());
+    auto* flashSystem = flash->addComponent<ParticleSystem>();
+    flashSystem->playOnAwake = false;
+    flashSystem->looping = false;
+    flashSystem->duration = 0.05f;
+    flashSystem->stop(true);
+    r.gun->part = flashSystem;
+    r.gun->gunClip.asset = AudioClip::silent("gunShot", 0.1f);
+    int shotSounds = 0;
+    AudioSource::setStartListener([&](AudioSource&, const std::shared_ptr<const AudioClip>& clip, bool oneShot, float) {
+        shotSounds += oneShot && clip && clip->name == "gunShot";
+    });
     r.t.step(1, kFrame45);
     EXPECT_EQ(r.gun->currentBullets, 30);
     r.gun->FireNow();  // the first 0.1 s of the gun's life allows no shot yet
     EXPECT_TRUE(r.gun->isFire);
     EXPECT_EQ(r.gun->currentBullets, 30);
     r.press("Mouse0");
+    EXPECT_FALSE(flashSystem->isPlaying());
     EXPECT_EQ(r.shotFrames(20, kFrame45), (std::vector<int>{5, 10, 15, 20}));
+    EXPECT_TRUE(flashSystem->isPlaying());
+    EXPECT_EQ(shotSounds, 4);
+    AudioSource::setStartListener({});
     // Either input alone fires nothing.
     r.gun->isFire = false;
     EXPECT_TRUE(r.shotFrames(10, kFrame45).empty());
