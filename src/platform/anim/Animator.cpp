@@ -150,6 +150,14 @@ bool Animator::inTransition(int layer) const {
     return layer >= 0 && static_cast<std::size_t>(layer) < layers_.size() && layers_[static_cast<std::size_t>(layer)].from >= 0;
 }
 
+float Animator::stateLength(int layer, std::string_view state) const {
+    const AnimatorController* c = controller.get();
+    if (!c || layer < 0 || static_cast<std::size_t>(layer) >= c->layers.size()) return 1;
+    const AnimLayer& def = c->layers[static_cast<std::size_t>(layer)];
+    const int i = def.findState(state);
+    return i < 0 ? 1.0f : def.states[static_cast<std::size_t>(i)].length();
+}
+
 std::string Animator::currentStateName(int layer) const {
     if (layer < 0 || static_cast<std::size_t>(layer) >= layers_.size() || !controller) return {};
     const LayerRun& run = layers_[static_cast<std::size_t>(layer)];

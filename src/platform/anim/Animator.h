@@ -43,6 +43,8 @@ public:
     bool isInNextState(int layer, std::string_view state);
     bool inTransition(int layer) const;
     std::string currentStateName(int layer) const;
+    // Seconds of one pass of `state` on `layer` (1 when unknown), for cross-fades given as a share of it.
+    float stateLength(int layer, std::string_view state) const;
     double normalizedTime(int layer) const;
     // Starts a cross-fade to `state` now; layer -1 is the first layer that has it.
     void crossFade(std::string_view state, float duration, int layer = -1);

@@ -1,10 +1,13 @@
 #pragma once
 // An on-screen button that holds an input button or key ("Fire1", "Fire2",
-// "Jump", "LeftShift", ...) while a finger rests on it.
+// "Jump", "LeftShift", ...) while a finger rests on it, and calls its
+// `pressed` bindings when the finger lands and `released` when it lets go.
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/input/TouchControl.h"
+#include "platform/ui/Button.h"
 
 namespace quorvel {
 
@@ -12,6 +15,8 @@ class TouchButton : public Component, public PointerHandler {
     QUORVEL_COMPONENT(TouchButton, Component)
 public:
     std::string button = "Fire1";
+    std::vector<ButtonBinding> pressed;
+    std::vector<ButtonBinding> released;
 
     bool held() const { return held_; }
     void handlePointers(Input& input, const RectTransform& rect) override;

@@ -49,17 +49,7 @@ void Button::describe(TypeBuilder<Button>& type) {
         .field("bindings", &Button::bindings)
         .state("presses", [](const Button& b) { return b.presses_; })
         .op("Press", &Button::Press)
-        .check([](const Button& b, CheckContext& ctx) {
-            for (const ButtonBinding& bind : b.bindings) {
-                SceneObject* t = bind.target.get();
-                if (!t) continue;
-                bool found = false;
-                for (const auto& c : t->components())
-                    if ((bind.component.empty() || c->typeName() == bind.component) && c->typeInfo().findOp(bind.op))
-                        found = true;
-                if (!found) ctx.error("Button binding: no component on '" + t->path() + "' has an operation '" + bind.op + "'");
-            }
-        });
+        .check([](const Button& b, CheckContext& ctx) { checkBindings(b.bindings, ctx); });
 }
 
 bool Button::bindsTo(const std::string& op, const OpArg& arg) const {
@@ -68,20 +58,14 @@ bool Button::bindsTo(const std::string& op, const OpArg& arg) const {
     return false;
 }
 
-bool Button::press() {
-    if (!canPress()) {
-        componentError(*this, "press", "the button is not active or not interactable");
-        return false;
-    }
-    ++presses_;
-    Ref<Button> self(this);
-    // Copies: a binding may change this button or destroy its targets.
+void callBindings(const Component& caller, std::string_view operation, const std::vector<ButtonBinding>& bindings) {
+    // Copies: a binding may change the caller or destroy its targets.
     const std::vector<ButtonBinding> list = bindings;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const ButtonBinding& b = list[i];
         SceneObject* target = b.target.get();
         if (!target) {
-            componentError(*this, "press", "binding ", i + 1, " ('", b.op, "'): the target object is missing");
+            componentError(caller, operation, "binding ", i + 1, " ('", b.op, "'): the target object is missing");
             continue;
         }
         Component* handler = nullptr;
@@ -91,13 +75,35 @@ bool Button::press() {
                 break;
             }
         if (!handler) {
-            componentError(*this, "press", "binding ", i + 1, ": no component ",
+            componentError(caller, operation, "binding ", i + 1, ": no component ",
                            b.component.empty() ? std::string() : b.component + " ", "on '", target->path(),
                            "' has an operation '", b.op, "'");
             continue;
         }
         handler->callOp(b.op, b.arg);
     }
+}
+
+void checkBindings(const std::vector<ButtonBinding>& bindings, CheckContext& ctx) {
+    for (const ButtonBinding& bind : bindings) {
+        SceneObject* t = bind.target.get();
+        if (!t) continue;
+        bool found = false;
+        for (const auto& c : t->components())
+            if ((bind.component.empty() || c->typeName() == bind.component) && c->typeInfo().findOp(bind.op))
+                found = true;
+        if (!found) ctx.error("Button binding: no component on '" + t->path() + "' has an operation '" + bind.op + "'");
+    }
+}
+
+bool Button::press() {
+    if (!canPress()) {
+        componentError(*this, "press", "the button is not active or not interactable");
+        return false;
+    }
+    ++presses_;
+    Ref<Button> self(this);
+    callBindings(*this, "press", bindings);
     if (!self) return true;
     for (auto& l : std::vector(listeners_)) l();
     return true;

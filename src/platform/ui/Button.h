@@ -26,6 +26,12 @@ struct FieldCodec<ButtonBinding> {
     static Json write(const ButtonBinding& b);
 };
 
+// Calls each binding in order; a missing target or operation is an error line
+// naming `caller` and `operation`, and the next binding still runs.
+void callBindings(const Component& caller, std::string_view operation, const std::vector<ButtonBinding>& bindings);
+// Scene check: every binding's target has a component with its operation.
+void checkBindings(const std::vector<ButtonBinding>& bindings, CheckContext& ctx);
+
 class Button : public Component {
     QUORVEL_COMPONENT(Button, Component)
 public:

@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/GamePlayArmory.json: the Survival level scene with a
+second, automatic gun beside the rifle and Tab switching between the two.
+Built on the level scenes' generator, so the levels stay the same. Run from
+anywhere: python3 tools/make_armory_scene.py"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_level_scenes as levels  # noqa: E402
+from make_level_scenes import mesh, obj, rect  # noqa: E402
+
+
+def find(node, name):
+    if node.get("name") == name:
+        return node
+    for c in node.get("children", []):
+        hit = find(c, name)
+        if hit:
+            return hit
+    return None
+
+
+def gun():
+    return obj("Gun", (0.2, -0.25, 0.4), id="gun", components=[
+        {"type": "Animator", "controller": "anim:Gun"},
+        {"type": "AudioSource"},
+        {"type": "Gameplay", "bulletsLeft": 90, "range": 200, "shootingMode": "Auto",
+         "hitParticles": "template:HitSparks", "bulletImpact": "template:BulletHole",
+         "part": "#gunFlash/ParticleSystem", "gunClip": "clip:gunShot", "shootPoint": "#muzzle",
+         "aimPosition": [0, -0.14, 0.3]},
+    ], children=[
+        obj("Model", children=[
+            obj("Body", (0, 0, 0), scale=[0.07, 0.1, 0.35], components=[mesh("box", "Metal")]),
+            obj("Grip", (0, -0.09, -0.08), rotation=[15, 0, 0], scale=[0.05, 0.12, 0.06],
+                components=[mesh("box", "Wood")]),
+            obj("Magazine", (0, -0.1, 0.06), scale=[0.04, 0.12, 0.06], components=[mesh("box", "Metal")]),
+            obj("GunFlash", (0, 0.01, 0.22), id="gunFlash", components=[
+                {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.05,
+                 "emissionRate": 200, "lifetime": 0.06, "startSpeed": 1, "startSize": 0.06}]),
+        ]),
+    ])
+
+
+def make():
+    scene = levels.make_scene("GamePlayArmory", False)
+    rig = next(o for o in scene["objects"] if o.get("name") == "CameraRig")
+    rifle = find(rig, "Rifle")
+    rig["children"].remove(rifle)
+    # The rifle keeps its own controller; the mount around it carries the lower-and-raise one.
+    mount = obj("RifleMount", id="rifleMount", components=[{"type": "Animator", "controller": "anim:WeaponSwap"}],
+                children=[rifle])
+    weapons = obj("Weapons", id="weapons", components=[
+        {"type": "WeaponControl", "weapons": ["#rifleMount", "#gun"], "cur": 1}], children=[mount, gun()])
+    rig["children"].append(weapons)
+
+    controls = find(next(o for o in scene["objects"] if o.get("name") == "Canvas"), "Controls")
+    fire = find(controls, "FireButton")
+    # One finger on the fire button: "Fire1" for the rifle and the gun, FireNow/FireStop for the gun.
+    touch = next(c for c in fire["components"] if c["type"] == "TouchButton")
+    touch["pressed"] = [{"target": "#gun", "op": "FireNow"}]
+    touch["released"] = [{"target": "#gun", "op": "FireStop"}]
+    controls["children"] += [
+        levels.button("ReloadButton", "ReLoadMyGunonButton", "R", at=(-280, -230), anchor=(1, 1),
+                      target="#gun", size=(90, 90)),
+        obj("SwitchButton", components=[rect((1, 1), (90, 90), (-110, -260)), {"type": "Image"},
+                                         {"type": "TouchButton", "button": "Tab"}]),
+    ]
+    return scene
+
+
+def main():
+    levels.write(os.path.join(levels.ROOT, "scenes", "GamePlayArmory.json"), make())
+
+
+if __name__ == "__main__":
+    main()
