@@ -307,5 +307,20 @@ TEST(SceneLoad, LoadFromAHookWaitsForTheEndOfTheFrame) {
     EXPECT_EQ(scenes.activeScene(), "Two");
 }
 
+// The light's kind has its own key: "type" already names the component.
+TEST(SceneLoad, LightsOfEveryKindLoad) {
+    AssetsFixture assets;
+    assets.scene("Lit", R"({ "objects": [
+        { "name": "Sun", "components": [ { "type": "Light" } ] },
+        { "name": "Lamp", "components": [ { "type": "Light", "lightType": "point", "range": 6 } ] },
+        { "name": "Torch", "components": [ { "type": "Light", "lightType": "spot", "range": 9, "spotAngle": 40 } ] } ] })");
+    TestWorld tw;
+    ASSERT_TRUE(SceneManager::of(tw.world()).loadNow("Lit")) << tw.log().joined();
+    const Json dump = dumpState(tw.world());
+    EXPECT_EQ(dumpedField(dump, "Sun", "Light", "lightType"), "directional");
+    EXPECT_EQ(dumpedField(dump, "Lamp", "Light", "lightType"), "point");
+    EXPECT_EQ(dumpedField(dump, "Torch", "Light", "lightType"), "spot");
+}
+
 }  // namespace
 }  // namespace quorvel::test

@@ -10,7 +10,7 @@ namespace quorvel {
 QUORVEL_REGISTER_COMPONENT(Light)
 
 void Light::describe(TypeBuilder<Light>& type) {
-    type.field("type", &Light::type)
+    type.field("lightType", &Light::type)  // "type" names the component in scene files
         .field("colour", &Light::colour)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
