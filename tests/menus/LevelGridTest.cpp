@@ -87,7 +87,7 @@ TEST_F(LevelGridTest, SurvivalTapOnAnUnlockedLevelLoadsOnceWithOneAdRequest) {
     EXPECT_EQ(traced("interstitial."), adsAfterOne);
     EXPECT_EQ(traced("video.show"), 0u);
     EXPECT_EQ(progress().levelSurvival(), 2);
-    settle(10);
+    finishLoad();
     EXPECT_EQ(activeScene(), "GamePlaySurvival");
     EXPECT_EQ(traced("scene load GamePlaySurvival"), 1u);
 }
@@ -100,7 +100,7 @@ TEST_F(LevelGridTest, ChallengeTapClicksTwiceAndLoadsItsScene) {
     EXPECT_EQ(progress().levelChallenge(), 1);
     EXPECT_TRUE(g->loading->activeSelf());
     g->LoadLevel("1");
-    settle(10);
+    finishLoad();
     EXPECT_EQ(activeScene(), "GamePlayChallenge");
     EXPECT_EQ(traced("scene load GamePlayChallenge"), 1u);
 }

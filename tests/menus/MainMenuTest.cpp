@@ -112,10 +112,15 @@ TEST_F(MainMenuTest, ModeOpensOneGridAndIgnoresOtherValues) {
 TEST_F(MainMenuTest, SplashLoadsTheMenuAfterThreeAndAHalfSeconds) {
     t.create("Splash")->addComponent<Splash>();
     t.run(3.4);
-    EXPECT_EQ(traced("scene load MainMenu"), 0u);
+    t.world().setTimeScale(0);  // frozen: a load started early would finish during these frames
+    for (int i = 0; i < 200; ++i) {
+        t.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(activeScene(), "");
+    t.world().setTimeScale(1);
     t.run(0.2);
-    EXPECT_EQ(traced("scene load MainMenu"), 1u);
-    settle(10);
+    finishLoad();
     EXPECT_EQ(activeScene(), "MainMenu");
 }
 

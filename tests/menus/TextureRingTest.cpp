@@ -15,6 +15,7 @@ protected:
     TextureManager* ring(MeshRenderer*& r) {
         SceneObject* o = t.create("Board");
         r = o->addComponent<MeshRenderer>();
+        r->setSharedMaterial(0, std::make_shared<Material>());
         auto* m = o->addComponent<TextureManager>();
         for (int i = 0; i < 8; ++i) {
             auto tex = std::make_shared<Texture>();
@@ -46,6 +47,7 @@ TEST_F(TextureRingTest, FollowsTheTimetableAndFreezesWithTheTimeScale) {
     } steps[] = {{59, ""}, {60, "T0"}, {65.5, "T0"}, {66, "T1"}, {126, "T2"}, {425, "T6"},
                  {426, "T7"}, {486, "T0"}, {492, "T1"}};
     for (const Step& s : steps) EXPECT_EQ(at(s.since), s.tex) << "at " << s.since;
+    EXPECT_TRUE(t.log().linesStartingWith("error: ").empty()) << t.log().joined();
     t.world().setTimeScale(0);
     t.step(200, dt);
     t.world().setTimeScale(1);

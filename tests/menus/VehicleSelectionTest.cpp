@@ -131,7 +131,7 @@ TEST_F(ShopTest, NextChecksTheLockAtTheMomentOfTheTap) {
     EXPECT_FALSE(s->vehicleList[3]->activeSelf());
     s->NextBtnFun();  // ignored: the load is under way
     s->BackButtonFun();
-    settle(10);
+    finishLoad();
     EXPECT_EQ(activeScene(), "GamePlay");
     EXPECT_EQ(traced("scene load "), 1u);
 }
@@ -167,7 +167,7 @@ TEST_F(ShopTest, BackShowsTheFirstLoadoutAndLoadsTheMenu) {
     EXPECT_TRUE(s->rightButton->activeSelf());
     EXPECT_FALSE(s->leftButton->activeSelf());
     EXPECT_TRUE(s->loading->activeSelf());
-    settle(10);
+    finishLoad();
     EXPECT_EQ(activeScene(), "MainMenu");
 }
 
