@@ -13,6 +13,7 @@ void Splash::onStart() {
     invoke("ActivePanel", kDelaySeconds);
 }
 
-void Splash::ActivePanel() { platformLoadSceneAsync(world(), "MainMenu"); }
+// The load lives as long as its handle: the splash keeps it until the scene changes.
+void Splash::ActivePanel() { load_ = platformLoadSceneAsync(world(), "MainMenu"); }
 
 }  // namespace quorvel

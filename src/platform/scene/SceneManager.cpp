@@ -124,6 +124,7 @@ void SceneManager::stepAsync(World& world) {
         return;
     }
     if (!a.build) {
+        if (waitForParse_) a.parsing.wait();
         if (a.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         Parsed parsed = a.parsing.get();
         if (!parsed.doc) {

@@ -66,6 +66,9 @@ public:
 
     // Work units (objects, component field sets) built per frame by an async load.
     void setSliceSize(std::size_t units) { sliceSize_ = units ? units : 1; }
+    // Headless runs wait for the worker's parse at step 10, so a load takes the
+    // same number of frames on any machine (same input file, same run).
+    void setWaitForParse(bool on) { waitForParse_ = on; }
 
     void input(World& world) override;
     void endFrame(World& world) override;
@@ -94,6 +97,7 @@ private:
     std::vector<std::string> lastErrors_;
     std::optional<std::string> queued_;
     std::unique_ptr<Async> async_;
+    bool waitForParse_ = false;
     std::size_t sliceSize_ = 2000;
     bool inFrame_ = false;  // between step 1 and this system's step 10
 };
