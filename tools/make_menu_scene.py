@@ -22,6 +22,11 @@ RING = [(200, 60, 60), (230, 140, 40), (220, 210, 60), (80, 180, 80),
         (60, 160, 200), (70, 90, 210), (150, 80, 200), (220, 90, 160)]
 
 
+TARGET_TYPES = {"#mainMenuScript": "MainMenu", "#modeScript": "ModeSelection",
+                "#challengeScript": "LevelselectionChallenge", "#survivalScript": "LevelselectionSurvival",
+                "#shopScript": "VehicleSelection", "#social": "ShareAndRate"}
+
+
 def png(path, rgb, size=16):
     rows = []
     for y in range(size):
@@ -62,6 +67,8 @@ def text(name, value, anchor=(0.5, 0.5), size=(600, 60), at=(0, 0), font=30, col
 def button(name, target, op, label, at=(0, 0), size=(260, 84), anchor=(0.5, 0.5), arg=None, font=30,
            lock=False, **extra):
     binding = {"target": target, "op": op}
+    # Named, so an audio source's own "Play" beside the menu never takes the press.
+    binding["component"] = TARGET_TYPES.get(target, "PanelSwitch")
     if arg is not None:
         binding["arg"] = arg
     children = []
