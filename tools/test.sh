@@ -11,12 +11,15 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 export SDL_AUDIODRIVER=dummy
 
 echo "== normal build"
-cmake -S . -B build $(generator build) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Line tables only (-g1): enough for stack traces, a fraction of the disk.
+cmake -S . -B build $(generator build) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build -j "$JOBS"
 (cd build && ctest -j "$JOBS" --output-on-failure --timeout 600)
 
 echo "== sanitizer build (unit tests)"
-cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON \
+cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+      -DQUORVEL_SANITIZE=ON \
       -DQUORVEL_UNIT_TESTS_ONLY=ON -DQUORVEL_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

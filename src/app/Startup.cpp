@@ -55,7 +55,6 @@ std::shared_ptr<ScriptedInput> attachScriptedInput(const Options& options, World
 
 bool startFirstScene(const Options& options, World& world) {
     SceneManager& scenes = SceneManager::of(world);
-    scenes.setWaitForParse(true);  // every run of this build is a fixed-step headless run
     if (!options.scene.empty()) return scenes.loadNow(options.scene);
     if (SceneManager::exists("Splash")) return scenes.loadNow("Splash");
     return true;

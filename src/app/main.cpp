@@ -2,8 +2,10 @@
 #include <iostream>
 #include <memory>
 
+#include "app/Demo.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/WindowRunner.h"
 #include "play/LevelBot.h"
 #include "app/Startup.h"
 #include "platform/core/Log.h"
@@ -12,8 +14,8 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/services/ServiceSettings.h"
 #include "platform/services/Services.h"
+#include "platform/services/ServiceSettings.h"
 #include "platform/store/PrefStore.h"
 
 using namespace quorvel;
@@ -64,16 +66,22 @@ int main(int argc, char** argv) {
             }
         }
         if (script) script->services = [&world](const Json& settings) { applyServiceSettings(world, settings); };
-        if (!options.headless) {
-            logWarning("this build has no window yet; running headless");
-            if (!options.frames) options.frames = 600;
-        }
         if (!startFirstScene(options, world)) {
             code = 1;
         } else if (!options.bot.empty() && !attachLevelBot(world, options.bot)) {
             code = 1;
         } else {
-            code = runHeadless(options, world);
+            WindowRun run{WindowRun::Status::NoDisplay, 0};
+            if (!options.headless) run = runWindow(options, world);
+            if (run.status == WindowRun::Status::NoDisplay && !options.headless && options.scene.empty()) {
+                // No display and nothing asked for: the demo (the window runner said why).
+                code = playHeadlessDemo(options);
+            } else if (run.status == WindowRun::Status::NoDisplay) {
+                if (!options.headless && !options.frames) options.frames = 600;
+                code = runHeadless(options, world);
+            } else {
+                code = run.exitCode;
+            }
         }
         prefs.commitFrame();
         if (options.dumpState) printState(world);

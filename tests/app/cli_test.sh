@@ -72,4 +72,12 @@ echo '{ "events": [ { "frame": 2, "services": { "video.ready": false } } ] }' >"
 expect_code 0 "scripted services" --headless --frames 3 --prefs "$TMP/p.sqlite" --input "$TMP/svc.json" --trace "$TMP/trace"
 grep -q '^2 services video.ready=false$' "$TMP/trace" || { echo "FAIL: services entry applied"; cat "$TMP/trace"; fail=1; }
 
+# No display: one line, then the demo in which the bot wins Survival level 1; the store is untouched.
+(unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER; "$BIN" --prefs "$TMP/demo.sqlite" >"$TMP/out" 2>"$TMP/err")
+[ $? -eq 0 ] || { echo "FAIL: demo exit code"; cat "$TMP/err"; fail=1; }
+[ "$(grep -c "no display" "$TMP/err")" -eq 1 ] || { echo "FAIL: no-display line"; cat "$TMP/err"; fail=1; }
+grep -q "^Mission Complete$" "$TMP/err" || { echo "FAIL: demo wins"; cat "$TMP/err"; fail=1; }
+"$BIN" --headless --frames 1 --prefs "$TMP/demo.sqlite" --dump-prefs >"$TMP/out" 2>/dev/null
+[ ! -s "$TMP/out" ] || { echo "FAIL: the demo left progress in the store"; cat "$TMP/out"; fail=1; }
+
 exit $fail

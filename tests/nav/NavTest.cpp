@@ -200,3 +200,37 @@ TEST(NavCache, NothingToBakeIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+TEST(NavCache, SceneActivationBakesOnceWithTheCacheBesideTheSceneFile) {
+    TempDir dir;
+    const std::string sceneFile = dir.file("Village.json");
+    const auto load = [&] {
+        TestWorld t;
+        // As the scene loader does: build everything staged, announce, then activate
+        // (the agent comes first in the file, before the floor's source has run onEnable).
+        ObjectBatch batch;
+        SceneObject* o = t.world().createObject("Walker", nullptr, &batch);
+        o->setPosition(Vec3(-8, 0, 12));
+        NavMeshAgent* a = o->addComponent<NavMeshAgent>();
+        SceneObject* floor = t.world().createObject("Floor", nullptr, &batch);
+        floor->setPosition(Vec3(0, -0.5f, 0));
+        floor->addComponent<BoxCollider>()->size = Vec3(40, 1, 40);
+        floor->addComponent<NavMeshSource>();
+        t.world().announceSceneActivation(sceneFile);
+        t.world().commit(batch);
+        EXPECT_TRUE(a->isOnNavMesh());
+        EXPECT_TRUE(a->setDestination(Vec3(8, 0, 12)));
+        t.step(2, kFrame);
+        EXPECT_TRUE(t.log().linesStartingWith("error: ").empty()) << t.log().joined();
+    };
+    load();
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files.push_back(e.path().filename().string());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].rfind("navmesh-", 0), 0u);
+    const auto written = std::filesystem::last_write_time(dir.path() / files[0]);
+    load();  // the second load reads the cache and writes nothing
+    EXPECT_EQ(std::filesystem::last_write_time(dir.path() / files[0]), written);
+}
+}  // namespace

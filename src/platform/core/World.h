@@ -109,6 +109,15 @@ public:
         return ref;
     }
 
+    // The scene loader calls this just before it activates a scene's objects, with the
+    // scene's file on disk; systems that keep per-scene data (the navigation mesh) read it.
+    void announceSceneActivation(std::string sceneFile) {
+        sceneFile_ = std::move(sceneFile);
+        ++sceneActivations_;
+    }
+    const std::string& sceneFile() const { return sceneFile_; }
+    std::uint64_t sceneActivations() const { return sceneActivations_; }
+
     // Preference store used by the game (may be null in tests that need none).
     void setPrefs(PrefStoreBase* prefs) { prefs_ = prefs; }
     PrefStoreBase* prefs() const { return prefs_; }
@@ -162,6 +171,8 @@ private:
     std::uint64_t nextOrder_ = 1;
     bool needsCompact_ = false;
     PrefStoreBase* prefs_ = nullptr;
+    std::string sceneFile_;
+    std::uint64_t sceneActivations_ = 0;
     bool quitRequested_ = false;
     int exitCode_ = 0;
     World* previous_ = nullptr;

@@ -55,6 +55,7 @@ void AudioSource::play() {
     paused_ = false;
     time_ = 0;
     traceStart(*clip.get(), "play");
+    if (startListener_) startListener_(*this, clip.asset, false, 1);
 }
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
@@ -64,6 +65,7 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
     }
     traceStart(*oneShot, "oneshot");
     if (oneShot->length <= 0) return;
+    if (startListener_) startListener_(*this, oneShot, true, volumeScale);
     oneShots_.push_back({std::move(oneShot), 0, volumeScale});
 }
 

@@ -2,6 +2,7 @@
 // Plays audio clips. Headless, playback is a position that advances with game
 // time (times the pitch); clips that do not loop end by themselves. One-shots
 // overlap each other and the main clip. Every sound started is a "sound" trace line.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,12 @@ public:
     // Advances playback by `dt` of game time; the frame calls it after onFrame.
     void advance(float dt);
 
+    // Told of every sound started (the window's mixer plays them): the main clip
+    // (oneShot false) or a one-shot with its volume scale. One listener; empty to clear.
+    using StartListener = std::function<void(AudioSource&, const std::shared_ptr<const AudioClip>&, bool oneShot,
+                                             float volumeScale)>;
+    static void setStartListener(StartListener listener) { startListener_ = std::move(listener); }
+
     void Play() { play(); }
     void Stop() { stop(); }
     void Pause() { pause(); }
@@ -68,6 +75,7 @@ private:
     bool paused_ = false;
     double time_ = 0;
     std::vector<Voice> oneShots_;
+    static inline StartListener startListener_;
 };
 
 }  // namespace quorvel

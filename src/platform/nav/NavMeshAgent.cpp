@@ -9,7 +9,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "platform/nav/NavMeshSource.h"
 #include "platform/nav/NavWorld.h"
 
 namespace quorvel {
@@ -51,8 +50,7 @@ void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& type) {
 
 void NavMeshAgent::onEnable() {
     NavWorld& nav = NavWorld::of(world());
-    // A world whose scene loader did not bake yet bakes on the first agent (without a cache).
-    if (!nav.hasMesh() && world().findComponent<NavMeshSource>()) nav.bake(world());
+    nav.ensureMesh(world());
     if (!nav.hasMesh()) {
         logError("NavMeshAgent on '", object().name(), "': there is no navigation mesh; agent not placed");
         return;

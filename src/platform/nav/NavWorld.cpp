@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -47,10 +48,24 @@ std::size_t NavWorld::agentCount() const {
 }
 
 NavWorld::BakeResult NavWorld::bake(World& world, const NavBuildSettings& settings, const std::string& cacheDir) {
+    world_ = &world;
     NavGeometry geometry;
+    // Enabled sources count even if their onEnable has not run yet (a scene being activated).
     for (NavMeshSource* s : world.findComponents<NavMeshSource>())
-        if (s->isActiveAndEnabled()) s->collect(geometry);
+        if (s->enabled()) s->collect(geometry);
     return build(geometry, settings, cacheDir);
+}
+
+void NavWorld::ensureMesh(World& world) {
+    world_ = &world;
+    // One try per scene: a world without sources (or whose bake failed) is not scanned every frame.
+    if (world.sceneActivations() == bakedScene_ && (mesh_ || bakeTried_)) return;
+    bakedScene_ = world.sceneActivations();
+    bakeTried_ = true;
+    if (!world.findComponent<NavMeshSource>()) return;
+    const std::string& file = world.sceneFile();
+    const std::string dir = file.empty() ? std::string() : std::filesystem::path(file).parent_path().string();
+    bake(world, settings_, dir);
 }
 
 NavWorld::BakeResult NavWorld::build(const NavGeometry& geometry, const NavBuildSettings& settings,
@@ -188,7 +203,8 @@ void NavWorld::removeAgent(NavMeshAgent& agent) {
     agent.index_ = -1;
 }
 
-std::optional<Vec3> NavWorld::samplePosition(const Vec3& point, float maxDistance) const {
+std::optional<Vec3> NavWorld::samplePosition(const Vec3& point, float maxDistance) {
+    if (world_) ensureMesh(*world_);
     if (!query_) return std::nullopt;
     if (!(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z) && maxDistance >= 0 &&
           std::isfinite(maxDistance))) {
@@ -206,7 +222,8 @@ std::optional<Vec3> NavWorld::samplePosition(const Vec3& point, float maxDistanc
     return n;
 }
 
-std::optional<Vec3> NavWorld::randomPointInRadius(const Vec3& center, float radius) const {
+std::optional<Vec3> NavWorld::randomPointInRadius(const Vec3& center, float radius) {
+    if (world_) ensureMesh(*world_);
     if (!query_) return std::nullopt;
     if (!(radius > 0 && std::isfinite(radius))) {
         logError("NavWorld.randomPointInRadius: radius ", radius, " must be positive and finite");
@@ -231,7 +248,8 @@ std::optional<Vec3> NavWorld::randomPointInRadius(const Vec3& center, float radi
     return glm::distance(Vec2(start->x, start->z), Vec2(center.x, center.z)) <= radius ? start : std::nullopt;
 }
 
-std::optional<float> NavWorld::pathLength(const Vec3& from, const Vec3& to) const {
+std::optional<float> NavWorld::pathLength(const Vec3& from, const Vec3& to) {
+    if (world_) ensureMesh(*world_);
     if (!query_) return std::nullopt;
     const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
     dtPolyRef ra = 0, rb = 0;
@@ -263,6 +281,9 @@ void NavWorld::update(float dt) {
         if (NavMeshAgent* a = r.get()) a->afterUpdate(*this, dt);
 }
 
-void NavWorld::animate(World&, float dt) { update(dt); }
+void NavWorld::animate(World& world, float dt) {
+    ensureMesh(world);
+    update(dt);
+}
 
 }  // namespace quorvel

@@ -42,12 +42,17 @@ public:
     bool hasMesh() const { return mesh_ != nullptr; }
     const NavBuildSettings& settings() const { return settings_; }
 
+    // Bakes the world's navigation sources when a scene was activated since the last bake
+    // (with the cache beside the scene file) or when there is no mesh yet (a world built by
+    // code, without a scene file: no cache).
+    void ensureMesh(World& world);
+
     // The nearest point on the mesh within `maxDistance`, or nothing.
-    std::optional<Vec3> samplePosition(const Vec3& point, float maxDistance) const;
+    std::optional<Vec3> samplePosition(const Vec3& point, float maxDistance);
     // A random point on the mesh within `radius` of a point on the mesh, or nothing.
-    std::optional<Vec3> randomPointInRadius(const Vec3& center, float radius) const;
+    std::optional<Vec3> randomPointInRadius(const Vec3& center, float radius);
     // Length of the shortest path, or nothing when either end is off the mesh or unreachable.
-    std::optional<float> pathLength(const Vec3& from, const Vec3& to) const;
+    std::optional<float> pathLength(const Vec3& from, const Vec3& to);
 
     // Advances the crowd by `dt` (capped) and moves the agents' objects.
     void update(float dt);
@@ -72,6 +77,9 @@ private:
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd_;
     int capacity_ = 0;
+    World* world_ = nullptr;
+    std::uint64_t bakedScene_ = 0;  // World::sceneActivations() at the last bake
+    bool bakeTried_ = false;        // ensureMesh tried for this scene
     std::vector<Ref<NavMeshAgent>> agents_;  // by crowd index
 };
 

@@ -38,6 +38,8 @@ void SceneManager::activate(World& world, ObjectBatch& batch, const SceneBuild& 
     active_ = name;
     lastErrors_.clear();
     Trace::get().write("scene", "load " + name);
+    std::string unused;
+    world.announceSceneActivation(locateAssetFile(sceneFile(name), unused));
     world.commit(batch);
 }
 

@@ -1,0 +1,24 @@
+#version 330 core
+// Lit meshes, drawn instanced: one model matrix per instance.
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uMainTexST;  // scale in xy, offset in zw
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLightPos;
+
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = mat3(aModel) * aNormal;
+    vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+    vLightPos = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}

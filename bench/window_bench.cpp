@@ -1,0 +1,209 @@
+// Frame time and draw calls of a level-like scene (100 props, shadows, HUD)
+// and a menu at 1280x720, with batching on and off in the same run. Runs on
+// the display in DISPLAY, or on SDL's offscreen GL driver when there is none.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/core/Device.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Light.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/gl/GlWindow.h"
+#include "platform/gfx/gl/RenderSystem.h"
+#include "platform/gfx/gl/SceneGatherer.h"
+#include "platform/gfx/gl/UiGatherer.h"
+#include "platform/gfx/gl/WindowRendering.h"
+#include "platform/input/Input.h"
+#include "platform/input/TouchButton.h"
+#include "platform/input/TouchStick.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+using namespace quorvel;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Scene {
+    World world;
+    RenderSystem* render = nullptr;
+    std::vector<std::shared_ptr<Material>> materials;
+
+    Scene() {
+        Input::of(world);
+        UiSystem::of(world);
+        std::string error;
+        render = installWindowRendering(world, error);
+        if (!render) {
+            std::fprintf(stderr, "window_bench: %s\n", error.c_str());
+            std::exit(1);
+        }
+        setWindowSize(world, kWidth, kHeight);
+    }
+    ~Scene() { render->shutdown(); }
+
+    SceneObject* object(const std::string& name, Vec3 at = Vec3(0), SceneObject* parent = nullptr) {
+        SceneObject* o = world.createObject(name, parent);
+        o->setLocalPosition(at);
+        return o;
+    }
+    std::shared_ptr<Material> material(Colour c) {
+        auto m = std::make_shared<Material>();
+        m->colour = c;
+        materials.push_back(m);
+        return m;
+    }
+    void prop(Primitive mesh, const std::shared_ptr<Material>& m, Vec3 at, Vec3 scale) {
+        SceneObject* o = object("Prop", at);
+        o->setLocalScale(scale);
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->materials.push_back({MaterialAsset::wrap(m), "m"});
+    }
+    RectTransform* rect(SceneObject* parent, Vec2 anchor, Vec2 at, Vec2 size) {
+        SceneObject* o = object("Ui", Vec3(0), parent);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = anchor;
+        rt->anchoredPosition = at;
+        rt->sizeDelta = size;
+        return rt;
+    }
+    void label(RectTransform* rt, const std::string& s, int size) {
+        auto* t = rt->object().addComponent<Text>();
+        t->text = s;
+        t->fontSize = size;
+        t->alignment = TextAlign::MiddleCenter;
+    }
+    void button(SceneObject* canvas, Vec2 at, const std::string& s) {
+        RectTransform* rt = rect(canvas, {0.5f, 0.5f}, at, {320, 70});
+        rt->object().addComponent<Image>()->colour = {0.2f, 0.5f, 0.9f, 1};
+        rt->object().addComponent<Button>();
+        label(rect(&rt->object(), {0.5f, 0.5f}, {0, 0}, {320, 70}), s, 30);
+    }
+    void camera(Vec3 at, Vec3 euler) {
+        SceneObject* o = object("Main Camera", at);
+        o->setTag("MainCamera");
+        o->setLocalEuler(euler);
+        o->addComponent<Camera>();
+    }
+};
+
+// A level: ground, a sun with shadows, two point lights, 100 props of 4 meshes x 5 materials, the HUD.
+std::unique_ptr<Scene> levelScene() {
+    auto s = std::make_unique<Scene>();
+    s->camera({0, 3, -12}, {10, 0, 0});
+    auto* sun = s->object("Sun")->addComponent<Light>();
+    sun->shadows = true;
+    sun->object().setLocalEuler({50, -30, 0});
+    for (float x : {-6.f, 6.f}) {
+        auto* l = s->object("Lamp", {x, 3, 6})->addComponent<Light>();
+        l->type = LightType::Point;
+        l->range = 12;
+    }
+    s->prop(Primitive::Plane, s->material({0.35f, 0.55f, 0.3f, 1}), {0, 0, 10}, {6, 1, 6});
+    const Colour colours[5] = {{0.6f, 0.4f, 0.2f, 1}, {0.6f, 0.6f, 0.6f, 1}, {0.9f, 0.2f, 0.1f, 1},
+                               {0.2f, 0.7f, 0.2f, 1}, {0.8f, 0.8f, 0.9f, 1}};
+    std::vector<std::shared_ptr<Material>> mats;
+    for (const Colour& c : colours) mats.push_back(s->material(c));
+    const Primitive meshes[4] = {Primitive::Box, Primitive::Sphere, Primitive::Cylinder, Primitive::Capsule};
+    for (int i = 0; i < 100; ++i) {
+        const Vec3 at(static_cast<float>(i % 10) * 2.f - 9.f, 0.5f, 4.f + static_cast<float>(i / 10) * 2.5f);
+        s->prop(meshes[i % 4], mats[static_cast<std::size_t>((i / 4) % 5)], at, Vec3(0.8f));
+    }
+    SceneObject* canvas = s->object("Canvas");
+    canvas->addComponent<Canvas>();
+    s->label(s->rect(canvas, {0, 1}, {150, -40}, {260, 50}), "Targets 3/5", 28);
+    s->label(s->rect(canvas, {1, 1}, {-150, -40}, {260, 50}), "0:42", 28);
+    s->label(s->rect(canvas, {0.5f, 1}, {0, -40}, {260, 50}), "Ammo 7", 28);
+    s->rect(canvas, {0, 0}, {150, 150}, {220, 220})->object().addComponent<TouchStick>();
+    s->rect(canvas, {1, 0}, {-130, 130}, {160, 160})->object().addComponent<TouchButton>();
+    s->rect(canvas, {1, 0}, {-320, 100}, {120, 120})->object().addComponent<TouchButton>()->button = "Fire2";
+    return s;
+}
+
+// The main menu: a title, five buttons with labels, over the sky.
+std::unique_ptr<Scene> menuScene() {
+    auto s = std::make_unique<Scene>();
+    s->camera({0, 1, -10}, {0, 0, 0});
+    SceneObject* canvas = s->object("Canvas");
+    canvas->addComponent<Canvas>();
+    s->label(s->rect(canvas, {0.5f, 1}, {0, -100}, {900, 120}), "QUORVEL", 96);
+    const char* names[5] = {"Play", "Shop", "Rate", "More Games", "Quit"};
+    for (int i = 0; i < 5; ++i) s->button(canvas, {0, 120.f - 85.f * static_cast<float>(i)}, names[i]);
+    return s;
+}
+
+void runFrames(benchmark::State& state, Scene& scene, bool batching) {
+    scene.render->renderer().setBatching(batching);
+    scene.world.frame(1.0 / 60);  // first frame builds GPU copies, atlases and shaders
+    glFinish();
+    for (auto _ : state) {
+        scene.world.frame(1.0 / 60);
+        glFinish();  // llvmpipe draws asynchronously; count the whole picture
+    }
+    const RenderStats& st = scene.render->lastStats();
+    state.counters["draw_calls"] = st.drawCalls - st.shadowDrawCalls;
+    state.counters["shadow_calls"] = st.shadowDrawCalls;
+    state.counters["ui_calls"] = scene.render->lastUiDrawCalls();
+    state.counters["materials"] = static_cast<double>(scene.render->lastList().materials.size());
+    state.counters["items"] = st.instances;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    auto scene = levelScene();
+    runFrames(state, *scene, state.range(0) != 0);
+}
+BENCHMARK(BM_LevelFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_MenuFrame(benchmark::State& state) {
+    auto scene = menuScene();
+    runFrames(state, *scene, state.range(0) != 0);
+}
+BENCHMARK(BM_MenuFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The raw renderer on 1,000 small cubes of one material: what batching saves per object.
+void BM_ThousandCubes(benchmark::State& state) {
+    auto scene = std::make_unique<Scene>();
+    scene->camera({0, 0, -30}, {0, 0, 0});
+    scene->object("Sun")->addComponent<Light>();
+    auto m = scene->material({0.8f, 0.3f, 0.2f, 1});
+    for (int i = 0; i < 1000; ++i)
+        scene->prop(Primitive::Box, m,
+                    {static_cast<float>(i % 40) - 20.f, static_cast<float>(i / 40) - 12.f, 0}, Vec3(0.4f));
+    runFrames(state, *scene, state.range(0) != 0);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_ThousandCubes)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A GL context without a screen: SDL's offscreen driver.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    GlWindow window;
+    GlWindow::Settings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.vsync = false;
+    const auto opened = window.open(settings);
+    if (opened.status != GlWindow::OpenStatus::Ok) {
+        std::fprintf(stderr, "window_bench: %s\n", opened.message.c_str());
+        return 1;
+    }
+    std::printf("GL renderer: %s\n", window.rendererName().c_str());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

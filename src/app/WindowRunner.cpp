@@ -1,0 +1,98 @@
+#include "app/WindowRunner.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/core/Device.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/gfx/gl/Bitmap.h"
+#include "platform/gfx/gl/GlWindow.h"
+#include "platform/gfx/gl/RenderSystem.h"
+#include "platform/gfx/gl/WindowRendering.h"
+#include "platform/input/Input.h"
+#include "platform/media/mixer/AudioDevice.h"
+#include "platform/media/mixer/MixerSystem.h"
+
+namespace quorvel {
+namespace {
+
+constexpr double kMinFrameSeconds = 1.0 / 240;
+
+// The world outlives the window, the GL context and the sound device: what the
+// world's systems hold of them is let go here first.
+struct Release {
+    RenderSystem* render = nullptr;
+    MixerSystem* mixer = nullptr;
+    ~Release() {
+        if (mixer) mixer->shutdown();
+        if (render) render->shutdown();
+    }
+};
+
+}  // namespace
+
+WindowRun runWindow(const Options& options, World& world) {
+    GlWindow window;
+    const GlWindow::OpenResult opened = window.open({});
+    if (opened.status == GlWindow::OpenStatus::NoDisplay) {
+        logWarning("window: ", opened.message, "; playing the headless demo instead");
+        return {WindowRun::Status::NoDisplay, 0};
+    }
+    if (opened.status == GlWindow::OpenStatus::NoGl) {
+        logError("window: ", opened.message);
+        return {WindowRun::Status::Failed, 1};
+    }
+    Release release;
+    std::string error;
+    release.render = installWindowRendering(world, error);
+    if (!release.render) {
+        logError(error);
+        return {WindowRun::Status::Failed, 1};
+    }
+    // Sound is optional: without a device the mixer plays nothing (one line says so).
+    AudioDevice audio;
+    audio.open();
+    release.mixer = &world.addSystem(std::make_unique<MixerSystem>(audio));
+    Device::of(world).setGraphics(window.rendererName(), 0);
+
+    Input& input = Input::of(world);
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    std::uint64_t last = SDL_GetPerformanceCounter();
+    const std::int64_t limit = options.frames.value_or(-1);
+    for (std::int64_t n = 0; limit < 0 || n < limit; ++n) {
+        if (!window.pumpEvents(input)) {
+            world.requestQuit(0);
+            break;
+        }
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        // The first frame counts one display interval, not the start-up time.
+        const double real = n == 0 ? 1.0 / 60.0 : static_cast<double>(now - last) / frequency;
+        last = now;
+        setWindowSize(world, window.width(), window.height());
+        world.frame(real);  // World caps the step at 1/3 s
+        if (options.atFrame && world.time().frame == *options.atFrame && !options.screenshotPath.empty()) {
+            std::string why;
+            if (!writePng(options.screenshotPath, window.width(), window.height(), window.readPixels(), why)) {
+                logError("screenshot: ", why);
+                return {WindowRun::Status::Ran, 1};
+            }
+            return {WindowRun::Status::Ran, 0};
+        }
+        window.swap();
+        if (world.quitRequested()) break;
+        // Without vsync (virtual displays) the loop would spin; keep to a sane rate.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (!window.vsync() && spent < kMinFrameSeconds)
+            SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000));
+    }
+    if (options.atFrame && !options.screenshotPath.empty()) {
+        // The run ended before that frame: saying nothing would pass for success.
+        logError("screenshot: the run ended at frame ", world.time().frame, " before frame ", *options.atFrame);
+        return {WindowRun::Status::Ran, 1};
+    }
+    return {WindowRun::Status::Ran, world.quitRequested() ? world.exitCode() : 0};
+}
+
+}  // namespace quorvel

@@ -1,0 +1,36 @@
+#include "platform/gfx/gl/Bitmap.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+namespace quorvel {
+
+bool loadImage(const std::string& path, Bitmap& out, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        const char* why = stbi_failure_reason();
+        error = path + ": cannot read image (" + (why ? why : "unknown reason") + ")";
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba,
+              std::string& error) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        error = path + ": nothing to write (" + std::to_string(width) + "x" + std::to_string(height) + ")";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        error = path + ": cannot write the PNG file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quorvel

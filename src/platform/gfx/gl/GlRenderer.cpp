@@ -1,0 +1,362 @@
+#include "platform/gfx/gl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Log.h"
+
+namespace quorvel {
+namespace {
+constexpr int kMaxLights = 8;
+constexpr float kShadowDistance = 60;  // metres in front of the camera that receive shadows
+
+void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+struct ParticleInstance {
+    Vec4 centreSize;
+    Vec4 colour;
+};
+}  // namespace
+
+struct GlRenderer::Pass {
+    Mat4 lightViewProj{1};
+    int shadowLight = -1;
+    Vec3 cameraPos{0};
+};
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteBuffers(1, &particleQuad_);
+    glDeleteBuffers(1, &particleBuffer_);
+    glDeleteVertexArrays(1, &particleVao_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+}
+
+bool GlRenderer::init(const std::string& shaderDir, std::string& error) {
+    shaderDir_ = shaderDir;
+    standard_ = shaderFor("Standard");
+    if (!standard_) return error = "renderer: the Standard shader is not usable (see above)", false;
+    if (!shadowShader_.load(shaderDir, "Shadow", error)) return false;
+    if (!particleShader_.load(shaderDir, "Particle", error)) return false;
+    glGenBuffers(1, &instanceBuffer_);
+
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glGenVertexArrays(1, &particleVao_);
+    glBindVertexArray(particleVao_);
+    glGenBuffers(1, &particleQuad_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &particleBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), offset(0));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), offset(sizeof(Vec4)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+
+    glGenFramebuffers(1, &shadowFbo_);
+    glGenTextures(1, &shadowTexture_);
+    return true;
+}
+
+GlShader* GlRenderer::shaderFor(const std::string& name) {
+    auto it = shaders_.find(name);
+    if (it != shaders_.end()) return it->second ? it->second.get() : standard_;
+    auto shader = std::make_unique<GlShader>();
+    std::string error;
+    if (!shader->load(shaderDir_, name, error)) {
+        logError("renderer: shader '", name, "': ", error, "; drawn with Standard");
+        shaders_.emplace(name, nullptr);
+        return standard_;
+    }
+    return shaders_.emplace(name, std::move(shader)).first->second.get();
+}
+
+RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
+    RenderStats stats;
+    ++frame_;
+    if (width <= 0 || height <= 0 || !standard_) return stats;  // minimised
+    std::vector<const DrawCamera*> cameras;
+    for (const DrawCamera& c : list.cameras) cameras.push_back(&c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+    glEnable(GL_SCISSOR_TEST);
+    for (const DrawCamera* c : cameras) drawCamera(list, *c, width, height, stats);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glBindVertexArray(0);
+    if (frame_ % 120 == 0) meshes_.evict(frame_);
+    return stats;
+}
+
+void GlRenderer::drawCamera(const RenderList& list, const DrawCamera& camera, int width, int height,
+                            RenderStats& stats) {
+    const Vec4 vp = glm::clamp(camera.viewport, Vec4(0), Vec4(1));
+    const int x = static_cast<int>(std::lround(vp.x * static_cast<float>(width)));
+    const int y = static_cast<int>(std::lround(vp.y * static_cast<float>(height)));
+    const int w = std::min(width - x, static_cast<int>(std::lround(vp.z * static_cast<float>(width))));
+    const int h = std::min(height - y, static_cast<int>(std::lround(vp.w * static_cast<float>(height))));
+    if (w <= 0 || h <= 0) return;
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+
+    Pass pass;
+    pass.cameraPos = camera.position;
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    for (std::size_t i = 0; i < list.lights.size() && i < kMaxLights; ++i)
+        if (list.lights[i].kind == DrawLightKind::Directional && list.lights[i].shadows) {
+            if (renderShadowMap(list, camera, aspect, pass.lightViewProj, stats))
+                pass.shadowLight = static_cast<int>(i);
+            break;
+        }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    if (camera.clearColour) {
+        glClearColor(camera.background.r, camera.background.g, camera.background.b, camera.background.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);  // primitives and files may wind either way
+
+    const Mat4 viewProj = projectionMatrix(camera, aspect) * viewMatrix(camera);
+    const BatchPlan plan = planBatches(list, Frustum(viewProj), camera.position, {batching_});
+    stats.culled += static_cast<int>(plan.culled);
+    uploadInstances(list, plan);
+    const auto firstTransparent = static_cast<std::size_t>(
+        std::find_if(plan.batches.begin(), plan.batches.end(), [](const Batch& b) { return b.transparent; }) -
+        plan.batches.begin());
+
+    glDisable(GL_BLEND);
+    drawBatches(list, plan, 0, firstTransparent, nullptr, viewProj, pass, stats);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawBatches(list, plan, firstTransparent, plan.batches.size(), nullptr, viewProj, pass, stats);
+    drawParticles(list, camera, viewProj, stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+bool GlRenderer::renderShadowMap(const RenderList& list, const DrawCamera& camera, float aspect, Mat4& lightViewProj,
+                                 RenderStats& stats) {
+    (void)aspect;
+    const DrawLight* sun = nullptr;
+    for (const DrawLight& l : list.lights)
+        if (l.kind == DrawLightKind::Directional && l.shadows) {
+            sun = &l;
+            break;
+        }
+    if (!sun || glm::length(sun->direction) < 1e-6f) return false;
+    if (shadowAllocated_ != shadowSize_) {
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logError("renderer: shadow map framebuffer incomplete; shadows off");
+            shadowAllocated_ = -1;
+        } else {
+            shadowAllocated_ = shadowSize_;
+        }
+    }
+    if (shadowAllocated_ <= 0) return false;
+
+    // A square around the part of the view near the camera.
+    const float radius = std::min(camera.farPlane, kShadowDistance) * 0.5f;
+    const Vec3 forward = camera.rotation * kForward;
+    const Vec3 centre = camera.position + forward * radius;
+    const Vec3 dir = glm::normalize(sun->direction);
+    const Vec3 up = std::abs(dir.y) > 0.99f ? kForward : kUp;
+    const float depth = radius * 6;
+    const Mat4 view = glm::lookAtLH(centre - dir * depth * 0.5f, centre, up);
+    lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.01f, depth) * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.f, 4.f);
+    BatchOptions options;
+    options.batching = batching_;
+    options.shadowCastersOnly = true;
+    options.skipTransparent = true;
+    const BatchPlan plan = planBatches(list, Frustum(lightViewProj), centre, options);
+    uploadInstances(list, plan);
+    const int before = stats.drawCalls;
+    drawBatches(list, plan, 0, plan.batches.size(), &shadowShader_, lightViewProj, Pass{}, stats);
+    stats.shadowDrawCalls += stats.drawCalls - before;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_SCISSOR_TEST);
+    return true;
+}
+
+void GlRenderer::uploadInstances(const RenderList& list, const BatchPlan& plan) {
+    std::vector<Mat4> matrices;
+    matrices.reserve(plan.instances.size());
+    for (std::uint32_t i : plan.instances) matrices.push_back(list.items[i].model);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(Mat4)), matrices.data(),
+                 GL_STREAM_DRAW);
+}
+
+void GlRenderer::applyFrame(GlShader& shader, const RenderList& list, const Mat4& viewProj, const Pass& pass) {
+    shader.set("uViewProj", viewProj);
+    if (&shader == &shadowShader_) return;
+    const DrawEnvironment& env = list.environment;
+    shader.set("uLightViewProj", pass.lightViewProj);
+    shader.set("uCameraPos", pass.cameraPos);
+    shader.set("uAmbient", Vec3(env.ambient));
+    shader.set("uReflection", env.reflection);
+    shader.set("uFog", Vec4(env.fog ? 1.f : 0.f, env.fogStart, env.fogEnd, 0));
+    shader.set("uFogColour", Vec3(env.fogColour));
+    shader.set("uMainTex", 0);
+    shader.set("uShadowMap", 1);
+    shader.set("uShadowLight", pass.shadowLight);
+    const int count = static_cast<int>(std::min<std::size_t>(list.lights.size(), kMaxLights));
+    shader.set("uLightCount", count);
+    for (int i = 0; i < count; ++i) {
+        const DrawLight& l = list.lights[static_cast<std::size_t>(i)];
+        const std::string n = "[" + std::to_string(i) + "]";
+        shader.set("uLightKind" + n, static_cast<int>(l.kind));
+        shader.set("uLightPos" + n, l.position);
+        const float len = glm::length(l.direction);
+        shader.set("uLightDir" + n, len > 1e-6f ? l.direction / len : kForward);
+        shader.set("uLightColour" + n, Vec3(l.colour) * l.intensity);
+        shader.set("uLightRange" + n, std::max(l.range, 1e-3f));
+        shader.set("uLightCosCone" + n, std::cos(glm::radians(std::clamp(l.spotAngle, 0.f, 179.f) * 0.5f)));
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowAllocated_ > 0 ? shadowTexture_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::applyMaterial(GlShader& shader, const DrawMaterial& m) {
+    shader.set("uColour", Vec4(m.colour));
+    shader.set("uMainTexST", Vec4(m.textureScale, m.textureOffset));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.get(m.texturePath));
+    for (const GlShader::Param& p : shader.materialParams()) {
+        if (p.isVector) {
+            Vec4 v(0);
+            for (const auto& [name, value] : m.vectors)
+                if (name == p.name) v = value;
+            glUniform4f(p.location, v.x, v.y, v.z, v.w);
+        } else {
+            float v = 0;
+            for (const auto& [name, value] : m.floats)
+                if (name == p.name) v = value;
+            glUniform1f(p.location, v);
+        }
+    }
+}
+
+void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std::size_t from, std::size_t to,
+                             GlShader* forced, const Mat4& viewProj, const Pass& pass, RenderStats& stats) {
+    GlShader* current = nullptr;
+    std::int64_t currentMaterial = -1;
+    for (std::size_t b = from; b < to; ++b) {
+        const Batch& batch = plan.batches[b];
+        const DrawMaterial& material = list.materials[batch.material];
+        GlShader* shader = forced ? forced : shaderFor(material.shader);
+        if (shader != current) {
+            current = shader;
+            shader->use();
+            applyFrame(*shader, list, viewProj, pass);
+            currentMaterial = -1;
+        }
+        // Unbatched drawing sets the material for every call, as separate draws would.
+        if (!forced && (!batching_ || currentMaterial != batch.material)) {
+            applyMaterial(*shader, material);
+            currentMaterial = batch.material;
+        }
+        const GlMesh* mesh = meshes_.get(list.meshes[batch.mesh], instanceBuffer_, frame_);
+        if (!mesh) continue;
+        glBindVertexArray(mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        for (unsigned col = 0; col < 4; ++col)
+            glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                                  offset(batch.first * sizeof(Mat4) + col * sizeof(Vec4)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+        ++stats.drawCalls;
+        if (!forced) stats.instances += static_cast<int>(batch.count);
+    }
+}
+
+void GlRenderer::drawParticles(const RenderList& list, const DrawCamera& camera, const Mat4& viewProj,
+                               RenderStats& stats) {
+    if (list.particles.empty()) return;
+    const Vec3 eye = camera.position;
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i = 0; i < list.particles.size(); ++i)
+        if (list.particles[i].material < list.materials.size()) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const Vec3 da = list.particles[a].position - eye, db = list.particles[b].position - eye;
+        return glm::dot(da, da) > glm::dot(db, db);
+    });
+    std::vector<ParticleInstance> data;
+    data.reserve(order.size());
+    for (std::uint32_t i : order) {
+        const DrawParticle& p = list.particles[i];
+        data.push_back({Vec4(p.position, p.size), p.colour});
+    }
+    particleShader_.use();
+    particleShader_.set("uViewProj", viewProj);
+    particleShader_.set("uCameraRight", camera.rotation * kRight);
+    particleShader_.set("uCameraUp", camera.rotation * kUp);
+    particleShader_.set("uMainTex", 0);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(ParticleInstance)), data.data(),
+                 GL_STREAM_DRAW);
+    // Runs of one material, back to front.
+    for (std::size_t start = 0; start < order.size();) {
+        const std::uint32_t mat = list.particles[order[start]].material;
+        std::size_t end = start + 1;
+        while (end < order.size() && list.particles[order[end]].material == mat) ++end;
+        const DrawMaterial& m = list.materials[mat];
+        particleShader_.set("uColour", Vec4(m.colour));
+        particleShader_.set("uRound", m.texturePath.empty() ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures_.get(m.texturePath));
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                              offset(start * sizeof(ParticleInstance)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                              offset(start * sizeof(ParticleInstance) + sizeof(Vec4)));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(end - start));
+        ++stats.drawCalls;
+        stats.particles += static_cast<int>(end - start);
+        start = end;
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,71 @@
+#pragma once
+// Draws a RenderList with OpenGL 3.3 core (shaders kept to the GLES 3.0
+// subset): every camera in depth order into its viewport, the main
+// directional light's shadow map, opaque items then transparent ones, then
+// particles. Needs a current GL context for its whole life.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/gfx/gl/BatchPlan.h"
+#include "platform/gfx/gl/GlResources.h"
+#include "platform/gfx/gl/GlShader.h"
+#include "platform/gfx/gl/RenderList.h"
+
+namespace quorvel {
+
+struct RenderStats {
+    int drawCalls = 0;      // all passes, shadows included
+    int shadowDrawCalls = 0;
+    int instances = 0;      // items drawn (opaque and transparent), all cameras
+    int culled = 0;
+    int particles = 0;
+};
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the built-in shaders from `shaderDir`; false with `error` set.
+    bool init(const std::string& shaderDir, std::string& error);
+    // Off: one draw call per item (the comparison for the benchmark).
+    void setBatching(bool on) { batching_ = on; }
+    bool batching() const { return batching_; }
+    void setShadowMapSize(int size) { shadowSize_ = size; }
+
+    // Draws into the current framebuffer of `width` x `height` pixels.
+    RenderStats draw(const RenderList& list, int width, int height);
+
+private:
+    struct Pass;
+    GlShader* shaderFor(const std::string& name);
+    void drawCamera(const RenderList& list, const DrawCamera& camera, int width, int height, RenderStats& stats);
+    bool renderShadowMap(const RenderList& list, const DrawCamera& camera, float aspect, Mat4& lightViewProj,
+                         RenderStats& stats);
+    void drawBatches(const RenderList& list, const BatchPlan& plan, std::size_t from, std::size_t to,
+                     GlShader* forced, const Mat4& viewProj, const Pass& pass, RenderStats& stats);
+    void applyMaterial(GlShader& shader, const DrawMaterial& material);
+    void applyFrame(GlShader& shader, const RenderList& list, const Mat4& viewProj, const Pass& pass);
+    void drawParticles(const RenderList& list, const DrawCamera& camera, const Mat4& viewProj, RenderStats& stats);
+    void uploadInstances(const RenderList& list, const BatchPlan& plan);
+
+    std::string shaderDir_;
+    std::map<std::string, std::unique_ptr<GlShader>> shaders_;  // null entry: failed once
+    GlShader* standard_ = nullptr;
+    GlShader shadowShader_;
+    GlShader particleShader_;
+    GlMeshCache meshes_;
+    GlTextureCache textures_;
+    unsigned instanceBuffer_ = 0;
+    unsigned particleVao_ = 0, particleQuad_ = 0, particleBuffer_ = 0;
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    int shadowSize_ = 2048;
+    int shadowAllocated_ = 0;
+    bool batching_ = true;
+    std::int64_t frame_ = 0;
+};
+
+}  // namespace quorvel

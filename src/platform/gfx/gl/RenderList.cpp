@@ -1,0 +1,42 @@
+#include "platform/gfx/gl/RenderList.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace quorvel {
+
+Aabb Aabb::transformed(const Mat4& m) const {
+    Aabb out{Vec3(1e30f), Vec3(-1e30f)};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
+        const Vec3 p = Vec3(m * Vec4(corner, 1));
+        out.min = glm::min(out.min, p);
+        out.max = glm::max(out.max, p);
+    }
+    return out;
+}
+
+void RenderList::clear() {
+    meshes.clear();
+    materials.clear();
+    items.clear();
+    lights.clear();
+    cameras.clear();
+    particles.clear();
+    environment = {};
+}
+
+Mat4 viewMatrix(const DrawCamera& camera) {
+    const Vec3 forward = camera.rotation * kForward;
+    const Vec3 up = camera.rotation * kUp;
+    return glm::lookAtLH(camera.position, camera.position + forward, up);
+}
+
+Mat4 projectionMatrix(const DrawCamera& camera, float aspect) {
+    const float fov = std::clamp(camera.fieldOfView, 0.01f, 179.f);
+    const float nearPlane = std::max(camera.nearPlane, 1e-4f);
+    const float farPlane = std::max(camera.farPlane, nearPlane * 1.001f);
+    return glm::perspectiveLH_NO(glm::radians(fov), std::max(aspect, 1e-4f), nearPlane, farPlane);
+}
+
+}  // namespace quorvel

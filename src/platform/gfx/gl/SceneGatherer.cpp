@@ -1,0 +1,154 @@
+#include "platform/gfx/gl/SceneGatherer.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/core/SceneObject.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Light.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/SceneSettings.h"
+#include "platform/media/ParticleSystem.h"
+
+namespace quorvel {
+namespace {
+
+// Drawn where a renderer has no usable material, and for particles.
+const Material& fallbackMaterial() {
+    static const Material m = [] {
+        Material x;
+        x.name = "Default";
+        x.colour = {0.8f, 0.8f, 0.8f, 1};
+        return x;
+    }();
+    return m;
+}
+const Material& particleMaterial() {
+    static const Material m = [] {
+        Material x;
+        x.name = "Particle";
+        x.colour = {1, 1, 1, 0.8f};
+        return x;
+    }();
+    return m;
+}
+
+Aabb toAabb(const Bounds& b) { return {b.min, b.max}; }
+
+class Builder {
+public:
+    explicit Builder(RenderList& list) : list_(list) {}
+
+    std::uint32_t mesh(const Mesh& m) {
+        auto [it, added] = meshes_.emplace(&m, static_cast<std::uint32_t>(list_.meshes.size()));
+        if (added) {
+            DrawMesh d;
+            d.key = &m;
+            d.positions = m.positions;
+            d.normals = m.normals;
+            d.uvs = m.uvs;
+            d.indices = m.indices;
+            d.bounds = toAabb(m.bounds);
+            list_.meshes.push_back(d);
+        }
+        return it->second;
+    }
+
+    std::uint32_t material(const Material& m) {
+        auto [it, added] = materials_.emplace(&m, static_cast<std::uint32_t>(list_.materials.size()));
+        if (added) {
+            DrawMaterial d;
+            d.key = &m;
+            d.shader = m.shader.empty() ? "Standard" : m.shader;
+            d.colour = m.colour;
+            if (m.mainTexture) d.texturePath = m.mainTexture->path;
+            d.textureOffset = m.mainTextureOffset;
+            d.textureScale = m.mainTextureScale;
+            for (const auto& [name, v] : m.floats()) d.floats.emplace_back(name, v);
+            for (const auto& [name, v] : m.vectors()) d.vectors.emplace_back(name, v);
+            d.transparent = m.colour.a < 1 || d.shader.find("Transparent") != std::string::npos;
+            list_.materials.push_back(std::move(d));
+        }
+        return it->second;
+    }
+
+private:
+    RenderList& list_;
+    std::map<const Mesh*, std::uint32_t> meshes_;
+    std::map<const Material*, std::uint32_t> materials_;
+};
+
+}  // namespace
+
+void gatherScene(World& world, RenderList& list) {
+    Builder build(list);
+    const SceneSettings& settings = SceneSettings::of(world);
+    list.environment.ambient = settings.ambientColour * settings.ambientIntensity;
+    list.environment.reflection = settings.reflectionIntensity;
+    list.environment.fog = settings.fog.on;
+    list.environment.fogStart = settings.fog.start;
+    list.environment.fogEnd = settings.fog.end;
+    list.environment.fogColour = settings.fog.colour;
+
+    // The main camera first; the others (scope views, minimaps) over it in creation order.
+    Camera* main = Camera::main(world);
+    for (Camera* c : world.findComponents<Camera>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        DrawCamera d;
+        d.position = c->object().position();
+        d.rotation = c->object().rotation();
+        d.fieldOfView = c->fieldOfView;
+        d.nearPlane = c->nearClipPlane;
+        d.farPlane = c->farClipPlane;
+        d.viewport = c->rect;
+        d.background = settings.fog.on ? settings.fog.colour : kSkyColour;
+        d.depth = c == main ? 0.f : 1.f;
+        list.cameras.push_back(d);
+    }
+
+    for (MeshRenderer* r : world.findComponents<MeshRenderer>()) {
+        if (!r->isActiveAndEnabled()) continue;
+        const Mesh& mesh = r->meshData();
+        if (mesh.indices.empty()) continue;
+        const Material* m = r->materialCount() ? r->drawnMaterial(0) : nullptr;
+        DrawItem item;
+        item.mesh = build.mesh(mesh);
+        item.material = build.material(m ? *m : fallbackMaterial());
+        item.model = r->object().worldMatrix();
+        item.worldBounds = toAabb(r->bounds());
+        item.castShadows = r->castShadows;
+        list.items.push_back(item);
+    }
+
+    for (Light* l : world.findComponents<Light>()) {
+        if (!l->isActiveAndEnabled()) continue;
+        DrawLight d;
+        d.kind = l->type == LightType::Directional ? DrawLightKind::Directional
+                 : l->type == LightType::Point     ? DrawLightKind::Point
+                                                   : DrawLightKind::Spot;
+        d.position = l->object().position();
+        d.direction = l->object().forward();
+        d.colour = l->colour;
+        d.intensity = l->intensity;
+        d.range = l->range;
+        d.spotAngle = l->spotAngle;
+        d.shadows = l->shadows;
+        list.lights.push_back(d);
+    }
+    // The main directional light (the one that casts the shadow map) leads the list.
+    std::stable_partition(list.lights.begin(), list.lights.end(), [](const DrawLight& l) {
+        return l.kind == DrawLightKind::Directional && l.shadows;
+    });
+
+    const std::uint32_t particleMat = build.material(particleMaterial());
+    for (ParticleSystem* p : world.findComponents<ParticleSystem>()) {
+        if (!p->isActiveAndEnabled()) continue;
+        const auto& pos = p->positions();
+        const auto& size = p->sizes();
+        for (std::size_t i = 0; i < pos.size() && i < size.size(); ++i)
+            list.particles.push_back({pos[i], size[i], {1, 1, 1, 1}, particleMat});
+    }
+}
+
+}  // namespace quorvel

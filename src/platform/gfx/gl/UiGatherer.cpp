@@ -1,0 +1,137 @@
+#include "platform/gfx/gl/UiGatherer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/gfx/Texture.h"
+#include "platform/gfx/gl/ScopeOverlay.h"
+#include "platform/gfx/gl/UiPainter.h"
+#include "platform/input/Input.h"
+#include "platform/input/TouchButton.h"
+#include "platform/input/TouchStick.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace quorvel {
+namespace {
+
+constexpr float kPressedShade = 0.7f;  // a held button's image is drawn this much darker
+const Colour kButtonFace{0.92f, 0.92f, 0.92f, 1};
+
+PaintRect toPaint(const UiRect& r) { return {{r.x, r.y}, {r.x + r.width, r.y + r.height}}; }
+
+PaintAlign horizontal(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft:
+        case TextAlign::MiddleLeft:
+        case TextAlign::LowerLeft: return PaintAlign::Left;
+        case TextAlign::UpperRight:
+        case TextAlign::MiddleRight:
+        case TextAlign::LowerRight: return PaintAlign::Right;
+        default: return PaintAlign::Centre;
+    }
+}
+
+// Texts are centred vertically by the painter; upper and lower ones move to their edge.
+PaintRect verticalBox(const PaintRect& r, TextAlign a, float lineHeight) {
+    PaintRect box = r;
+    const bool upper = a == TextAlign::UpperLeft || a == TextAlign::UpperCenter || a == TextAlign::UpperRight;
+    const bool lower = a == TextAlign::LowerLeft || a == TextAlign::LowerCenter || a == TextAlign::LowerRight;
+    if (upper) box.max.y = box.min.y + lineHeight;
+    if (lower) box.min.y = box.max.y - lineHeight;
+    return box;
+}
+
+Colour shade(Colour c, bool pressed) {
+    if (pressed) c = Colour(Vec3(c) * kPressedShade, c.a);
+    return c;
+}
+
+void paintSlider(UiPainter& p, const PaintRect& r, const Slider& s, float scale) {
+    const float h = r.max.y - r.min.y;
+    const float midY = (r.min.y + r.max.y) * 0.5f;
+    const float track = std::max(4.f * scale, h * 0.25f);
+    const PaintRect bar{{r.min.x, midY - track * 0.5f}, {r.max.x, midY + track * 0.5f}};
+    p.rect(bar, {0.25f, 0.25f, 0.25f, 0.9f});
+    const float t = std::clamp(s.normalizedValue(), 0.f, 1.f);
+    const float x = r.min.x + (r.max.x - r.min.x) * t;
+    p.rect({bar.min, {x, bar.max.y}}, {0.25f, 0.65f, 1, 1});
+    const float knob = std::max(h * 0.5f, 6.f * scale);
+    p.rect({{x - knob * 0.5f, midY - knob}, {x + knob * 0.5f, midY + knob}}, {0.95f, 0.95f, 0.95f, 1});
+}
+
+}  // namespace
+
+void paintUi(World& world, UiPainter& painter) {
+    Input& input = Input::of(world);
+    const UiSystem* ui = world.findSystem<UiSystem>();
+    // The button under a held pointer is drawn pressed.
+    const Button* held = nullptr;
+    if (ui && input.pointerHeld()) held = ui->hitTest(input.pointerPosition()).button;
+
+    std::vector<RectTransform*> rects;
+    for (RectTransform* r : world.findComponents<RectTransform>())
+        if (r->isActiveAndEnabled() && r->drawOrder() >= 0 && r->canvas()) rects.push_back(r);
+    std::sort(rects.begin(), rects.end(), [](auto* a, auto* b) { return a->drawOrder() < b->drawOrder(); });
+
+    for (RectTransform* rt : rects) {
+        SceneObject& o = rt->object();
+        const PaintRect r = toPaint(rt->screenRect());
+        const float scale = rt->canvas()->scaleFactor();
+        const Button* button = o.getComponentInParent<Button>();
+        const bool pressed = button && button == held && button->canPress();
+        const Button* own = o.getComponent<Button>();
+        const auto* image = o.getComponent<Image>();
+        if (image && image->isActiveAndEnabled()) {
+            const std::string path = image->sprite ? image->sprite->path : std::string();
+            Colour c = shade(image->colour, pressed);
+            if (image->type == ImageType::Filled) {
+                const float f = image->fillAmount();
+                painter.image({r.min, {r.min.x + (r.max.x - r.min.x) * f, r.max.y}}, path, c, {0, 0, f, 1});
+            } else {
+                painter.image(r, path, c);
+            }
+        } else if (own && own->isActiveAndEnabled()) {
+            painter.rect(r, shade(kButtonFace, pressed));  // a button without an image still shows
+        }
+        if (const auto* s = o.getComponent<Slider>(); s && s->isActiveAndEnabled()) paintSlider(painter, r, *s, scale);
+        if (const auto* t = o.getComponent<Text>(); t && t->isActiveAndEnabled() && !t->text.empty()) {
+            const float px = static_cast<float>(t->fontSize) * scale;
+            painter.text(verticalBox(r, t->alignment, px * 1.2f), t->text, px, t->colour, horizontal(t->alignment));
+        }
+        if (const auto* stick = o.getComponent<TouchStick>(); stick && stick->isActiveAndEnabled()) {
+            const Vec2 c = (r.min + r.max) * 0.5f;
+            const float radius = std::min(r.max.x - r.min.x, r.max.y - r.min.y) * 0.5f;
+            painter.ring(c, radius, std::max(2.f, radius * 0.06f), {1, 1, 1, 0.6f});
+            const Vec2 knob = c + Vec2(stick->value().x, -stick->value().y) * radius;
+            const float k = radius * 0.35f;
+            painter.rect({knob - Vec2(k), knob + Vec2(k)}, {1, 1, 1, 0.5f});
+        }
+        if (const auto* tb = o.getComponent<TouchButton>(); tb && tb->isActiveAndEnabled()) {
+            const Vec2 c = (r.min + r.max) * 0.5f;
+            const float radius = std::min(r.max.x - r.min.x, r.max.y - r.min.y) * 0.5f;
+            painter.ring(c, radius, tb->held() ? radius : std::max(2.f, radius * 0.08f), {1, 1, 1, tb->held() ? 0.5f : 0.7f});
+            painter.text(r, tb->button, radius * 0.5f, {1, 1, 1, 0.9f});
+        }
+    }
+
+    for (ScopeOverlay* s : world.findComponents<ScopeOverlay>()) {
+        if (!s->isActiveAndEnabled()) continue;
+        const Vec2 screen(static_cast<float>(painter.width()), static_cast<float>(painter.height()));
+        const Vec2 c = screen * 0.5f;
+        const float radius = std::clamp(s->radius, 0.01f, 1.f) * screen.y;
+        const float outer = glm::length(screen);
+        painter.ring(c, outer, outer - radius, s->colour, 96);
+        const float w = std::max(2.f, std::round(s->crosshairWidth * screen.y / 720.f));  // thinner lines vanish
+        painter.rect({{c.x - radius, c.y - w * 0.5f}, {c.x + radius, c.y + w * 0.5f}}, s->crosshairColour);
+        painter.rect({{c.x - w * 0.5f, c.y - radius}, {c.x + w * 0.5f, c.y + radius}}, s->crosshairColour);
+    }
+}
+
+}  // namespace quorvel

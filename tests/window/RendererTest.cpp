@@ -1,0 +1,320 @@
+// The GL renderer draws what a RenderList says: checked on the pixels.
+#include <fstream>
+
+#include "window/GlFixture.h"
+#include "platform/gfx/gl/Bitmap.h"
+#include "platform/gfx/gl/RenderSystem.h"
+#include "platform/gfx/gl/UiPainter.h"
+#include "support/TestWorld.h"
+
+namespace quorvel::test {
+namespace {
+
+const MeshData kCube = cubeMesh();
+const MeshData kQuad = quadMesh();
+
+bool near(Rgb p, Rgb want, int tolerance = 12) {
+    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
+           std::abs(p.b - want.b) <= tolerance;
+}
+::testing::AssertionResult looksLike(Rgb p, Rgb want, int tolerance = 12) {
+    if (near(p, want, tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << p.r << "," << p.g << "," << p.b << " wanted " << want.r
+                                         << "," << want.g << "," << want.b;
+}
+
+int countPixels(const std::vector<unsigned char>& rgba, Rgb want, int tolerance = 40) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+        if (near({rgba[i], rgba[i + 1], rgba[i + 2]}, want, tolerance)) ++n;
+    return n;
+}
+
+using RendererTest = GlTest;
+
+TEST_F(RendererTest, LitCubeInFrontOfTheBackground) {
+    RenderList list = basicList();
+    list.cameras[0].background = {0, 0, 1, 1};
+    addItem(list, addMesh(list, kCube), addMaterial(list, {1, 0, 0, 1}), {0, 0, 0});
+    const RenderStats stats = draw(list);
+    EXPECT_TRUE(looksLike(pixel(kWidth / 2, kHeight / 2), {255, 0, 0}));  // its face looks at the sun
+    EXPECT_TRUE(looksLike(pixel(5, 5), {0, 0, 255}));
+    EXPECT_EQ(stats.drawCalls, 1);
+    EXPECT_EQ(stats.instances, 1);
+}
+
+TEST_F(RendererTest, LightKindsAmbientAndDistance) {
+    struct Case {
+        const char* what;
+        DrawLight light;
+        Colour ambient;
+        Rgb want;
+    };
+    DrawLight dimSun;
+    dimSun.intensity = 0.5f;
+    DrawLight point;
+    point.kind = DrawLightKind::Point;
+    point.position = {0, 0, -2};  // 1.5 m in front of the lit face
+    point.range = 3;
+    DrawLight farPoint = point;
+    farPoint.range = 1;  // does not reach the face
+    DrawLight spot;
+    spot.kind = DrawLightKind::Spot;
+    spot.position = {0, 0, -3};
+    spot.range = 100;
+    spot.spotAngle = 60;
+    DrawLight spotAway = spot;
+    spotAway.direction = {0, 1, 0};
+    DrawLight sunBehind;
+    sunBehind.direction = {0, 0, -1};
+    const Case cases[] = {
+        {"half sun", dimSun, {0, 0, 0, 1}, {128, 128, 128}},
+        {"sun from behind, ambient only", sunBehind, {0.25f, 0.25f, 0.25f, 1}, {64, 64, 64}},
+        {"point in range", point, {0, 0, 0, 1}, {143, 143, 143}},  // (1 - 1.5²/3²)² = 0.5625
+        {"point out of range", farPoint, {0, 0, 0, 1}, {0, 0, 0}},
+        {"spot at it", spot, {0, 0, 0, 1}, {255, 255, 255}},
+        {"spot away", spotAway, {0, 0, 0, 1}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        RenderList list = basicList();
+        list.lights = {c.light};
+        list.environment.ambient = c.ambient;
+        addItem(list, addMesh(list, kCube), addMaterial(list, {1, 1, 1, 1}), {0, 0, 0});
+        draw(list);
+        EXPECT_TRUE(looksLike(pixel(kWidth / 2, kHeight / 2), c.want, 16)) << c.what;
+    }
+}
+
+TEST_F(RendererTest, FogTurnsFarObjectsIntoFogColour) {
+    for (bool fog : {false, true}) {
+        RenderList list = basicList();
+        list.environment.fog = fog;
+        list.environment.fogStart = 2;
+        list.environment.fogEnd = 10;
+        list.environment.fogColour = {0, 1, 0, 1};
+        addItem(list, addMesh(list, kCube), addMaterial(list, {1, 0, 0, 1}), {0, 0, 20}, Vec3(6));
+        draw(list);
+        EXPECT_TRUE(looksLike(pixel(kWidth / 2, kHeight / 2), fog ? Rgb{0, 255, 0} : Rgb{255, 0, 0})) << fog;
+    }
+}
+
+TEST_F(RendererTest, TransparentDrawsAfterOpaqueAndBlends) {
+    RenderList list = basicList();
+    const auto quad = addMesh(list, kQuad);
+    // Listed first, yet drawn after the opaque quad behind it.
+    addItem(list, quad, addMaterial(list, {1, 0, 0, 0.5f}), {0, 0, -1}, Vec3(4));
+    addItem(list, quad, addMaterial(list, {0, 0, 1, 1}), {0, 0, 1}, Vec3(4));
+    draw(list);
+    EXPECT_TRUE(looksLike(pixel(kWidth / 2, kHeight / 2), {128, 0, 128}, 16));
+}
+
+TEST_F(RendererTest, CullingAndBatchingCountDrawCalls) {
+    RenderList list = basicList();
+    const auto cube = addMesh(list, kCube);
+    const auto quad = addMesh(list, kQuad);
+    const auto red = addMaterial(list, {1, 0, 0, 1});
+    const auto green = addMaterial(list, {0, 1, 0, 1});
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 at(static_cast<float>(i % 8) - 3.5f, static_cast<float>(i / 8) - 2.f, 10);
+        addItem(list, i % 2 ? cube : quad, i % 4 < 2 ? red : green, at, Vec3(0.5f));
+        addItem(list, cube, red, at - Vec3(0, 0, 30));  // behind the camera
+    }
+    struct Case {
+        bool batching;
+        int drawCalls;
+    };
+    for (Case c : {Case{true, 4}, Case{false, 40}}) {
+        renderer_->setBatching(c.batching);
+        const RenderStats stats = draw(list);
+        EXPECT_EQ(stats.drawCalls, c.drawCalls) << c.batching;  // 2 materials x 2 meshes when batched
+        EXPECT_EQ(stats.instances, 40);
+        EXPECT_EQ(stats.culled, 40);
+        if (c.batching) {
+            EXPECT_GT(countPixels(pixels(), {255, 0, 0}), 0);
+        }
+    }
+}
+
+TEST_F(RendererTest, BatchedAndUnbatchedPicturesMatch) {
+    RenderList list = basicList();
+    const auto cube = addMesh(list, kCube);
+    const auto mats = std::array{addMaterial(list, {1, 0, 0, 1}), addMaterial(list, {0, 1, 0, 1}),
+                                 addMaterial(list, {1, 1, 0, 0.5f})};
+    for (int i = 0; i < 30; ++i)
+        addItem(list, cube, mats[static_cast<std::size_t>(i % 3)],
+                {static_cast<float>(i % 6) - 2.5f, static_cast<float>(i / 6) - 2.f, 8 + static_cast<float>(i % 4)},
+                Vec3(0.7f));
+    renderer_->setBatching(true);
+    draw(list);
+    const auto batched = pixels();
+    keepShot("batched");
+    renderer_->setBatching(false);
+    draw(list);
+    EXPECT_EQ(pixels(), batched);
+}
+
+TEST_F(RendererTest, ShadowOfTheMainDirectionalLight) {
+    RenderList list = basicList();
+    list.cameras[0].position = {0, 6, -6};
+    list.cameras[0].rotation = quatFromEuler({45, 0, 0});
+    list.lights[0].direction = {0, -1, 0};
+    list.lights[0].shadows = true;
+    list.environment.ambient = {0.2f, 0.2f, 0.2f, 1};
+    const auto cube = addMesh(list, kCube);
+    const auto white = addMaterial(list, {1, 1, 1, 1});
+    addItem(list, cube, white, {0, -0.5f, 0}, {20, 1, 20});  // ground, top at y = 0
+    addItem(list, cube, white, {0, 2, 0}, {2, 0.2f, 2});     // a slab hovering over the origin
+    // The ground right under the slab, seen past its edge, and the ground well beside it.
+    draw(list);
+    keepShot("shadow");
+    const auto withShadow = pixels();
+    list.lights[0].shadows = false;
+    draw(list);
+    const auto without = pixels();
+    const int darkWith = countPixels(withShadow, {51, 51, 51}, 8);
+    const int darkWithout = countPixels(without, {51, 51, 51}, 8);
+    EXPECT_GT(darkWith, darkWithout + 200) << darkWith << " vs " << darkWithout;
+    EXPECT_GT(countPixels(withShadow, {255, 255, 255}, 8), 1000);  // lit ground stays lit
+}
+
+TEST_F(RendererTest, FieldOfViewZoomsAndViewportsSplitTheScreen) {
+    RenderList list = basicList();
+    addItem(list, addMesh(list, kCube), addMaterial(list, {1, 0, 0, 1}), {0, 0, 0});
+    list.cameras[0].fieldOfView = 60;
+    draw(list);
+    const int wide = countPixels(pixels(), {255, 0, 0});
+    list.cameras[0].fieldOfView = 20;
+    draw(list);
+    const int zoomed = countPixels(pixels(), {255, 0, 0});
+    EXPECT_GT(zoomed, wide * 5);  // about (tan 30° / tan 10°)² = 9.7 times the area
+
+    DrawCamera right = list.cameras[0];
+    right.viewport = {0.5f, 0, 0.5f, 1};
+    right.background = {0, 1, 0, 1};
+    right.depth = 1;
+    list.cameras[0].background = {0, 0, 1, 1};
+    list.cameras.insert(list.cameras.begin(), right);  // depth, not list order, decides
+    draw(list);
+    EXPECT_TRUE(looksLike(pixel(5, 5), {0, 0, 255}));
+    EXPECT_TRUE(looksLike(pixel(kWidth - 5, 5), {0, 255, 0}));
+}
+
+TEST_F(RendererTest, TextureOffsetShiftsTheImage) {
+    TempDir dir;
+    const std::string path = dir.file("halves.png");
+    // Left half red, right half green.
+    std::vector<unsigned char> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
+    std::string error;
+    ASSERT_TRUE(writePng(path, 2, 2, rgba, error)) << error;
+    for (float offset : {0.f, 0.5f}) {
+        RenderList list = basicList();
+        const auto mat = addMaterial(list, {1, 1, 1, 1}, "Unlit");
+        list.materials[mat].texturePath = path;
+        list.materials[mat].textureOffset = {offset, 0};
+        addItem(list, addMesh(list, kQuad), mat, {0, 0, 0}, Vec3(2));
+        draw(list);
+        // The quad spans the middle of the screen; sample a quarter in from each of its edges.
+        const Rgb left = pixel(kWidth / 2 - 16, kHeight / 2), rightPx = pixel(kWidth / 2 + 16, kHeight / 2);
+        EXPECT_TRUE(looksLike(left, offset == 0 ? Rgb{255, 0, 0} : Rgb{0, 255, 0}, 40)) << offset;
+        EXPECT_TRUE(looksLike(rightPx, offset == 0 ? Rgb{0, 255, 0} : Rgb{255, 0, 0}, 40)) << offset;
+    }
+}
+
+TEST_F(RendererTest, BrokenInputsGiveOneLineAndAFallback) {
+    LogCapture log;
+    RenderList list = basicList();
+    const auto quad = addMesh(list, kQuad);
+    const auto missingTex = addMaterial(list, {1, 1, 1, 1}, "Unlit");
+    list.materials[missingTex].texturePath = "/no/such/texture.png";
+    addItem(list, quad, missingTex, {-1, 0, 0});
+    addItem(list, quad, addMaterial(list, {1, 1, 1, 1}, "NoSuchShader"), {1, 0, 0});
+    for (int i = 0; i < 3; ++i) draw(list);
+    EXPECT_EQ(log.linesStartingWith("error: renderer: /no/such/texture.png").size(), 1u) << log.joined();
+    EXPECT_EQ(log.linesStartingWith("error: renderer: shader 'NoSuchShader'").size(), 1u) << log.joined();
+    EXPECT_TRUE(looksLike(pixel(kWidth / 2 - 35, kHeight / 2), {255, 255, 255}));  // white stands in
+    EXPECT_TRUE(looksLike(pixel(kWidth / 2 + 35, kHeight / 2), {255, 255, 255}));  // drawn with Standard
+
+    // A minimised window and a mesh with an index past its vertices.
+    EXPECT_EQ(renderer_->draw(list, 0, 0).drawCalls, 0);
+    MeshData bad = kQuad;
+    bad.indices.push_back(99);
+    bad.indices.push_back(0);
+    bad.indices.push_back(1);
+    RenderList broken = basicList();
+    addItem(broken, addMesh(broken, bad), addMaterial(broken, {1, 1, 1, 1}), {0, 0, 0});
+    log.clear();
+    EXPECT_EQ(draw(broken).drawCalls, 0);
+    EXPECT_TRUE(log.contains("outside its 4 vertices")) << log.joined();
+}
+
+TEST_F(RendererTest, AMissingFontGivesOneLinePerSizeAndNoText) {
+    LogCapture log;
+    UiPainter painter;
+    std::string error;
+    ASSERT_TRUE(painter.init(builtinShaderDir(), error)) << error;
+    painter.setFontPath("/no/such/font.ttf");
+    for (int frame = 0; frame < 3; ++frame) {
+        painter.begin(kWidth, kHeight);
+        painter.text({{0, 0}, {kWidth, kHeight}}, "Play", 20, {1, 1, 1, 1});
+        painter.text({{0, 0}, {kWidth, kHeight}}, "Quit", 30, {1, 1, 1, 1});
+        EXPECT_EQ(painter.end(), 0);
+    }
+    EXPECT_EQ(log.linesStartingWith("error: ui: /no/such/font.ttf").size(), 2u) << log.joined();
+}
+
+TEST_F(RendererTest, MaterialParametersReachTheShaderByName) {
+    TempDir dir;
+    // The built-in shaders plus one that shows two named parameters.
+    for (const char* name : {"Standard", "Shadow", "Particle"})
+        for (const char* ext : {".vert", ".frag"}) {
+            std::ifstream in(builtinShaderDir() + "/" + name + ext);
+            std::ofstream(dir.file(std::string(name) + ext)) << in.rdbuf();
+        }
+    std::ofstream(dir.file("Tint.vert")) << "#version 330 core\nlayout(location = 0) in vec3 aPosition;\n"
+                                            "layout(location = 3) in mat4 aModel;\nuniform mat4 uViewProj;\n"
+                                            "void main() { gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0)); }\n";
+    std::ofstream(dir.file("Tint.frag")) << "#version 330 core\nprecision highp float;\nuniform vec4 _Tint;\n"
+                                            "uniform float _Bright;\nout vec4 o;\n"
+                                            "void main() { o = vec4(_Tint.rgb * _Bright, 1.0); }\n";
+    std::ofstream(dir.file("Broken.vert")) << "#version 330 core\nvoid main() { nonsense; }\n";
+    std::ofstream(dir.file("Broken.frag")) << "#version 330 core\nvoid main() {}\n";
+    GlRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.init(dir.path().string(), error)) << error;
+
+    RenderList list = basicList();
+    const auto quad = addMesh(list, kQuad);
+    const auto a = addMaterial(list, {1, 1, 1, 1}, "Tint");
+    list.materials[a].vectors = {{"_Tint", {0, 1, 0, 1}}};
+    list.materials[a].floats = {{"_Bright", 1}};
+    const auto b = addMaterial(list, {1, 1, 1, 1}, "Tint");
+    list.materials[b].vectors = {{"_Tint", {1, 0, 1, 1}}};  // no _Bright: it reads 0, not a's 1
+    addItem(list, quad, a, {-1, 0, 0});
+    addItem(list, quad, b, {1, 0, 0});
+    LogCapture log;
+    addItem(list, quad, addMaterial(list, {0, 0, 1, 1}, "Broken"), {0, 1.2f, 0});
+    renderer.draw(list, kWidth, kHeight);
+    EXPECT_TRUE(looksLike(pixel(kWidth / 2 - 35, kHeight / 2), {0, 255, 0}));
+    EXPECT_TRUE(looksLike(pixel(kWidth / 2 + 35, kHeight / 2), {0, 0, 0}));
+    EXPECT_TRUE(log.contains("error: renderer: shader 'Broken'")) << log.joined();
+    EXPECT_TRUE(log.contains("vertex shader does not compile")) << log.joined();
+    EXPECT_TRUE(looksLike(pixel(kWidth / 2, kHeight / 2 - 48), {0, 0, 255}));  // drawn with Standard instead
+}
+
+TEST_F(RendererTest, ParticlesAreCameraFacingQuads) {
+    RenderList list = basicList();
+    const auto mat = addMaterial(list, {1, 1, 0, 1});
+    // Seen from the side the quads still face the camera.
+    list.cameras[0].position = {-5, 0, 0};
+    list.cameras[0].rotation = quatFromEuler({0, 90, 0});
+    for (float z : {-1.f, 1.f}) list.particles.push_back({{0, 0, z}, 1.f, {1, 1, 1, 1}, mat});
+    const RenderStats stats = draw(list);
+    keepShot("particles");
+    EXPECT_EQ(stats.particles, 2);
+    EXPECT_EQ(stats.drawCalls, 1);
+    const int yellow = countPixels(pixels(), {255, 255, 0});
+    EXPECT_GT(yellow, 2 * 300);  // two discs of about 16 px radius at this distance
+}
+
+}  // namespace
+}  // namespace quorvel::test

@@ -1,0 +1,60 @@
+#!/bin/sh
+# The game binary in window mode: screenshots, exit codes, no display, no GL 3.3.
+# Starts its own virtual X server for the window cases.
+set -u
+BIN="$1"
+HERE=$(dirname "$0")
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+fail=0
+export SDL_AUDIODRIVER=dummy
+unset WAYLAND_DISPLAY || true
+
+run() {  # run WANT_CODE DESCRIPTION COMMAND...
+    want="$1"; what="$2"; shift 2
+    "$@" >"$TMP/out" 2>"$TMP/err"
+    got=$?
+    if [ "$got" != "$want" ]; then echo "FAIL: $what: exit $got, wanted $want"; cat "$TMP/err"; fail=1; fi
+}
+png_size() {  # width and height from the IHDR chunk
+    python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"
+}
+
+# No display: one line, then the headless demo, exit 0.
+run 0 "no display" env -u DISPLAY "$BIN" --frames 5 --prefs "$TMP/p.sqlite"
+[ "$(grep -c '^warning: window: no display' "$TMP/err")" = 1 ] || { echo "FAIL: no-display line"; cat "$TMP/err"; fail=1; }
+
+# A screenshot of frame 3 at the window's size, and the store committed at the end.
+run 0 "screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --screenshot "$TMP/shot.png" --at-frame 3 \
+    --prefs "$TMP/p.sqlite" --set-pref Coins=12 --dump-prefs
+[ "$(png_size "$TMP/shot.png" 2>/dev/null)" = "1280x720" ] || { echo "FAIL: screenshot size"; fail=1; }
+grep -q '^Coins=12$' "$TMP/out" || { echo "FAIL: prefs after a window run"; cat "$TMP/out"; fail=1; }
+
+# A window run that ends by --frames, and a screenshot that cannot be written.
+run 0 "frames in a window" "$HERE/run_under_xvfb.sh" "$BIN" --frames 10 --prefs "$TMP/p.sqlite"
+run 1 "unwritable screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --screenshot "$TMP/no/such/dir/x.png" \
+    --at-frame 2 --prefs "$TMP/p.sqlite"
+grep -q '^error: screenshot: ' "$TMP/err" || { echo "FAIL: screenshot error line"; cat "$TMP/err"; fail=1; }
+
+# The run ends before the screenshot's frame: an error, not a silent success.
+run 1 "screenshot frame never reached" "$HERE/run_under_xvfb.sh" "$BIN" --frames 3 --screenshot "$TMP/late.png" \
+    --at-frame 10 --prefs "$TMP/p.sqlite"
+grep -q '^error: screenshot: the run ended at frame 3 before frame 10' "$TMP/err" || { echo "FAIL: late screenshot"; cat "$TMP/err"; fail=1; }
+
+# A scene file drawn through the binary: the title band with its text, the red target on the
+# green ground under the sky, each where it must be.
+mkdir -p "$TMP/assets"
+cp -r "$HERE/../../assets/." "$TMP/assets/"
+cp -r "$HERE/fixture/." "$TMP/assets/"
+run 0 "scene screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --assets "$TMP/assets" --scene WindowCheck \
+    --screenshot "$TMP/scene.png" --at-frame 3 --prefs "$TMP/p.sqlite"
+python3 "$HERE/png_regions.py" "$TMP/scene.png" distinct 4 \
+    "0 15 1280 105 0 0 153 10 0.6" "380 25 900 95 255 255 0 40 0.08" \
+    "560 280 720 440 212 0 0 30 0.95" "0 620 1280 720 51 146 51 30 0.95" "0 150 300 300 135 178 224 12 0.95" \
+    || { echo "FAIL: scene screenshot regions"; fail=1; }
+
+# A driver that cannot give GL 3.3: one clear line, exit 1.
+run 1 "no GL 3.3" env MESA_GL_VERSION_OVERRIDE=3.0 "$HERE/run_under_xvfb.sh" "$BIN" --frames 3 --prefs "$TMP/p.sqlite"
+grep -q '^error: window: no OpenGL 3.3 core context' "$TMP/err" || { echo "FAIL: no-GL line"; cat "$TMP/err"; fail=1; }
+
+exit $fail
