@@ -2,6 +2,8 @@
 
 #include "ads/AdsFixture.h"
 #include "ads/chacheCalls.h"
+#include "platform/gfx/Camera.h"
+#include "platform/physics/BoxCollider.h"
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -159,6 +161,21 @@ TEST_F(CallingAdsTest, TapOnAVideoObjectStartsTheRewardedAdAndRemovesTheDialogue
     t.step(services().settings().showFrames + 5);
     t.log().clear();
     o->getComponent<Video>()->onTap();
+    EXPECT_EQ(t.log().lines(), (std::vector<std::string>{"True", " RewardedAds Loaded"}));
+}
+
+TEST_F(CallingAdsTest, ThePlayersTapOnTheVideoObjectReachesIt) {
+    SceneObject* cam = t.create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();
+    SceneObject* o = t.create("VideoButton");
+    o->setPosition(Vec3(0, 0, 10));
+    o->addComponent<BoxCollider>()->size = Vec3(2);
+    o->addComponent<Video>()->VideoNetGameId = "test-game";
+    t.step(services().settings().videoLatencyFrames + 2);
+    t.log().clear();
+    t.input().feedPointer("down", Vec2(640, 360));
+    t.step();
     EXPECT_EQ(t.log().lines(), (std::vector<std::string>{"True", " RewardedAds Loaded"}));
 }
 

@@ -89,7 +89,17 @@ TEST_F(InterstitialListenersTest, DisplayHidesTheBannerAndCloseBringsOneBackAtTh
     EXPECT_NE(liveBanners()[0].handle, live[0].handle);
 }
 
-TEST_F(InterstitialListenersTest, AShownInterstitialRunsTheWholeCycle) {
+struct CycleCase {
+    const char* name;
+    AdAction action;
+    const char* endLine;
+    bool bannerBack;
+};
+
+class DisplayCycle : public InterstitialListenersTest, public ::testing::WithParamInterface<CycleCase> {};
+
+TEST_P(DisplayCycle, AShownInterstitialHidesTheBannerAndCloseOrClickBringsItBack) {
+    services().settings().interstitialNetAction = GetParam().action;
     BannerNetController* c = bannerAds();
     listener();
     CallingAds* ads = facade();
@@ -103,10 +113,20 @@ TEST_F(InterstitialListenersTest, AShownInterstitialRunsTheWholeCycle) {
     EXPECT_EQ(count("[InterstitialNet] didDisplayInterstitial: Default"), 1u);
     EXPECT_TRUE(liveBanners().empty());
     t.step(services().settings().showFrames + 5);
-    EXPECT_EQ(count("[InterstitialNet] didCloseInterstitial: Default"), 1u);
-    ASSERT_EQ(liveBanners().size(), 1u);
-    EXPECT_EQ(liveBanners()[0].position, BannerPosition::BottomCenter);
+    EXPECT_EQ(count(GetParam().endLine), 1u) << t.log().joined();
+    EXPECT_EQ(count("[InterstitialNet] didDismissInterstitial: Default"), 1u);
+    ASSERT_EQ(liveBanners().size(), GetParam().bannerBack ? 1u : 0u);
+    if (GetParam().bannerBack) {
+        EXPECT_EQ(liveBanners()[0].position, BannerPosition::BottomCenter);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DisplayCycle,
+                         ::testing::Values(CycleCase{"Close", AdAction::Close, "[InterstitialNet] didCloseInterstitial: Default", true},
+                                           CycleCase{"Click", AdAction::Click, "[InterstitialNet] didClickInterstitial: Default", true},
+                                           CycleCase{"Dismiss", AdAction::Dismiss, "[InterstitialNet] didDismissInterstitial: Default",
+                                                     false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InterstitialListenersTest, WithoutBannerAdsTheLineIsStillWritten) {
     listener();

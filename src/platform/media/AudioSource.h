@@ -66,9 +66,7 @@ private:
         if (playOnAwake && clip) play();
     }
     void onDisable() override { stop(); }
-public:  // the frame loop reads which per-frame hooks a type overrides
     void onAfterFrame() override { advance(time().delta); }
-private:
     void traceStart(const AudioClip& c, const char* how) const;
 
     bool playing_ = false;

@@ -70,9 +70,7 @@ private:
     void onEnable() override {
         if (playOnAwake && !started_) play();
     }
-public:  // the frame loop reads which per-frame hooks a type overrides
     void onAfterFrame() override { simulate(time().delta); }
-private:
     float rand01();
 
     std::vector<Vec3> pos_, vel_;
