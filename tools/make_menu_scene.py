@@ -60,7 +60,7 @@ def stretch(lo=(0, 0), hi=(1, 1)):
 
 
 def text(name, value, anchor=(0.5, 0.5), size=(600, 60), at=(0, 0), font=30, colour=WHITE, **extra):
-    return obj(name, components=[rect(anchor, size, at), {"type": "Text", "text": value, "fontSize": font,
+    return obj(name, components=[rect(anchor, size, at), {"type": "Text", "text": value, "fontSize": font, "alignment": "MiddleCenter",
                                                           "colour": colour, "raycastTarget": False}], **extra)
 
 
@@ -150,7 +150,7 @@ def shop_panel():
         button("Right", "#shopScript", "RightFun", ">", at=(540, 0), size=(110, 130), font=56, id="right"),
         button("Next", "#shopScript", "NextBtnFun", "Select", at=(440, -290), size=(240, 84), id="shopNext"),
         button("Back", "#shopScript", "BackButtonFun", "Back", at=(-480, -290), size=(200, 84), id="shopBack"),
-        button("Buy", "#shopScript", "NextBtnFun", "Buy", at=(0, -220), size=(220, 84), id="buy", active=False),
+        button("Buy", "#shopScript", "NextBtnFun", "Buy", at=(0, -110), size=(220, 84), id="buy", active=False),
         button("Reward", "#shopScript", "GiveReward", "+500 coins", at=(140, -290), size=(260, 84), id="reward"),
         dialog("UnlockDialog", "unlockDialog", "Buy this loadout?", [
             button("Yes", "#shopScript", "UnlockYesFun", "Yes", at=(-140, -70), size=(200, 80)),
