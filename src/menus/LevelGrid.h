@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/ui/Button.h"
 #include "progress/SavedProgress.h"
 
@@ -19,6 +20,8 @@ int openGridCount(SavedProgress& progress, GridMode mode);
 int addGridLevel(SavedProgress& progress, GridMode mode);
 // Hides the lock icon (child 0) of the first `num` buttons, at most all of them.
 void hideLockIcons(const std::vector<Ref<Button>>& buttons, int num, std::string_view who);
+// Data check: a grid may not offer more levels than the level scene's per-level lists hold.
+void checkGridAgainstLevelScene(std::size_t buttons, const char* scene, CheckContext& ctx);
 // One warning line for a press that arrives while the grid is leaving.
 void reportIgnoredWhileLeaving(std::string_view who);
 

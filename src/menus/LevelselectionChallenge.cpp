@@ -41,6 +41,7 @@ void LevelselectionChallenge::describe(TypeBuilder<LevelselectionChallenge>& t) 
     t.check([](const C& g, CheckContext& ctx) {
         if (g.levelButton.empty()) ctx.error("LevelselectionChallenge.levelButton is empty");
         if (!g.lockDialog || !g.loading || !g.slide) ctx.error("LevelselectionChallenge: lockDialog, loading and slide must be set");
+        checkGridAgainstLevelScene(g.levelButton.size(), "GamePlayChallenge", ctx);
         if (!g.getComponent<AudioSource>()) ctx.error("LevelselectionChallenge needs an AudioSource on its own object");
     });
 }

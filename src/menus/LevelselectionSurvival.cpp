@@ -38,6 +38,7 @@ void LevelselectionSurvival::describe(TypeBuilder<LevelselectionSurvival>& t) {
     t.check([](const C& g, CheckContext& ctx) {
         if (g.levelButton.empty()) ctx.error("LevelselectionSurvival.levelButton is empty");
         if (!g.lockDialog || !g.loading || !g.slide) ctx.error("LevelselectionSurvival: lockDialog, loading and slide must be set");
+        checkGridAgainstLevelScene(g.levelButton.size(), "GamePlaySurvival", ctx);
         if (!g.getComponent<AudioSource>()) ctx.error("LevelselectionSurvival needs an AudioSource on its own object");
     });
 }

@@ -3,6 +3,7 @@
 # presses: log lines, prefs at exit, the state dump and the trace.
 set -u
 BIN="$1"
+ASSETS="$2"
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 fail=0
@@ -131,5 +132,34 @@ traced social "share .*Share Via"
 # The texture ring: element 1 from 66 s after the menu's first frame (4.5 s of splash and load first).
 run ring 150 ring --dt 0.5 --dump-state
 grep -q '"tex:Ring2"' "$TMP/ring.out" || { echo "FAIL: ring: Ring2 not on show at 75 s"; fail=1; }
+
+# Data checks: a grid longer than the level lists, a short shop list, a price of 0,
+# a ring of seven textures and a store address the link rule refuses.
+cp -r "$ASSETS" "$TMP/bad"
+python3 - "$TMP/bad" <<'PY'
+import json, sys
+root = sys.argv[1]
+p = root + "/scenes/MainMenu.json"
+d = json.load(open(p))
+def walk(objs):
+    for o in objs:
+        for c in o.get("components", []):
+            if c["type"] == "LevelselectionChallenge": c["levelButton"].append(c["levelButton"][0])
+            if c["type"] == "VehicleSelection": c["Vehicle5Price"] = 0; c["Car_Names"] = c["Car_Names"][:10]
+            if c["type"] == "TextureManager": c["textures"] = c["textures"][:7]
+        walk(o.get("children", []))
+walk(d["objects"])
+json.dump(d, open(p, "w"))
+g = json.load(open(root + "/config/game.json"))
+g["store"]["siblingPage"] = "file:///etc/passwd"
+json.dump(g, open(root + "/config/game.json", "w"))
+PY
+"$BIN" --check --assets "$TMP/bad" >"$TMP/check.out" 2>&1
+[ $? = 1 ] || { echo "FAIL: check: bad data not reported with exit 1"; fail=1; }
+for what in "21 level buttons but level scene GamePlayChallenge has lists for 20 levels" \
+    "Vehicle5Price must be at least 1, not 0" "Car_Names (10)" "holds 7 textures; the ring needs 8" \
+    "refused by the link rule: file:///etc/passwd"; do
+    grep -qF -- "$what" "$TMP/check.out" || { echo "FAIL: check: no error '$what'"; cat "$TMP/check.out"; fail=1; }
+done
 
 exit $fail
