@@ -31,19 +31,8 @@ void LevelselectionChallenge::describe(TypeBuilder<LevelselectionChallenge>& t) 
         .field("ModeSelectionPanel", &C::ModeSelectionPanel)
         .field("ModeSelectionScript", &C::ModeSelectionScript)
         .field("slide", &C::slide);
-    t.op("LoadLevel", &C::LoadLevel)
-        .op("nextButtonFunction", &C::nextButtonFunction)
-        .op("OkButtonClick", &C::OkButtonClick)
-        .op("BackButton", &C::BackButton)
-        .op("unlocklevelbutton", &C::unlocklevelbutton)
-        .op("Wait", &C::Wait)
-        .op("WaitforBack", &C::WaitforBack);
-    t.check([](const C& g, CheckContext& ctx) {
-        if (g.levelButton.empty()) ctx.error("LevelselectionChallenge.levelButton is empty");
-        if (!g.lockDialog || !g.loading || !g.slide) ctx.error("LevelselectionChallenge: lockDialog, loading and slide must be set");
-        checkGridAgainstLevelScene(g.levelButton.size(), "GamePlayChallenge", ctx);
-        if (!g.getComponent<AudioSource>()) ctx.error("LevelselectionChallenge needs an AudioSource on its own object");
-    });
+    t.op("Wait", &C::Wait).op("WaitforBack", &C::WaitforBack);
+    describeGridCommon(t, "LevelselectionChallenge", "GamePlayChallenge");
 }
 
 void LevelselectionChallenge::onCreate() { platformKeepScreenOn(world()); }

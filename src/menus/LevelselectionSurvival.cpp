@@ -28,19 +28,8 @@ void LevelselectionSurvival::describe(TypeBuilder<LevelselectionSurvival>& t) {
         .field("mainMenuScript", &C::mainMenuScript)
         .field("mainMenuPanel", &C::mainMenuPanel)
         .field("slide", &C::slide);
-    t.op("LoadLevel", &C::LoadLevel)
-        .op("nextButtonFunction", &C::nextButtonFunction)
-        .op("OkButtonClick", &C::OkButtonClick)
-        .op("BackButton", &C::BackButton)
-        .op("unlocklevelbutton", &C::unlocklevelbutton)
-        .op("Wait", &C::Wait)
-        .op("WaitforBack", &C::WaitforBack);
-    t.check([](const C& g, CheckContext& ctx) {
-        if (g.levelButton.empty()) ctx.error("LevelselectionSurvival.levelButton is empty");
-        if (!g.lockDialog || !g.loading || !g.slide) ctx.error("LevelselectionSurvival: lockDialog, loading and slide must be set");
-        checkGridAgainstLevelScene(g.levelButton.size(), "GamePlaySurvival", ctx);
-        if (!g.getComponent<AudioSource>()) ctx.error("LevelselectionSurvival needs an AudioSource on its own object");
-    });
+    t.op("Wait", &C::Wait).op("WaitforBack", &C::WaitforBack);
+    describeGridCommon(t, "LevelselectionSurvival", "GamePlaySurvival");
 }
 
 void LevelselectionSurvival::onCreate() { platformKeepScreenOn(world()); }
