@@ -4,6 +4,7 @@
 
 #include "platform/core/PrefStoreBase.h"
 #include "platform/core/World.h"
+#include "platform/scene/SceneManager.h"
 
 namespace quorvel {
 
@@ -23,6 +24,8 @@ void applySetPrefs(const Options& options, PrefStoreBase& store) {
 int runHeadless(const Options& options, World& world) {
     // Without --frames a headless run lasts until the game quits.
     const std::int64_t limit = options.frames.value_or(-1);
+    // A fixed-step run waits for each scene file's parse, so loads take the same frames on any machine.
+    SceneManager::of(world).setWaitForParse(true);
     for (std::int64_t n = 0; limit < 0 || n < limit; ++n) {
         world.frame(options.dt);
         if (world.quitRequested()) return world.exitCode();
