@@ -130,11 +130,16 @@ def rect(anchor, size, at=(0, 0)):
 
 def ui_text(name, text, anchor=(0.5, 0.5), size=(400, 60), at=(0, 0), **extra):
     return obj(name, components=[rect(anchor, size, at), {"type": "Text", "text": text, "fontSize": 28,
-                                                          "raycastTarget": False}], **extra)
+                                                          "colour": TEXT, "raycastTarget": False}], **extra)
+
+
+TEXT = [0.95, 0.95, 0.9, 1]
+BUTTON = [0.12, 0.16, 0.22, 0.85]
+PANEL = [0.04, 0.06, 0.09, 0.88]
 
 
 def button(name, op, label, at=(0, 0), anchor=(0.5, 0.5), target="#game", size=(220, 70)):
-    return obj(name, components=[rect(anchor, size, at), {"type": "Image"},
+    return obj(name, components=[rect(anchor, size, at), {"type": "Image", "colour": BUTTON},
                                  {"type": "Button", "bindings": [{"target": target, "op": op}]}],
                children=[ui_text("Label", label, size=size)])
 
@@ -142,7 +147,7 @@ def button(name, op, label, at=(0, 0), anchor=(0.5, 0.5), target="#game", size=(
 def dialog(name, ident, title, buttons):
     return obj(name, id=ident, active=False, components=[
         {"type": "RectTransform", "anchorMin": [0.25, 0.2], "anchorMax": [0.75, 0.8], "sizeDelta": [0, 0]},
-        {"type": "Image", "raycastTarget": True}],
+        {"type": "Image", "colour": PANEL, "raycastTarget": True}],
         children=[ui_text("Title", title, at=(0, -140))] + buttons)
 
 
@@ -159,20 +164,22 @@ def make_scene(scene, challenge):
             obj("LookArea", components=[
                 {"type": "RectTransform", "anchorMin": [0.3, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                 {"type": "TouchLookArea", "sensitivity": 0.1}]),
-            obj("FireButton", components=[rect((1, 1), (150, 150), (-110, -110)), {"type": "Image"},
+            obj("FireButton", components=[rect((1, 1), (150, 150), (-110, -110)),
+                                          {"type": "Image", "colour": [0.75, 0.12, 0.08, 0.6]},
                                           {"type": "TouchButton", "button": "Mouse0"}]),
-            obj("AimButton", components=[rect((1, 1), (120, 120), (-280, -90)), {"type": "Image"},
+            obj("AimButton", components=[rect((1, 1), (120, 120), (-280, -90)),
+                                         {"type": "Image", "colour": [0.15, 0.3, 0.55, 0.6]},
                                          {"type": "TouchButton", "button": "Mouse1"}]),
             button("PauseButton", "pauseFunction", "II", at=(-60, 50), anchor=(1, 0), size=(80, 80)),
-            obj("ShootCursor", id="cursor", components=[rect((0.5, 0.5), (40, 40)),
-                                                        {"type": "Image", "raycastTarget": False}]),
+            obj("ShootCursor", id="cursor", components=[rect((0.5, 0.5), (8, 8)),
+                                                        {"type": "Image", "colour": [1, 1, 1, 0.7], "raycastTarget": False}]),
         ]),
         ui_text("Time", " ", anchor=(0.5, 0), at=(0, 40), id="timeText"),
         ui_text("AmmoText", "", anchor=(0, 1), at=(120, -40), id="ammoText"),
         ui_text("FruitText", "", anchor=(0, 0), at=(120, 40), id="fruitText"),
         ui_text("PlusOne", "+1", at=(0, -80), id="plusOne", active=False),
         dialog("GameComplete", "complete", "Level Complete", leave + [
-            obj("Next", id="next", components=[rect((0.5, 0.5), (220, 70), (0, 40)), {"type": "Image"},
+            obj("Next", id="next", components=[rect((0.5, 0.5), (220, 70), (0, 40)), {"type": "Image", "colour": BUTTON},
                                                {"type": "Button", "bindings": [{"target": "#game", "op": "Next"}]},
                                                {"type": "HideOnLastLevel"}],
                 children=[ui_text("Label", "Next", size=(220, 70))])]),
@@ -183,7 +190,7 @@ def make_scene(scene, challenge):
         dialog("PauseMenu", "pause", "Paused", leave + [button("Resume", "resumeFunction", "Resume", at=(0, 30))]),
         obj("Loading", id="loading", active=False, components=[
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-            {"type": "Image"}], children=[
+            {"type": "Image", "colour": PANEL}], children=[
             obj("Slider", id="slider", components=[rect((0.5, 0.5), (600, 30), (0, 200)),
                                                    {"type": "Slider", "minValue": 0, "maxValue": 1}])]),
     ] + objectives)
@@ -223,7 +230,10 @@ def make_scene(scene, challenge):
             obj("Scope", (0, 0.1, 0.05), rotation=[90, 0, 0], scale=[0.06, 0.15, 0.06],
                 components=[mesh("cylinder", "Metal")]),
             obj("CasingSpawn", (0.05, 0.05, 0.05), id="casingSpawn"),
-            obj("MuzzleFlash", (0, 0.03, 0.75), components=[{"type": "ParticleSystem"}]),
+            obj("MuzzleFlash", (0, 0.03, 0.75), components=[{
+                "type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.05,
+                "emissionRate": 0, "bursts": [{"time": 0, "count": 8}], "lifetime": 0.08, "startSpeed": 2,
+                "startSize": 0.04, "maxParticles": 32}]),
         ]),
     ])
     game = obj("GamePlay", id="game", components=[
@@ -267,7 +277,10 @@ def templates():
         "FallShard": obj("FallShard", tag="fall", scale=[0.25] * 3, components=[
             mesh("box", "Vase"), {"type": "Rigidbody", "mass": 0.5},
             {"type": "BoxCollider"}, {"type": "AddForce", "actionNo": 2}]),
-        "Burst": obj("Burst", components=[{"type": "ParticleSystem"}]),
+        "Burst": obj("Burst", components=[{
+            "type": "ParticleSystem", "looping": False, "duration": 0.3, "emissionRate": 0,
+            "bursts": [{"time": 0, "count": 24}], "lifetime": 0.5, "startSpeed": 2.5, "startSize": 0.06,
+            "gravity": 4, "maxParticles": 64}]),
         "Casing": obj("Casing", scale=[0.02, 0.05, 0.02], components=[
             mesh("cylinder", "Casing"), {"type": "Rigidbody", "mass": 0.01}, {"type": "CasingScript"}]),
     }
