@@ -189,7 +189,7 @@ def make_scene():
         button("RateNow", "#mainMenuScript", "RateUsNow", "Rate now", at=(-150, -70), size=(240, 80)),
         button("Later", "#rateLater", "Switch", "Later", at=(150, -70), size=(200, 80))])
     canvas = obj("Canvas", components=[{"type": "Canvas", "referenceResolution": [1280, 720],
-                                        "matchWidthOrHeight": 0.5}], children=[
+                                        "matchWidthOrHeight": 0}], children=[
         menu_panel, mode_panel, grid("Challenge"), grid("Survival"), shop_panel(), rate_dialog, exit_dialog,
         loading])
 

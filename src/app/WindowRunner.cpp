@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/core/Device.h"
@@ -34,9 +36,29 @@ struct Release {
 
 }  // namespace
 
+namespace {
+// QUORVEL_WINDOW_SIZE=WxH opens the window at that size (e.g. 720x1280 for a phone-shaped
+// portrait window); anything else keeps the default with one warning line.
+GlWindow::Settings windowSettings() {
+    GlWindow::Settings settings;
+    const char* size = std::getenv("QUORVEL_WINDOW_SIZE");
+    if (!size || !*size) return settings;
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(size, "%dx%d%c", &w, &h, &tail) == 2 && w >= 160 && h >= 160 && w <= 7680 && h <= 7680) {
+        settings.width = w;
+        settings.height = h;
+    } else {
+        logWarning("window: QUORVEL_WINDOW_SIZE '", size, "' is not WxH (160..7680 each); using ",
+                   settings.width, "x", settings.height);
+    }
+    return settings;
+}
+}  // namespace
+
 WindowRun runWindow(const Options& options, World& world) {
     GlWindow window;
-    const GlWindow::OpenResult opened = window.open({});
+    const GlWindow::OpenResult opened = window.open(windowSettings());
     if (opened.status == GlWindow::OpenStatus::NoDisplay) {
         logWarning("window: ", opened.message, "; playing the headless demo instead");
         return {WindowRun::Status::NoDisplay, 0};

@@ -20,4 +20,10 @@ PY
 shot menu ''
 shot grid '{ "frame": 5, "press": { "op": "Play" } }, { "frame": 8, "press": { "op": "Mode", "arg": 2 } }'
 shot shop '{ "frame": 5, "press": { "path": "Canvas/MainMenuPanel/Shop" } }, { "frame": 8, "press": { "op": "RightFun" } }'
+# A phone-shaped portrait window: the menu fills it and its buttons are on screen.
+QUORVEL_WINDOW_SIZE=720x1280 shot phone_menu ''
+python3 "$(dirname "$0")/../../window/png_regions.py" "$OUT/phone_menu.png" distinct 4 \
+    "0 0 720 1280 241 160 32 40 0.02" || { echo "FAIL: phone-shaped menu"; fail=1; }
+python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); sys.exit(0 if struct.unpack(">II", d[16:24]) == (720, 1280) else 1)' \
+    "$OUT/phone_menu.png" || { echo "FAIL: phone-shaped window size"; fail=1; }
 exit $fail
