@@ -135,10 +135,10 @@ def loadout_model(k):
 def shop_panel():
     names = [text("Name%d" % k, NAMES[k - 1], anchor=(0.5, 1), at=(0, -60), font=44, id="name%d" % k,
                   active=(k == 1)) for k in range(1, LOADOUTS + 1)]
-    specs = [text("Spec%d" % k, "Damage %d   Zoom %.1fx   Mag %d" % (100 + 10 * k, 2 + 0.3 * k, 5 + k // 2),
-                  anchor=(0.5, 0), at=(0, 150), font=26, id="spec%d" % k, active=(k == 1))
+    stats = [text("Stats%d" % k, "Damage %d   Zoom %.1fx   Mag %d" % (100 + 10 * k, 2 + 0.3 * k, 5 + k // 2),
+                  anchor=(0.5, 0), at=(0, 150), font=26, id="stats%d" % k, active=(k == 1))
              for k in range(1, LOADOUTS + 1)]
-    return panel("VehicleSelectionPanel", "shopPanel", names + specs + [
+    return panel("VehicleSelectionPanel", "shopPanel", names + stats + [
         text("Balance", " $ 0", anchor=(1, 1), size=(300, 60), at=(-170, -50), font=34, id="balance"),
         text("Price", "$0", anchor=(0, 1), size=(300, 60), at=(170, -50), font=34, id="price"),
         obj("LockedImage", id="lockedImage", active=False, components=[
@@ -224,7 +224,7 @@ def make_scene():
             "vehicleList": ["#loadout%d" % k for k in range(1, LOADOUTS + 1)],
             **{"Vehicle%dPrice" % (k + 2): p for k, p in enumerate(PRICES)},
             "unlockDialog": "#unlockDialog", "insuficientCash": "#insufficientCash",
-            "Car_Specs": ["#spec%d" % k for k in range(1, LOADOUTS + 1)],
+            "Car_Specs": ["#stats%d" % k for k in range(1, LOADOUTS + 1)],
             "vehiclepricetext": [0] + PRICES,
             "Car_Names": ["#name%d" % k for k in range(1, LOADOUTS + 1)],
             "vehcicleselectionPanel": "#shopPanel", "loading": "#loading", "vehicleSelectionScript": "#shopScript",

@@ -28,7 +28,7 @@ protected:
             s->vehicleList.emplace_back(panel("Loadout" + std::to_string(i + 1), i == 0));
             s->vehicleList.back()->setPosition({float(i) * 4, 0, 0});
             s->Car_Names.emplace_back(panel("Name" + std::to_string(i + 1), i == 0));
-            s->Car_Specs.emplace_back(panel("Spec" + std::to_string(i + 1), i == 0));
+            s->Car_Specs.emplace_back(panel("Stats" + std::to_string(i + 1), i == 0));
             s->vehiclepricetext.push_back(100 * i);
         }
         int* prices[] = {&s->Vehicle2Price, &s->Vehicle3Price, &s->Vehicle4Price, &s->Vehicle5Price,

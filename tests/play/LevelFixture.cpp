@@ -86,7 +86,7 @@ LevelFixture::LevelFixture(LevelSetup setup) {
     // Level objects in a row along +Z; person at the centre, targets beside it.
     SceneObject* levelsRoot = make("Levels");
     for (std::size_t i = 0; i < setup.levels.size(); ++i) {
-        const LevelSpec& spec = setup.levels[i];
+        const LevelPlan& plan = setup.levels[i];
         SceneObject* level = make("Level" + std::to_string(i + 1), levelsRoot);
         level->setLocalPosition(Vec3{0, 0, 20});
         level->setActive(false);
@@ -94,12 +94,12 @@ LevelFixture::LevelFixture(LevelSetup setup) {
         p->setTag("candy");
         useController(p->addComponent<Animator>(), "Person");
         box(p, Vec3{0.6f, 1.8f, 0.6f});
-        for (int k = 0; k < spec.breakables; ++k) {
+        for (int k = 0; k < plan.breakables; ++k) {
             SceneObject* target = make("Target" + std::to_string(k + 1), level);
             target->setLocalPosition(Vec3{static_cast<float>(2 + 2 * k), 1, 0});
             box(target, Vec3{0.5f});
             auto* hc = target->addComponent<HealthController>();
-            hc->health = spec.targetHealth;
+            hc->health = plan.targetHealth;
             hc->PrefabObject = plainTemplate("Broken");
             hc->BreakPrefab = plainTemplate("Burst");
         }
@@ -113,9 +113,9 @@ LevelFixture::LevelFixture(LevelSetup setup) {
 
     SceneObject* manager = make("AmmoManager");
     ammo = manager->addComponent<AmmoManager>();
-    for (const LevelSpec& spec : setup.levels) {
-        ammo->TotalCurrentAmmo.push_back(spec.rounds);
-        ammo->TotalNoObjectToShoot.push_back(spec.targets);
+    for (const LevelPlan& plan : setup.levels) {
+        ammo->TotalCurrentAmmo.push_back(plan.rounds);
+        ammo->TotalNoObjectToShoot.push_back(plan.targets);
     }
 
     SceneObject* rig = make("CameraRig");
@@ -162,7 +162,7 @@ LevelFixture::LevelFixture(LevelSetup setup) {
     SceneObject* controller = make("GamePlay");
     controller->addComponent<AudioSource>();
     game = controller->addComponent<GamePlay>();
-    for (const LevelSpec& spec : setup.levels) game->levelTime.push_back(spec.time);
+    for (const LevelPlan& plan : setup.levels) game->levelTime.push_back(plan.time);
     game->PauseMenu = pauseMenu;
     game->timeRemaning = timeText;
     game->click = clipNamed("click");

@@ -15,7 +15,7 @@
 
 namespace quorvel::test {
 
-struct LevelSpec {
+struct LevelPlan {
     int time = 90;
     int rounds = 5;
     int targets = 2;           // hits needed
@@ -24,7 +24,7 @@ struct LevelSpec {
 };
 
 struct LevelSetup {
-    std::vector<LevelSpec> levels{LevelSpec{}};
+    std::vector<LevelPlan> levels{LevelPlan{}};
     int storedLevel = 1;   // "LevelSurvival"
     int vehicle = 1;       // "Vehicle"
     int unlocked = 1;      // "UnlockedLevelSurvival"

@@ -42,9 +42,9 @@ def main():
         seen = {bytes(r[i:i + 3]) for r in rows[::4] for i in range(0, w * 4, 16)}
         if len(seen) < want:
             print(f"only {len(seen)} distinct colours, wanted {want}"); ok = False
-    for spec in args:
-        x0, y0, x1, y1, r, g, b, tol = map(int, spec.split()[:8])
-        share = float(spec.split()[8])
+    for region in args:
+        x0, y0, x1, y1, r, g, b, tol = map(int, region.split()[:8])
+        share = float(region.split()[8])
         hits = total = 0
         for y in range(y0, y1):
             for x in range(x0, x1):
@@ -52,7 +52,7 @@ def main():
                 total += 1
                 hits += abs(p[0] - r) <= tol and abs(p[1] - g) <= tol and abs(p[2] - b) <= tol
         if total == 0 or hits / total < share:
-            print(f"region {spec}: {hits}/{total} pixels match"); ok = False
+            print(f"region {region}: {hits}/{total} pixels match"); ok = False
     sys.exit(0 if ok else 1)
 
 main()
