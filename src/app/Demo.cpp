@@ -3,8 +3,6 @@
 #include "app/HeadlessRunner.h"
 #include "app/Startup.h"
 #include "platform/core/World.h"
-#include "platform/input/Input.h"
-#include "platform/services/Services.h"
 #include "platform/store/PrefStore.h"
 #include "play/LevelBot.h"
 #include "progress/SavedProgress.h"
@@ -21,9 +19,7 @@ int playHeadlessDemo(const Options& base) {
     PrefStore prefs(":memory:");
     SavedProgress(prefs).setLevelSurvival(1);
     World world;
-    world.setPrefs(&prefs);
-    Input::of(world);
-    Services::of(world);
+    prepareWorld(world, prefs);
     if (!startFirstScene(demo, world) || !attachLevelBot(world, demo.bot)) return 1;
     return runHeadless(demo, world);
 }

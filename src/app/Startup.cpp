@@ -13,6 +13,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/StateDump.h"
 #include "platform/scene/Template.h"
+#include "platform/services/Services.h"
 
 namespace quorvel {
 
@@ -51,6 +52,12 @@ std::shared_ptr<ScriptedInput> attachScriptedInput(const Options& options, World
     }
     ScriptedInput::attach(script, Input::of(world));
     return script;
+}
+
+void prepareWorld(World& world, PrefStoreBase& prefs) {
+    world.setPrefs(&prefs);
+    Input::of(world);
+    Services::of(world);
 }
 
 bool startFirstScene(const Options& options, World& world) {

@@ -11,7 +11,12 @@
 namespace quorvel {
 
 class World;
+class PrefStoreBase;
 class ScriptedInput;
+
+// Every run's world: the store, then the systems whose frame slots come first
+// (input, then the services' answers of the frame).
+void prepareWorld(World& world, PrefStoreBase& prefs);
 
 // --assets DIR, or the built-in folder. False (with `error`) when it is not a folder.
 bool useAssetsFolder(const Options& options, std::string& error);

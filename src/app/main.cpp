@@ -12,9 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
-#include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/services/Services.h"
 #include "platform/services/ServiceSettings.h"
 #include "platform/store/PrefStore.h"
 
@@ -54,9 +52,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         World world;
-        world.setPrefs(&prefs);
-        Input::of(world);  // input runs first in every frame
-        Services::of(world);  // then the services' answers of this frame
+        prepareWorld(world, prefs);
         std::shared_ptr<ScriptedInput> script;
         if (!options.inputFile.empty()) {
             script = attachScriptedInput(options, world, error);

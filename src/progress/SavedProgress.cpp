@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/core/Log.h"
+#include "platform/store/PrefStore.h"
 
 namespace quorvel {
 namespace {
@@ -27,35 +28,12 @@ constexpr const char* kShowRateDialog = "ShowRateDialog";
 // Counters that only grow stop at the int32 maximum instead of wrapping.
 int grown(int value) { return value == std::numeric_limits<int>::max() ? value : value + 1; }
 
-// A store that keeps nothing, for a world run without one.
-class ScratchStore final : public PrefStoreBase {
-public:
-    int readInt(std::string_view key, int absent) const override {
-        auto it = values.find(std::string(key));
-        if (it == values.end()) return absent;
-        const int* i = std::get_if<int>(&it->second);
-        return i ? *i : absent;
-    }
-    std::string readString(std::string_view key, std::string_view absent) const override {
-        auto it = values.find(std::string(key));
-        if (it == values.end()) return std::string(absent);
-        const std::string* s = std::get_if<std::string>(&it->second);
-        return s ? *s : std::string(absent);
-    }
-    void writeInt(std::string_view key, int value) override { values[std::string(key)] = value; }
-    void writeString(std::string_view key, std::string_view value) override {
-        values[std::string(key)] = std::string(value);
-    }
-    bool has(std::string_view key) const override { return values.count(std::string(key)) != 0; }
-    std::map<std::string, PrefValue> all() const override { return values; }
-    void commitFrame() override {}
-    std::map<std::string, PrefValue> values;
-};
 }  // namespace
 
 SavedProgress SavedProgress::of(PrefStoreBase* store) {
     if (store) return SavedProgress(*store);
-    static ScratchStore scratch;
+    // A world run without a store gets one that lives in memory only.
+    static PrefStore scratch(":memory:");
     logError("SavedProgress: no preference store; using a scratch store");
     return SavedProgress(scratch);
 }

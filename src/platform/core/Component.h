@@ -115,15 +115,18 @@ private:
     std::vector<RoutineHandle> routines_;           // live routines
 };
 
+// A hook counts as overridden when its member pointer no longer belongs to Component.
+template <class Frame, class Physics, class AfterFrame>
+constexpr HookMask hookMaskFrom() {
+    using Plain = void (Component::*)();
+    return (std::is_same_v<Frame, Plain> ? 0u : kHookFrame) | (std::is_same_v<Physics, Plain> ? 0u : kHookPhysics) |
+           (std::is_same_v<AfterFrame, Plain> ? 0u : kHookAfterFrame);
+}
+
 // For classes without QUORVEL_COMPONENT whose hooks are public (tests, benchmarks).
 template <class C>
 constexpr HookMask hookMaskOf() {
-    using Plain = void (Component::*)();
-    HookMask m = 0;
-    if constexpr (!std::is_same_v<decltype(&C::onFrame), Plain>) m |= kHookFrame;
-    if constexpr (!std::is_same_v<decltype(&C::onPhysicsStep), Plain>) m |= kHookPhysics;
-    if constexpr (!std::is_same_v<decltype(&C::onAfterFrame), Plain>) m |= kHookAfterFrame;
-    return m;
+    return hookMaskFrom<decltype(&C::onFrame), decltype(&C::onPhysicsStep), decltype(&C::onAfterFrame)>();
 }
 
 }  // namespace quorvel

@@ -177,10 +177,8 @@ public:                                                                         
     static const ::quorvel::TypeInfo& staticTypeInfo();                                \
     const ::quorvel::TypeInfo& typeInfo() const override { return staticTypeInfo(); } \
     ::quorvel::HookMask hooks() const override { /* in-class: sees private overrides */ \
-        using Plain = void (::quorvel::Component::*)();                                \
-        return (std::is_same_v<decltype(&Class::onFrame), Plain> ? 0u : ::quorvel::kHookFrame) | \
-               (std::is_same_v<decltype(&Class::onPhysicsStep), Plain> ? 0u : ::quorvel::kHookPhysics) | \
-               (std::is_same_v<decltype(&Class::onAfterFrame), Plain> ? 0u : ::quorvel::kHookAfterFrame); \
+        return ::quorvel::hookMaskFrom<decltype(&Class::onFrame), decltype(&Class::onPhysicsStep), \
+                                       decltype(&Class::onAfterFrame)>();                 \
     }                                                                                  \
     static void describe(::quorvel::TypeBuilder<Class>& type);                         \
                                                                                        \
