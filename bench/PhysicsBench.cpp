@@ -162,7 +162,6 @@ BENCHMARK(BM_RayClosest_Raw)->Arg(0)->Arg(1)->ArgName("optimizedTree");
 BENCHMARK(BM_RayClosest_Ours);
 BENCHMARK(BM_Step200_Raw)->Arg(0)->Arg(1)->ArgName("awake")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step200_Ours)->Arg(0)->Arg(1)->ArgName("awake")->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
 namespace {
 // Raw Bullet calls on the world our layer built: separates the tree from our call's overhead.
 void BM_RayClosest_RawCallOnOurWorld(benchmark::State& state) {
@@ -182,3 +181,4 @@ void BM_RayClosest_RawCallOnOurWorld(benchmark::State& state) {
 }
 }
 BENCHMARK(BM_RayClosest_RawCallOnOurWorld);
+BENCHMARK_MAIN();
