@@ -125,7 +125,8 @@ std::uint32_t GlTest::addMesh(RenderList& list, const MeshData& mesh) {
 
 std::uint32_t GlTest::addMaterial(RenderList& list, Colour colour, std::string shader) {
     DrawMaterial m;
-    m.key = &list.materials;  // unused by the renderer beyond identity
+    // Identity only; each material its own, as the scene's materials are.
+    m.key = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(list.materials.size() + 1));
     m.colour = colour;
     m.shader = std::move(shader);
     m.transparent = colour.a < 1;

@@ -1,11 +1,11 @@
 // The GL renderer draws what a RenderList says: checked on the pixels.
 #include <fstream>
 
-#include "window/GlFixture.h"
 #include "platform/gfx/gl/Bitmap.h"
 #include "platform/gfx/gl/RenderSystem.h"
 #include "platform/gfx/gl/UiPainter.h"
 #include "support/TestWorld.h"
+#include "window/GlFixture.h"
 
 namespace quorvel::test {
 namespace {
@@ -19,8 +19,8 @@ bool near(Rgb p, Rgb want, int tolerance = 12) {
 }
 ::testing::AssertionResult looksLike(Rgb p, Rgb want, int tolerance = 12) {
     if (near(p, want, tolerance)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel " << p.r << "," << p.g << "," << p.b << " wanted " << want.r
-                                         << "," << want.g << "," << want.b;
+    return ::testing::AssertionFailure() << "pixel " << p.r << "," << p.g << "," << p.b << " wanted " << want.r << ","
+                                         << want.g << "," << want.b;
 }
 
 int countPixels(const std::vector<unsigned char>& rgba, Rgb want, int tolerance = 40) {
@@ -153,6 +153,60 @@ TEST_F(RendererTest, BatchedAndUnbatchedPicturesMatch) {
     EXPECT_EQ(pixels(), batched);
 }
 
+// Pixels that differ by more than a rounding step (merged vertices are moved on the CPU).
+int differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        if (!near({a[i], a[i + 1], a[i + 2]}, {b[i], b[i + 1], b[i + 2]}, 8)) ++n;
+    return n;
+}
+
+TEST_F(RendererTest, MergedStaticItemsLookAsOnTheirOwnAndFollowAMove) {
+    RenderList list = basicList();
+    list.cameras[0].position = {0, 4, -6};
+    list.cameras[0].rotation = quatFromEuler({30, 0, 0});
+    list.lights[0].direction = glm::normalize(Vec3(0.3f, -1, 0.4f));
+    list.lights[0].shadows = true;
+    list.environment.ambient = {0.2f, 0.2f, 0.2f, 1};
+    const auto cube = addMesh(list, kCube), quad = addMesh(list, kQuad);
+    const auto mats = std::array{addMaterial(list, {1, 0, 0, 1}), addMaterial(list, {0, 1, 0, 1}),
+                                 addMaterial(list, {0.2f, 0.4f, 1, 1})};
+    addItem(list, cube, mats[2], {0, -1, 6}, {12, 0.2f, 12});  // the floor, catching shadows
+    for (int i = 0; i < 24; ++i)
+        addItem(
+            list, i % 3 ? cube : quad, mats[static_cast<std::size_t>(i % 2)],
+            {static_cast<float>(i % 6) - 2.5f, static_cast<float>(i / 6) * 0.6f - 0.4f, 4 + static_cast<float>(i % 4)},
+            Vec3(0.5f));
+    for (std::size_t i = 0; i < list.items.size(); ++i)
+        list.items[i].key = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(i + 1));
+
+    renderer_->setBatching(false);
+    draw(list);
+    const auto reference = pixels();
+    renderer_->setBatching(true);
+    RenderStats stats;
+    for (int frame = 0; frame < 4; ++frame) stats = draw(list);
+    keepShot("merged");
+    EXPECT_EQ(stats.merged, 24) << "the floor's material has one mesh: instanced";
+    EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 3) << "one per material";
+    EXPECT_EQ(stats.shadowDrawCalls, 3);
+    EXPECT_LE(differingPixels(pixels(), reference), kWidth * kHeight / 500);
+
+    // Item 1 (a red quad) goes up out of view; next frame it is drawn on its own, the group stays.
+    const std::uint64_t rebuilds = renderer_->statics().rebuilds();
+    DrawItem& moved = list.items[1];
+    moved.model = glm::translate(moved.model, Vec3(0, 40, 0));
+    moved.worldBounds = list.meshes[quad].bounds.transformed(moved.model);
+    stats = draw(list);
+    EXPECT_EQ(stats.merged, 23);
+    EXPECT_EQ(renderer_->statics().rebuilds(), rebuilds);
+    const auto withMerge = pixels();
+    renderer_->setBatching(false);
+    draw(list);
+    EXPECT_LE(differingPixels(withMerge, pixels()), kWidth * kHeight / 500) << "not left behind";
+    EXPECT_GT(differingPixels(reference, pixels()), 0) << "the move shows";
+}
+
 TEST_F(RendererTest, ShadowOfTheMainDirectionalLight) {
     RenderList list = basicList();
     list.cameras[0].position = {0, 6, -6};
@@ -270,9 +324,10 @@ TEST_F(RendererTest, MaterialParametersReachTheShaderByName) {
             std::ifstream in(builtinShaderDir() + "/" + name + ext);
             std::ofstream(dir.file(std::string(name) + ext)) << in.rdbuf();
         }
-    std::ofstream(dir.file("Tint.vert")) << "#version 330 core\nlayout(location = 0) in vec3 aPosition;\n"
-                                            "layout(location = 3) in mat4 aModel;\nuniform mat4 uViewProj;\n"
-                                            "void main() { gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0)); }\n";
+    std::ofstream(dir.file("Tint.vert"))
+        << "#version 330 core\nlayout(location = 0) in vec3 aPosition;\n"
+           "layout(location = 3) in mat4 aModel;\nuniform mat4 uViewProj;\n"
+           "void main() { gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0)); }\n";
     std::ofstream(dir.file("Tint.frag")) << "#version 330 core\nprecision highp float;\nuniform vec4 _Tint;\n"
                                             "uniform float _Bright;\nout vec4 o;\n"
                                             "void main() { o = vec4(_Tint.rgb * _Bright, 1.0); }\n";

@@ -86,6 +86,10 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
     RenderStats stats;
     ++frame_;
     if (width <= 0 || height <= 0 || !standard_) return stats;  // minimised
+    if (batching_)
+        statics_.update(list);
+    else
+        statics_.clear();
     std::vector<const DrawCamera*> cameras;
     for (const DrawCamera& c : list.cameras) cameras.push_back(&c);
     std::stable_sort(cameras.begin(), cameras.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
@@ -135,7 +139,7 @@ void GlRenderer::drawCamera(const RenderList& list, const DrawCamera& camera, in
     glDisable(GL_CULL_FACE);  // primitives and files may wind either way
 
     const Mat4 viewProj = projectionMatrix(camera, aspect) * viewMatrix(camera);
-    const BatchPlan plan = planBatches(list, Frustum(viewProj), camera.position, {batching_});
+    const BatchPlan plan = planBatches(list, Frustum(viewProj), camera.position, {batching_}, &statics_);
     stats.culled += static_cast<int>(plan.culled);
     uploadInstances(list, plan);
     const auto firstTransparent = static_cast<std::size_t>(
@@ -209,7 +213,7 @@ bool GlRenderer::renderShadowMap(const RenderList& list, const DrawCamera& camer
     options.batching = batching_;
     options.shadowCastersOnly = true;
     options.skipTransparent = true;
-    const BatchPlan plan = planBatches(list, Frustum(lightViewProj), centre, options);
+    const BatchPlan plan = planBatches(list, Frustum(lightViewProj), centre, options, &statics_);
     uploadInstances(list, plan);
     const int before = stats.drawCalls;
     drawBatches(list, plan, 0, plan.batches.size(), &shadowShader_, lightViewProj, Pass{}, stats);
@@ -223,6 +227,8 @@ void GlRenderer::uploadInstances(const RenderList& list, const BatchPlan& plan) 
     std::vector<Mat4> matrices;
     matrices.reserve(plan.instances.size());
     for (std::uint32_t i : plan.instances) matrices.push_back(list.items[i].model);
+    identitySlot_ = static_cast<std::uint32_t>(matrices.size());
+    matrices.emplace_back(1.f);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(Mat4)), matrices.data(),
                  GL_STREAM_DRAW);
@@ -293,22 +299,34 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
             applyFrame(*shader, list, viewProj, pass);
             currentMaterial = -1;
         }
-        // Unbatched drawing sets the material for every call, as separate draws would.
+        // Unbatched drawing sets the material for every call, as separate draws
+        // would.
         if (!forced && (!batching_ || currentMaterial != batch.material)) {
             applyMaterial(*shader, material);
             currentMaterial = batch.material;
         }
-        const GlMesh* mesh = meshes_.get(list.meshes[batch.mesh], instanceBuffer_, frame_);
+        const bool isGroup = batch.group >= 0;
+        const GlMesh* mesh = isGroup ? meshes_.get(statics_.active()[static_cast<std::size_t>(batch.group)]->mesh(),
+                                                   instanceBuffer_, frame_)
+                                     : meshes_.get(list.meshes[batch.mesh], instanceBuffer_, frame_);
         if (!mesh) continue;
         glBindVertexArray(mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const std::uint32_t slot = isGroup ? identitySlot_ : batch.first;
         for (unsigned col = 0; col < 4; ++col)
             glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                                  offset(batch.first * sizeof(Mat4) + col * sizeof(Vec4)));
-        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.count));
+                                  offset(slot * sizeof(Mat4) + col * sizeof(Vec4)));
+        if (isGroup)
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                                    offset(batch.firstIndex * sizeof(std::uint32_t)), 1);
+        else
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(batch.count));
         ++stats.drawCalls;
-        if (!forced) stats.instances += static_cast<int>(batch.count);
+        if (!forced) {
+            stats.instances += static_cast<int>(batch.count);
+            if (isGroup) stats.merged += static_cast<int>(batch.count);
+        }
     }
 }
 

@@ -11,13 +11,15 @@
 #include "platform/gfx/gl/GlResources.h"
 #include "platform/gfx/gl/GlShader.h"
 #include "platform/gfx/gl/RenderList.h"
+#include "platform/gfx/gl/StaticBatcher.h"
 
 namespace quorvel {
 
 struct RenderStats {
-    int drawCalls = 0;      // all passes, shadows included
+    int drawCalls = 0;  // all passes, shadows included
     int shadowDrawCalls = 0;
-    int instances = 0;      // items drawn (opaque and transparent), all cameras
+    int instances = 0;  // items drawn (opaque and transparent), all cameras
+    int merged = 0;     // of those, drawn through static groups
     int culled = 0;
     int particles = 0;
 };
@@ -31,13 +33,15 @@ public:
 
     // Compiles the built-in shaders from `shaderDir`; false with `error` set.
     bool init(const std::string& shaderDir, std::string& error);
-    // Off: one draw call per item (the comparison for the benchmark).
+    // Off: one draw call per item (the comparison for the benchmark), nothing
+    // merged.
     void setBatching(bool on) { batching_ = on; }
     bool batching() const { return batching_; }
     void setShadowMapSize(int size) { shadowSize_ = size; }
 
     // Draws into the current framebuffer of `width` x `height` pixels.
     RenderStats draw(const RenderList& list, int width, int height);
+    const StaticBatcher& statics() const { return statics_; }
 
 private:
     struct Pass;
@@ -45,8 +49,8 @@ private:
     void drawCamera(const RenderList& list, const DrawCamera& camera, int width, int height, RenderStats& stats);
     bool renderShadowMap(const RenderList& list, const DrawCamera& camera, float aspect, Mat4& lightViewProj,
                          RenderStats& stats);
-    void drawBatches(const RenderList& list, const BatchPlan& plan, std::size_t from, std::size_t to,
-                     GlShader* forced, const Mat4& viewProj, const Pass& pass, RenderStats& stats);
+    void drawBatches(const RenderList& list, const BatchPlan& plan, std::size_t from, std::size_t to, GlShader* forced,
+                     const Mat4& viewProj, const Pass& pass, RenderStats& stats);
     void applyMaterial(GlShader& shader, const DrawMaterial& material);
     void applyFrame(GlShader& shader, const RenderList& list, const Mat4& viewProj, const Pass& pass);
     void drawParticles(const RenderList& list, const DrawCamera& camera, const Mat4& viewProj, RenderStats& stats);
@@ -59,7 +63,9 @@ private:
     GlShader particleShader_;
     GlMeshCache meshes_;
     GlTextureCache textures_;
+    StaticBatcher statics_;
     unsigned instanceBuffer_ = 0;
+    std::uint32_t identitySlot_ = 0;  // an identity matrix in the instance buffer, for merged groups
     unsigned particleVao_ = 0, particleQuad_ = 0, particleBuffer_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 2048;

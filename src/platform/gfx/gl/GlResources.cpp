@@ -33,8 +33,9 @@ GlMeshCache::~GlMeshCache() {
 
 const GlMesh* GlMeshCache::get(const DrawMesh& mesh, unsigned instanceBuffer, std::int64_t frame) {
     auto it = meshes_.find(mesh.key);
-    // A different mesh now living at a freed one's address: rebuild.
-    if (it != meshes_.end() && (it->second.vertexCount != mesh.positions.size() ||
+    // A different mesh now living at a freed one's address, or new geometry:
+    // rebuild.
+    if (it != meshes_.end() && (it->second.version != mesh.version || it->second.vertexCount != mesh.positions.size() ||
                                 it->second.indexCount != static_cast<int>(mesh.indices.size()))) {
         release(it->second);
         meshes_.erase(it);
@@ -46,6 +47,7 @@ const GlMesh* GlMeshCache::get(const DrawMesh& mesh, unsigned instanceBuffer, st
     }
     GlMesh m;
     m.vertexCount = mesh.positions.size();
+    m.version = mesh.version;
     m.indexCount = static_cast<int>(mesh.indices.size());
     m.lastUsed = frame;
     if (mesh.positions.empty() || mesh.indices.empty()) return nullptr;

@@ -12,13 +12,15 @@ struct GlMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
     std::size_t vertexCount = 0;
+    std::uint64_t version = 0;
     std::int64_t lastUsed = 0;
 };
 
 class GlMeshCache {
 public:
     ~GlMeshCache();
-    // The mesh bound to the shared instance buffer (locations 3..6 hold a mat4 per instance).
+    // The mesh bound to the shared instance buffer (locations 3..6 hold a mat4
+    // per instance).
     const GlMesh* get(const DrawMesh& mesh, unsigned instanceBuffer, std::int64_t frame);
     // Frees meshes not drawn for a while (their source may be gone).
     void evict(std::int64_t frame, std::int64_t unusedFrames = 300);
@@ -31,10 +33,12 @@ private:
 class GlTextureCache {
 public:
     ~GlTextureCache();
-    // A 1x1 white texture for "no texture" and, after one error line, for a file that cannot be read.
+    // A 1x1 white texture for "no texture" and, after one error line, for a file
+    // that cannot be read.
     unsigned get(const std::string& path);
     unsigned white();
-    // A texture made from RGBA pixels by code (UI images, glyph atlases are separate).
+    // A texture made from RGBA pixels by code (UI images, glyph atlases are
+    // separate).
     static unsigned upload(int width, int height, const unsigned char* rgba, bool repeat);
 
 private:

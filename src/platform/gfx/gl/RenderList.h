@@ -22,6 +22,7 @@ struct Aabb {
 
 struct DrawMesh {
     const void* key = nullptr;  // identity for the GPU cache (a mesh lives at one address)
+    std::uint64_t version = 0;  // changed geometry under the same key
     std::span<const Vec3> positions;
     std::span<const Vec3> normals;  // may be empty
     std::span<const Vec2> uvs;      // may be empty
@@ -43,6 +44,7 @@ struct DrawMaterial {
 };
 
 struct DrawItem {
+    const void* key = nullptr;   // the same drawable from frame to frame (static batching); null: never merged
     std::uint32_t mesh = 0;      // index into RenderList::meshes
     std::uint32_t material = 0;  // index into RenderList::materials
     Mat4 model{1};

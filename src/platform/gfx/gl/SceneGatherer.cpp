@@ -113,6 +113,7 @@ void gatherScene(World& world, RenderList& list) {
         if (mesh.indices.empty()) continue;
         const Material* m = r->materialCount() ? r->drawnMaterial(0) : nullptr;
         DrawItem item;
+        item.key = r;
         item.mesh = build.mesh(mesh);
         item.material = build.material(m ? *m : fallbackMaterial());
         item.model = r->object().worldMatrix();
@@ -137,9 +138,8 @@ void gatherScene(World& world, RenderList& list) {
         list.lights.push_back(d);
     }
     // The main directional light (the one that casts the shadow map) leads the list.
-    std::stable_partition(list.lights.begin(), list.lights.end(), [](const DrawLight& l) {
-        return l.kind == DrawLightKind::Directional && l.shadows;
-    });
+    std::stable_partition(list.lights.begin(), list.lights.end(),
+                          [](const DrawLight& l) { return l.kind == DrawLightKind::Directional && l.shadows; });
 
     const std::uint32_t particleMat = build.material(particleMaterial());
     for (ParticleSystem* p : world.findComponents<ParticleSystem>()) {
