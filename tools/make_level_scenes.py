@@ -201,6 +201,11 @@ def make_scene(scene, challenge):
             components=[{"type": "AudioSource", "clip": "clip:failed"}]),
     ])
     stage = obj("Stage", children=[
+        # Afternoon sun from behind the rifle's left shoulder: lit faces towards the player,
+        # shadows falling away from them.
+        obj("Sun", (0, 20, 0), rotation=[50, 30, 0], components=[
+            {"type": "Light", "lightType": "directional", "colour": [1, 0.96, 0.88, 1], "intensity": 1.1,
+             "shadows": True}]),
         obj("Ground", (0, -0.05, 30), scale=[80, 0.1, 80], components=[mesh("box", "Ground"), {"type": "BoxCollider"}]),
         obj("FruitBasket", (0, 0.3, 30), components=[
             {"type": "BoxCollider", "size": [80, 0.6, 70], "isTrigger": True},
