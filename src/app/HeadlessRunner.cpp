@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/Startup.h"
 #include "platform/core/PrefStoreBase.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
@@ -28,6 +29,7 @@ int runHeadless(const Options& options, World& world) {
     SceneManager::of(world).setWaitForParse(true);
     for (std::int64_t n = 0; limit < 0 || n < limit; ++n) {
         world.frame(options.dt);
+        quitOnBackAtLaunch(world);
         if (world.quitRequested()) return world.exitCode();
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -60,11 +61,20 @@ void prepareWorld(World& world, PrefStoreBase& prefs) {
     Services::of(world);
 }
 
+namespace {
+constexpr const char* kFirstScene = "Splash";
+}
+
 bool startFirstScene(const Options& options, World& world) {
     SceneManager& scenes = SceneManager::of(world);
     if (!options.scene.empty()) return scenes.loadNow(options.scene);
-    if (SceneManager::exists("Splash")) return scenes.loadNow("Splash");
+    if (SceneManager::exists(kFirstScene)) return scenes.loadNow(kFirstScene);
     return true;
+}
+
+void quitOnBackAtLaunch(World& world) {
+    if (world.quitRequested() || !Input::of(world).keyDown("Escape")) return;
+    if (SceneManager::of(world).activeScene() == kFirstScene) Device::of(world).quit(world);
 }
 
 void printState(World& world) { std::cout << dumpState(world).dump(2) << "\n"; }

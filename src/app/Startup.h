@@ -32,6 +32,11 @@ std::shared_ptr<ScriptedInput> attachScriptedInput(const Options& options, World
 // the errors are logged.
 bool startFirstScene(const Options& options, World& world);
 
+// The first scene answers no back key, so there Escape (the phone's back key) ends
+// the game, as it leaves an app from its launch screen. Both runners call it after
+// every frame.
+void quitOnBackAtLaunch(World& world);
+
 // --dump-state: the world as JSON on standard output.
 void printState(World& world);
 

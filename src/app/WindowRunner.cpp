@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/Startup.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -97,6 +98,7 @@ WindowRun runWindow(const Options& options, World& world) {
         last = now;
         setWindowSize(world, window.width(), window.height());
         world.frame(real);  // World caps the step at 1/3 s
+        quitOnBackAtLaunch(world);
         if (options.atFrame && world.time().frame == *options.atFrame && !options.screenshotPath.empty()) {
             std::string why;
             if (!writePng(options.screenshotPath, window.width(), window.height(), window.readPixels(), why)) {

@@ -62,6 +62,21 @@ expect_code 2 "malformed scripted input" --headless --frames 2 --prefs "$TMP/p.s
 grep -q 'event 1: "frame" must be an integer from 1' "$TMP/err" || { echo "FAIL: bad event named"; cat "$TMP/err"; fail=1; }
 expect_code 2 "missing scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/none.json"
 
+# The back key on the splash ends the run (no frame limit here), with the store committed;
+# on the main menu it opens the exit dialog and the run goes on.
+echo '{ "events": [ { "frame": 5, "key": "Escape", "down": true } ] }' >"$TMP/back.json"
+if timeout 60 "$BIN" --headless --prefs "$TMP/back.sqlite" --set-pref Kept=7 --input "$TMP/back.json" \
+        --trace "$TMP/trace" >/dev/null 2>"$TMP/err"; then
+    grep -q '^5 quit exit 0$' "$TMP/trace" || { echo "FAIL: back key on the splash quits at its frame"; cat "$TMP/trace"; fail=1; }
+    "$BIN" --headless --frames 1 --prefs "$TMP/back.sqlite" --dump-prefs 2>/dev/null | grep -q '^Kept=7$' \
+        || { echo "FAIL: store committed after the back key"; fail=1; }
+else
+    echo "FAIL: back key on the splash: the run did not end with 0"; tail -3 "$TMP/err"; fail=1
+fi
+expect_code 0 "back key on the main menu" --headless --frames 20 --scene MainMenu --prefs "$TMP/p.sqlite" \
+    --input "$TMP/back.json" --trace "$TMP/trace"
+! grep -q ' quit ' "$TMP/trace" || { echo "FAIL: the back key on the main menu does not quit"; cat "$TMP/trace"; fail=1; }
+
 # The trace file is opened before the first frame; an unwritable one is a bad argument.
 expect_code 0 "trace file" --headless --frames 2 --prefs "$TMP/p.sqlite" --trace "$TMP/trace"
 [ -f "$TMP/trace" ] || { echo "FAIL: --trace creates its file"; fail=1; }
