@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the "MainMenu" scene (menu, mode selection, both level grids, the loadout
-shop as a panel, dialogs and the loading panel) and the texture ring's eight
-textures. Run from the repository root:
+"""Writes the "Splash" scene (title card, the ad and service set-up objects), the
+"MainMenu" scene (menu, mode selection, both level grids, the loadout shop as a
+panel, dialogs and the loading panel) and the texture ring's eight textures.
+Run from the repository root:
     python3 tools/make_menu_scene.py
 """
 import json
@@ -18,6 +19,7 @@ CLICK = "clip:uiClick"
 DARK = [0.08, 0.1, 0.14, 0.92]
 BUTTON = [0.95, 0.62, 0.12, 1]
 WHITE = [1, 1, 1, 1]
+SPLASH_BACK = [0.05, 0.08, 0.12, 1]
 RING = [(200, 60, 60), (230, 140, 40), (220, 210, 60), (80, 180, 80),
         (60, 160, 200), (70, 90, 210), (150, 80, 200), (220, 90, 160)]
 
@@ -255,13 +257,49 @@ def make_scene():
     }
 
 
+def make_splash():
+    # The title card is drawn only: nothing on it catches a pointer, so a tap
+    # reaches the banner closer beneath.
+    def card(name, components, children=()):
+        return obj(name, components=components, children=list(children))
+    title = text("Title", "QUORVEL", size=(1000, 170), at=(0, 70), font=120, colour=BUTTON)
+    subtitle = text("Subtitle", "Sharpshooter fruit challenge", size=(800, 60), at=(0, -80), font=34)
+    canvas = obj("Canvas", components=[{"type": "Canvas", "referenceResolution": [1280, 720],
+                                        "matchWidthOrHeight": 0}], children=[
+        card("Background", [stretch(), {"type": "Image", "colour": SPLASH_BACK, "raycastTarget": False}], [
+            title,
+            card("Bar", [rect((0.5, 0.5), (480, 10), (0, -30)),
+                         {"type": "Image", "colour": BUTTON, "raycastTarget": False}]),
+            subtitle])])
+    services = [
+        obj("BannerAds", id="bannerAds", components=[{
+            "type": "BannerNetController", "banner_ID": "quorvel-banner-test-1",
+            "inter_ID": "quorvel-interstitial-test-1", "Reward_Video_ID": "quorvel-rewarded-test-1",
+            "bannerIOS_ID": "quorvel-banner-test-2", "interIOS_ID": "quorvel-interstitial-test-2"}]),
+        obj("InterstitialListeners", id="interstitialListeners", components=[{"type": "InterstitialListeners"}]),
+        obj("VideoAds", id="videoAds", components=[{"type": "Video", "VideoNetGameId": "quorvel-video-test-1",
+                                                     "TestMode": True}]),
+        obj("InterstitialCache", id="interstitialCache", components=[{"type": "chacheCalls"}]),
+        obj("BannerCloser", (0, 0, 10), id="bannerCloser", components=[
+            {"type": "BoxCollider2D", "size": [2, 2]}, {"type": "BannerCloser"}]),
+    ]
+    return {
+        "settings": {"ambientIntensity": 1, "reflectionIntensity": 1,
+                     "fog": {"on": False, "start": 40, "end": 180, "colour": [0.7, 0.8, 0.9, 1]}},
+        "objects": [obj("Splash", id="splash", components=[{"type": "Splash"}]),
+                    obj("Main Camera", id="mainCamera", tag="MainCamera", components=[
+                        {"type": "Camera", "fieldOfView": 60}])] + services + [canvas],
+    }
+
+
 def main():
     os.makedirs(os.path.join(ROOT, "textures"), exist_ok=True)
     for k, rgb in enumerate(RING, 1):
         png(os.path.join(ROOT, "textures", "Ring%d.png" % k), rgb)
-    with open(os.path.join(ROOT, "scenes", "MainMenu.json"), "w") as f:
-        json.dump(make_scene(), f, indent=1)
-        f.write("\n")
+    for name, scene in (("Splash", make_splash()), ("MainMenu", make_scene())):
+        with open(os.path.join(ROOT, "scenes", name + ".json"), "w") as f:
+            json.dump(scene, f, indent=1)
+            f.write("\n")
 
 
 if __name__ == "__main__":

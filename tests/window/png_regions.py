@@ -34,25 +34,38 @@ def read_png(path):
         prev = line
     return w, h, rows
 
+def distinct_colours(w, rows):
+    # Every 4th pixel of every 4th row: enough to tell a picture from a flat frame.
+    return len({bytes(r[i:i + 3]) for r in rows[::4] for i in range(0, w * 4, 16)})
+
+
+def share(rows, box, rgb, tol):
+    """The part of the box's pixels (x0 y0 x1 y1, x1 and y1 excluded) within tol of rgb; None for an empty box."""
+    x0, y0, x1, y1 = box
+    hits = total = 0
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            p = rows[y][x * 4:x * 4 + 3]
+            total += 1
+            hits += abs(p[0] - rgb[0]) <= tol and abs(p[1] - rgb[1]) <= tol and abs(p[2] - rgb[2]) <= tol
+    return hits / total if total else None
+
+
 def main():
     w, h, rows = read_png(sys.argv[1])
     ok, args = True, sys.argv[2:]
     if args and args[0] == "distinct":
         want = int(args[1]); args = args[2:]
-        seen = {bytes(r[i:i + 3]) for r in rows[::4] for i in range(0, w * 4, 16)}
-        if len(seen) < want:
-            print(f"only {len(seen)} distinct colours, wanted {want}"); ok = False
+        seen = distinct_colours(w, rows)
+        if seen < want:
+            print(f"only {seen} distinct colours, wanted {want}"); ok = False
     for region in args:
         x0, y0, x1, y1, r, g, b, tol = map(int, region.split()[:8])
-        share = float(region.split()[8])
-        hits = total = 0
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                p = rows[y][x * 4:x * 4 + 3]
-                total += 1
-                hits += abs(p[0] - r) <= tol and abs(p[1] - g) <= tol and abs(p[2] - b) <= tol
-        if total == 0 or hits / total < share:
-            print(f"region {region}: {hits}/{total} pixels match"); ok = False
+        got = share(rows, (x0, y0, x1, y1), (r, g, b), tol)
+        if got is None or got < float(region.split()[8]):
+            print(f"region {region}: {got} of the pixels match"); ok = False
     sys.exit(0 if ok else 1)
 
-main()
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Checks colours where a scene's UI elements are drawn:
+    ui_regions.py PNG SCENE.json [distinct N] "PATH r g b tol min_share" ...
+Each element's rectangle, at the screenshot's size, must have at least min_share of its pixels
+within tol of (r, g, b); with "distinct N" the whole picture must also hold N distinct colours.
+Failures print the element, its rectangle and the share found.
+
+PATH names objects from the root, e.g. Canvas/MainMenuPanel/Play. The layout is worked out here
+from the scene data alone, independently of the engine: the root canvas is the screen divided by
+its scale (width and height ratios to the reference resolution blended in log2 by
+matchWidthOrHeight); each RectTransform's anchors pick a part of its parent's rectangle, the size
+change and the anchored position (from the pivot) place it there; an object without one keeps its
+parent's rectangle. So a check follows the generator when a button moves, and a picture that does
+not match the scene's layout fails."""
+import json, math, os, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from png_regions import distinct_colours, read_png, share  # noqa: E402
+
+DEFAULTS = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+            "anchoredPosition": [0, 0], "sizeDelta": [100, 100]}
+
+
+def component(o, kind):
+    return next((c for c in o.get("components", []) if c.get("type") == kind), None)
+
+
+def place(rt, parent):  # parent and result: (x, y, w, h) in canvas units, y up
+    v = {k: rt.get(k, d) for k, d in DEFAULTS.items()}
+    px, py, pw, ph = parent
+    min_x, max_x = px + pw * v["anchorMin"][0], px + pw * v["anchorMax"][0]
+    min_y, max_y = py + ph * v["anchorMin"][1], py + ph * v["anchorMax"][1]
+    w, h = max_x - min_x + v["sizeDelta"][0], max_y - min_y + v["sizeDelta"][1]
+    x = min_x + (max_x - min_x) * v["pivot"][0] + v["anchoredPosition"][0] - w * v["pivot"][0]
+    y = min_y + (max_y - min_y) * v["pivot"][1] + v["anchoredPosition"][1] - h * v["pivot"][1]
+    return x, y, w, h
+
+
+def screen_rect(scene, width, height, path):
+    """(x0, y0, x1, y1) in pixels, origin top-left, of the object at path; exits on a wrong path."""
+    names = path.split("/")
+    level, rect, scale = scene["objects"], None, 1.0
+    for depth, name in enumerate(names):
+        o = next((c for c in level if c.get("name") == name), None)
+        if o is None:
+            sys.exit("ui_regions: no object '%s' in the scene" % "/".join(names[:depth + 1]))
+        if o.get("active", True) is False:  # not drawn: a check there would prove nothing
+            sys.exit("ui_regions: '%s' starts switched off" % "/".join(names[:depth + 1]))
+        if depth == 0:
+            canvas = component(o, "Canvas")
+            if canvas is None:
+                sys.exit("ui_regions: '%s' is not a canvas" % name)
+            ref = canvas.get("referenceResolution", [1280, 720])
+            m = min(max(canvas.get("matchWidthOrHeight", 0.5), 0), 1)
+            lw, lh = math.log2(width / ref[0]), math.log2(height / ref[1])
+            scale = 2 ** (lw + (lh - lw) * m)
+            rect = (0, 0, width / scale, height / scale)
+        elif component(o, "RectTransform") is not None:
+            rect = place(component(o, "RectTransform"), rect)
+        level = o.get("children", [])
+    x, y, w, h = rect
+    return (max(0, round(x * scale)), max(0, round(height - (y + h) * scale)),
+            min(width, round((x + w) * scale)), min(height, round(height - y * scale)))
+
+
+def main():
+    w, h, rows = read_png(sys.argv[1])
+    scene = json.load(open(sys.argv[2]))
+    ok, args = True, sys.argv[3:]
+    if args and args[0] == "distinct":
+        want = int(args[1]); args = args[2:]
+        seen = distinct_colours(w, rows)
+        if seen < want:
+            print(f"only {seen} distinct colours, wanted {want}"); ok = False
+    for spec in args:
+        path, r, g, b, tol, least = spec.split()
+        box = screen_rect(scene, w, h, path)
+        got = share(rows, box, (int(r), int(g), int(b)), int(tol))
+        if got is None or got < float(least):
+            print(f"{path} at {box}: {got} of the pixels within {tol} of ({r}, {g}, {b}), wanted {least}")
+            ok = False
+    sys.exit(0 if ok else 1)
+
+
+main()
