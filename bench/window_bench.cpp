@@ -1,5 +1,6 @@
-// Frame time and draw calls of a level-like scene (100 props, shadows, HUD)
-// and a menu at 1280x720, with batching on and off in the same run. Runs on
+// Frame time and draw calls at 1280x720, with batching on and off in the same
+// run: the game's own level and main menu scenes loaded from assets/ the way
+// the binary starts them, and hand-built level-like and menu scenes. Runs on
 // the display in DISPLAY, or on SDL's offscreen GL driver when there is none.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -7,7 +8,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+#include "app/Startup.h"
 #include "platform/core/Device.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/gfx/Camera.h"
@@ -22,6 +27,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/TouchButton.h"
 #include "platform/input/TouchStick.h"
+#include "platform/store/PrefStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -144,21 +150,78 @@ std::unique_ptr<Scene> menuScene() {
     return s;
 }
 
-void runFrames(benchmark::State& state, Scene& scene, bool batching) {
-    scene.render->renderer().setBatching(batching);
-    scene.world.frame(1.0 / 60);  // first frame builds GPU copies, atlases and shaders
+// `warmup` frames first: the first builds GPU copies, atlases and shaders; a game scene
+// also plays into the moment its window test screenshots.
+void runFrames(benchmark::State& state, World& world, RenderSystem& render, bool batching, int warmup = 1) {
+    render.renderer().setBatching(batching);
+    for (int i = 0; i < warmup; ++i) world.frame(1.0 / 60);
     glFinish();
     for (auto _ : state) {
-        scene.world.frame(1.0 / 60);
+        world.frame(1.0 / 60);
         glFinish();  // llvmpipe draws asynchronously; count the whole picture
     }
-    const RenderStats& st = scene.render->lastStats();
+    const RenderStats& st = render.lastStats();
     state.counters["draw_calls"] = st.drawCalls - st.shadowDrawCalls;
     state.counters["shadow_calls"] = st.shadowDrawCalls;
-    state.counters["ui_calls"] = scene.render->lastUiDrawCalls();
-    state.counters["materials"] = static_cast<double>(scene.render->lastList().materials.size());
+    state.counters["ui_calls"] = render.lastUiDrawCalls();
+    state.counters["materials"] = static_cast<double>(render.lastList().materials.size());
     state.counters["items"] = st.instances;
 }
+void runFrames(benchmark::State& state, Scene& scene, bool batching) {
+    runFrames(state, scene.world, *scene.render, batching);
+}
+
+// A game scene from assets/, set up by the binary's own start-up steps (app/Startup) with
+// the command line's --scene and --set-pref, then given window rendering as the window
+// runner does. The store is in memory, so runs start alike and leave nothing behind.
+struct GameScene {
+    PrefStore prefs{":memory:"};
+    World world;
+    RenderSystem* render = nullptr;
+
+    explicit GameScene(Options options) {
+        // The game's own lines (sign-in, ads, level set-up) would bury the figures.
+        Log::get().setStderr(false);
+        std::string error;
+        if (!useAssetsFolder(options, error)) fail(error);
+        applySetPrefs(options, prefs);
+        prepareWorld(world, prefs);
+        if (!startFirstScene(options, world)) fail("scene " + options.scene + " did not load (see quorvel --check)");
+        render = installWindowRendering(world, error);
+        if (!render) fail(error);
+        setWindowSize(world, kWidth, kHeight);
+    }
+    ~GameScene() {
+        render->shutdown();
+        Log::get().setStderr(true);
+    }
+    [[noreturn]] static void fail(const std::string& why) {
+        std::fprintf(stderr, "window_bench: %s\n", why.c_str());
+        std::exit(1);
+    }
+};
+
+// The Survival level scene at a level (args: level, batching), 60 frames in like the level
+// screenshot of tests/window/window_cli_test.sh.
+void BM_GameLevel(benchmark::State& state) {
+    Options options;
+    options.scene = "GamePlaySurvival";
+    options.setPrefs = {{"LevelSurvival", std::to_string(state.range(0))}};
+    GameScene scene(options);
+    runFrames(state, scene.world, *scene.render, state.range(1) != 0, 60);
+}
+BENCHMARK(BM_GameLevel)->ArgNames({"level", "batching"})->ArgsProduct({{1, 20}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The main menu scene (title, menu buttons, the stage behind), 30 frames in like its screenshot
+// check in tests/window/game_scenes_test.sh.
+void BM_GameMenu(benchmark::State& state) {
+    Options options;
+    options.scene = "MainMenu";
+    GameScene scene(options);
+    runFrames(state, scene.world, *scene.render, state.range(0) != 0, 30);
+}
+BENCHMARK(BM_GameMenu)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_LevelFrame(benchmark::State& state) {
     auto scene = levelScene();
