@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Checks colours where a scene's UI elements are drawn:
-    ui_regions.py PNG SCENE.json [distinct N] "PATH r g b tol min_share" ...
-Each element's rectangle, at the screenshot's size, must have at least min_share of its pixels
-within tol of (r, g, b); with "distinct N" the whole picture must also hold N distinct colours.
+    ui_regions.py PNG SCENE.json [distinct N] [switched] "PATH r g b tol share" ...
+Each element's rectangle, at the screenshot's size, must have at least `share` of its pixels
+within tol of (r, g, b), or at most that part when written "<share" (something that must not be
+drawn there); with "distinct N" the whole picture must also hold N distinct colours. An element
+switched off in the file is refused (a check there proves nothing) unless "switched" says the run
+switched panels on: then pick colours and places the starting panels do not have.
 Failures print the element, its rectangle and the share found.
 
 PATH names objects from the root, e.g. Canvas/MainMenuPanel/Play. The layout is worked out here
@@ -36,7 +39,7 @@ def place(rt, parent):  # parent and result: (x, y, w, h) in canvas units, y up
     return x, y, w, h
 
 
-def screen_rect(scene, width, height, path):
+def screen_rect(scene, width, height, path, switched=False):
     """(x0, y0, x1, y1) in pixels, origin top-left, of the object at path; exits on a wrong path."""
     names = path.split("/")
     level, rect, scale = scene["objects"], None, 1.0
@@ -44,7 +47,7 @@ def screen_rect(scene, width, height, path):
         o = next((c for c in level if c.get("name") == name), None)
         if o is None:
             sys.exit("ui_regions: no object '%s' in the scene" % "/".join(names[:depth + 1]))
-        if o.get("active", True) is False:  # not drawn: a check there would prove nothing
+        if o.get("active", True) is False and not switched:
             sys.exit("ui_regions: '%s' starts switched off" % "/".join(names[:depth + 1]))
         if depth == 0:
             canvas = component(o, "Canvas")
@@ -66,18 +69,23 @@ def screen_rect(scene, width, height, path):
 def main():
     w, h, rows = read_png(sys.argv[1])
     scene = json.load(open(sys.argv[2]))
-    ok, args = True, sys.argv[3:]
+    ok, args, switched = True, sys.argv[3:], False
     if args and args[0] == "distinct":
         want = int(args[1]); args = args[2:]
         seen = distinct_colours(w, rows)
         if seen < want:
             print(f"only {seen} distinct colours, wanted {want}"); ok = False
+    if args and args[0] == "switched":
+        switched, args = True, args[1:]
     for spec in args:
-        path, r, g, b, tol, least = spec.split()
-        box = screen_rect(scene, w, h, path)
+        path, r, g, b, tol, bound = spec.split()
+        box = screen_rect(scene, w, h, path, switched)
         got = share(rows, box, (int(r), int(g), int(b)), int(tol))
-        if got is None or got < float(least):
-            print(f"{path} at {box}: {got} of the pixels within {tol} of ({r}, {g}, {b}), wanted {least}")
+        at_most = bound.startswith("<")
+        limit = float(bound.lstrip("<"))
+        if got is None or (got > limit if at_most else got < limit):
+            wanted = ("at most " if at_most else "at least ") + str(limit)
+            print(f"{path} at {box}: {got} of the pixels within {tol} of ({r}, {g}, {b}), wanted {wanted}")
             ok = False
     sys.exit(0 if ok else 1)
 

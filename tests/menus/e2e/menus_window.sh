@@ -1,27 +1,37 @@
 #!/bin/sh
 # Screenshots of the main menu, the Survival grid and the shop in a window
-# (run under a virtual X server): each is written and is not one flat colour.
+# (run under a virtual X server), each checked where the MainMenu scene's layout
+# draws what that panel must show (tests/window/ui_regions.py).
 set -u
 BIN="$1"; OUT="${2:-$(mktemp -d)}"
 mkdir -p "$OUT"
 fail=0
-shot() {  # shot NAME EVENTS
-    printf '{ "events": [ %s ] }' "$2" >"$OUT/$1.json"
-    "$BIN" --scene MainMenu --prefs "$OUT/$1.sqlite" --set-pref UnlockedLevelSurvival=4 --set-pref TotalEarning=400 \
-        --input "$OUT/$1.json" --screenshot "$OUT/$1.png" --at-frame 120 --frames 130 2>"$OUT/$1.log" >/dev/null
-    python3 - "$OUT/$1.png" <<'PY' || { echo "FAIL: $1: no screenshot with content"; tail -5 "$OUT/$1.log"; fail=1; }
-import sys
-data = open(sys.argv[1], "rb").read()
-assert data[:8] == b"\x89PNG\r\n\x1a\n"
-# Enough distinct compressed bytes that the picture is not a single colour.
-sys.exit(0 if len(data) > 8000 else 1)
-PY
+REGIONS="$(dirname "$0")/../../window/ui_regions.py"
+SCENE="$(dirname "$0")/../../../assets/scenes/MainMenu.json"
+shot() {  # shot NAME EVENTS REGION...: the PNG of frame 120, checked where the layout draws REGIONs
+    name="$1"; printf '{ "events": [ %s ] }' "$2" >"$OUT/$name.json"; shift 2
+    "$BIN" --scene MainMenu --prefs "$OUT/$name.sqlite" --set-pref UnlockedLevelSurvival=4 --set-pref TotalEarning=400 \
+        --input "$OUT/$name.json" --screenshot "$OUT/$name.png" --at-frame 120 --frames 130 2>"$OUT/$name.log" >/dev/null
+    # "switched": these panels start off in the file; each region is one the main menu does not
+    # paint in that colour, so a press that opened nothing fails.
+    python3 "$REGIONS" "$OUT/$name.png" "$SCENE" distinct 6 switched "$@" \
+        || { echo "FAIL: $name: not the expected picture"; tail -5 "$OUT/$name.log"; fail=1; }
 }
-shot menu ''
-shot grid '{ "frame": 5, "press": { "op": "Play" } }, { "frame": 8, "press": { "op": "Mode", "arg": 2 } }'
-shot shop '{ "frame": 5, "press": { "path": "Canvas/MainMenuPanel/Shop" } }, { "frame": 8, "press": { "op": "RightFun" } }'
+ORANGE="242 158 31"; INK="26 20 13"; WHITE="255 255 255"; LOCK="179 26 26"
+M=Canvas/MainMenuPanel; G=Canvas/LevelSurvivalPanel; S=Canvas/VehicleSelectionPanel
+shot menu '' "$M/Title $ORANGE 40 0.04" "$M/Play $ORANGE 40 0.8" "$M/Play/Label $INK 40 0.01"
+# UnlockedLevelSurvival=4: levels 1 to 4 open (no lock drawn), 5 on locked.
+shot grid '{ "frame": 5, "press": { "op": "Play" } }, { "frame": 8, "press": { "op": "Mode", "arg": 2 } }' \
+    "$G/Title $WHITE 40 0.03" "$G/Level1 $ORANGE 40 0.8" "$G/Level1/Label $INK 40 0.004" \
+    "$G/Level20 $ORANGE 40 0.8" "$G/Back $ORANGE 40 0.85" \
+    "$G/Level4/Lock $LOCK 40 <0.02" "$G/Level5/Lock $LOCK 40 0.5" "$G/Level20/Lock $LOCK 40 0.5"
+# One step right: loadout 2 (Ranger, 500 coins) is locked with 400 coins, "<" now shown.
+shot shop '{ "frame": 5, "press": { "path": "Canvas/MainMenuPanel/Shop" } }, { "frame": 8, "press": { "op": "RightFun" } }' \
+    "$S/Name2 $WHITE 40 0.02" "$S/Stats2 $WHITE 40 0.02" "$S/Balance $WHITE 40 0.018" \
+    "$S/LockedImage $LOCK 40 0.5" "$S/Left $ORANGE 40 0.8" "$S/Right $ORANGE 40 0.8" "$S/Buy $ORANGE 40 0.8" \
+    "$S/Reward $ORANGE 40 0.8" "$S/Next $ORANGE 40 0.8"
 # A phone-shaped portrait window: the menu fills it and its buttons are on screen.
-QUORVEL_WINDOW_SIZE=720x1280 shot phone_menu ''
+QUORVEL_WINDOW_SIZE=720x1280 shot phone_menu '' "$M/Exit $ORANGE 40 0.8"
 python3 "$(dirname "$0")/../../window/png_regions.py" "$OUT/phone_menu.png" distinct 4 \
     "0 0 720 1280 241 160 32 40 0.02" || { echo "FAIL: phone-shaped menu"; fail=1; }
 python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); sys.exit(0 if struct.unpack(">II", d[16:24]) == (720, 1280) else 1)' \
