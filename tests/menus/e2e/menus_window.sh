@@ -10,6 +10,8 @@ REGIONS="$(dirname "$0")/../../window/ui_regions.py"
 SCENE="$(dirname "$0")/../../../assets/scenes/MainMenu.json"
 shot() {  # shot NAME EVENTS REGION...: the PNG of frame 120, checked where the layout draws REGIONs
     name="$1"; printf '{ "events": [ %s ] }' "$2" >"$OUT/$name.json"; shift 2
+    # A fresh store: OUT outlives the run, and every fourth menu opening of one store shows the rate dialog.
+    rm -f "$OUT/$name.sqlite" "$OUT/$name.sqlite-"*
     "$BIN" --scene MainMenu --prefs "$OUT/$name.sqlite" --set-pref UnlockedLevelSurvival=4 --set-pref TotalEarning=400 \
         --input "$OUT/$name.json" --screenshot "$OUT/$name.png" --at-frame 120 --frames 130 2>"$OUT/$name.log" >/dev/null
     # "switched": these panels start off in the file; each region is one the main menu does not
