@@ -53,12 +53,13 @@ python3 "$HERE/png_regions.py" "$TMP/scene.png" distinct 4 \
     "560 280 720 440 212 0 0 30 0.95" "0 620 1280 720 51 146 51 30 0.95" "0 150 300 300 135 178 224 12 0.95" \
     || { echo "FAIL: scene screenshot regions"; fail=1; }
 
-# The real level scene: sky above, sunlit ground below, the person (blue shirt, dark trousers) in the middle.
+# The real level scene: sky above, sunlit ground below, the person (blue shirt, dark trousers) in the
+# middle and level 1's target, the orange beside the head.
 run 0 "level screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --scene GamePlaySurvival --set-pref LevelSurvival=1 \
     --screenshot "$TMP/level.png" --at-frame 60 --prefs "$TMP/level.sqlite"
 python3 "$HERE/png_regions.py" "$TMP/level.png" distinct 6 \
     "0 150 1280 330 135 178 224 12 0.95" "0 500 500 620 93 142 72 12 0.9" "628 400 652 440 41 40 47 20 0.6" \
-    "630 360 650 390 40 68 137 25 0.5" \
+    "630 360 650 390 40 68 137 25 0.5" "658 364 684 386 225 125 10 60 0.08" \
     || { echo "FAIL: level screenshot regions"; fail=1; }
 
 # A driver that cannot give GL 3.3: one clear line, exit 1.
