@@ -6,6 +6,29 @@
 using namespace quorvel;
 using namespace quorvel::test;
 
+namespace lookup {
+// A small family: registered classes, a subclass that is not registered, and an interface.
+class Shape : public Component {
+    QUORVEL_COMPONENT(Shape, Component)
+};
+class Round : public Shape {
+    QUORVEL_COMPONENT(Round, Shape)
+};
+class PlainRound : public Round {};
+struct Labelled {
+    virtual ~Labelled() = default;
+};
+class Sign : public Component, public Labelled {
+    QUORVEL_COMPONENT(Sign, Component)
+};
+void Shape::describe(TypeBuilder<Shape>&) {}
+void Round::describe(TypeBuilder<Round>&) {}
+void Sign::describe(TypeBuilder<Sign>&) {}
+QUORVEL_REGISTER_COMPONENT(Shape)
+QUORVEL_REGISTER_COMPONENT(Round)
+QUORVEL_REGISTER_COMPONENT(Sign)
+}  // namespace lookup
+
 namespace {
 
 TEST(Refs, EmptyOnceTheTargetIsDestroyed) {
@@ -74,6 +97,27 @@ TEST(Lookup, ByNamePathTagAndComponent) {
     EXPECT_EQ(button->path(), "Canvas/Panel/Button");
     t.create("Button", panel);
     EXPECT_EQ(panel->children()[1]->path(), "Canvas/Panel/Button[2]");
+}
+
+// Lookups by class see subclasses, never a sibling or a base; an unregistered subclass is not
+// mistaken for its registered parent, and interfaces are found too.
+TEST(Lookup, ComponentsByClassFamily) {
+    using namespace lookup;
+    TestWorld t;
+    SceneObject* o = t.create("Things");
+    Shape* shape = o->addComponent<Shape>();
+    Round* round = o->addComponent<Round>();
+    PlainRound* plain = o->addComponent<PlainRound>();
+    Sign* sign = o->addComponent<Sign>();
+    EXPECT_EQ(o->getComponents<Shape>(), (std::vector<Shape*>{shape, round, plain}));
+    EXPECT_EQ(o->getComponents<Round>(), (std::vector<Round*>{round, plain}));
+    EXPECT_EQ(o->getComponents<PlainRound>(), (std::vector<PlainRound*>{plain}));
+    EXPECT_EQ(o->getComponent<Sign>(), sign);
+    ASSERT_EQ(o->getComponents<Labelled>().size(), 1u);
+    EXPECT_EQ(o->getComponents<Labelled>()[0], static_cast<Labelled*>(sign));
+    EXPECT_EQ(o->getComponents<Component>().size(), 4u);
+    EXPECT_EQ(t.world().findComponents<Round>(), (std::vector<Round*>{round, plain}));
+    EXPECT_EQ(t.world().findComponents<PlainRound>().size(), 1u);
 }
 
 TEST(Nodes, WorldPoseFollowsParents) {

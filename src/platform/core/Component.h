@@ -129,4 +129,21 @@ constexpr HookMask hookMaskOf() {
     return hookMaskFrom<decltype(&C::onFrame), decltype(&C::onPhysicsStep), decltype(&C::onAfterFrame)>();
 }
 
+// `c` as a T, or null. A registered component class is told by its type record (a walk
+// up its bases, cheaper than dynamic_cast, which runs for every lookup in a frame); an
+// unregistered subclass or an interface falls back to dynamic_cast.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else if constexpr (requires { typename T::SelfType; }) {
+        if constexpr (std::is_same_v<typename T::SelfType, T>)
+            return c->typeInfo().isA(T::staticTypeInfo()) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
 }  // namespace quorvel

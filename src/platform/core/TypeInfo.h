@@ -174,6 +174,7 @@ struct TypeRegistrar {
 #define QUORVEL_COMPONENT(Class, Base)                                                 \
 public:                                                                                \
     using BaseType = Base;                                                             \
+    using SelfType = Class; /* tells a registered class from an unregistered subclass */ \
     static const ::quorvel::TypeInfo& staticTypeInfo();                                \
     const ::quorvel::TypeInfo& typeInfo() const override { return staticTypeInfo(); } \
     ::quorvel::HookMask hooks() const override { /* in-class: sees private overrides */ \

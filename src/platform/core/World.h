@@ -76,7 +76,8 @@ public:
         std::vector<T*> out;
         for (const auto& o : objects_)
             if (o && !o->staged_ && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
-                for (T* t : o->getComponents<T>()) out.push_back(t);
+                for (const auto& c : o->components())  // no list per object: this runs every frame
+                    if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         return out;
     }
 
