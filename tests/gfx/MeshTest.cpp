@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Mesh.h"
 #include "platform/gfx/MeshRenderer.h"
@@ -100,3 +102,28 @@ TEST(MeshRenderer, BoundsFollowTheObjectAndCustomMesh) {
 }
 
 }  // namespace
+
+// The moved box is the box around all eight moved corners, whatever the matrix turns or mirrors.
+TEST(Bounds, TransformedIsTheBoxAroundTheMovedCorners) {
+    const Bounds box{{-1, 0, 2}, {3, 0.5f, 2.5f}};
+    const Mat4 matrices[] = {
+        Mat4(1),
+        glm::translate(Mat4(1), Vec3(4, -2, 7)),
+        glm::rotate(Mat4(1), glm::radians(45.f), Vec3(0, 1, 0)),
+        glm::rotate(glm::scale(Mat4(1), Vec3(2, -0.5f, 3)), glm::radians(-70.f), glm::normalize(Vec3(1, 2, 3))),
+        glm::translate(glm::scale(Mat4(1), Vec3(-1, 1, 1)), Vec3(1, 1, 1)),
+    };
+    for (const Mat4& m : matrices) {
+        Vec3 lo(INFINITY), hi(-INFINITY);
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                              (i & 4) ? box.max.z : box.min.z};
+            const Vec3 p = Vec3(m * Vec4(corner, 1));
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        const Bounds moved = box.transformed(m);
+        EXPECT_LT(glm::length(moved.min - lo), 1e-5f);
+        EXPECT_LT(glm::length(moved.max - hi), 1e-5f);
+    }
+}

@@ -7,14 +7,13 @@
 namespace quorvel {
 
 Bounds Bounds::transformed(const Mat4& m) const {
-    Bounds out{Vec3(INFINITY), Vec3(-INFINITY)};
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner{(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
-        const Vec3 p = Vec3(m * Vec4(corner, 1));
-        out.min = glm::min(out.min, p);
-        out.max = glm::max(out.max, p);
-    }
-    return out;
+    // The centre moves with the matrix; each half-extent spreads over the axes by the
+    // matrix's absolute values (the same box as all eight corners, for a quarter of the work).
+    const Vec3 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
+    const Vec3 movedCentre = Vec3(m * Vec4(centre, 1));
+    const glm::mat3 spread(glm::abs(Vec3(m[0])), glm::abs(Vec3(m[1])), glm::abs(Vec3(m[2])));
+    const Vec3 movedHalf = spread * half;
+    return {movedCentre - movedHalf, movedCentre + movedHalf};
 }
 
 void Mesh::recomputeBounds() {

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/gfx/Mesh.h"
+
 namespace quorvel {
 
 Aabb Aabb::transformed(const Mat4& m) const {
-    Aabb out{Vec3(1e30f), Vec3(-1e30f)};
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
-        const Vec3 p = Vec3(m * Vec4(corner, 1));
-        out.min = glm::min(out.min, p);
-        out.max = glm::max(out.max, p);
-    }
-    return out;
+    const Bounds moved = Bounds{min, max}.transformed(m);
+    return {moved.min, moved.max};
 }
 
 void RenderList::clear() {
