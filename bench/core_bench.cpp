@@ -1,5 +1,5 @@
 // Per-item costs of the core: frame dispatch, delayed calls, routines,
-// object create/destroy and store writes. Run: build/bench/core_bench
+// object create/destroy, lookups by class and store writes. Run: build/bench/core_bench
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -30,6 +30,14 @@ public:
     int ticks = 0;
 };
 
+// Two registered classes for the lookups.
+class Marker : public Component {
+    QUORVEL_COMPONENT(Marker, Component)
+};
+class Other : public Component {
+    QUORVEL_COMPONENT(Other, Component)
+};
+
 // onFrame dispatch: one frame over N components; reported per component.
 void BM_FrameDispatch(benchmark::State& state) {
     World world;
@@ -38,9 +46,8 @@ void BM_FrameDispatch(benchmark::State& state) {
     world.frame(1.0 / 60);
     for (auto _ : state) world.frame(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate |
-                                                                            benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -92,6 +99,41 @@ void BM_CreateDestroy(benchmark::State& state) {
 BENCHMARK(BM_CreateDestroy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Store: N writes in one frame, committed durably at the frame's end.
+// A world-wide lookup by class over N objects holding an Other and a Marker each; per object.
+void BM_FindComponents(benchmark::State& state) {
+    World world;
+    const auto n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        SceneObject* o = world.createObject("o");
+        o->addComponent<Other>();
+        o->addComponent<Marker>();
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(world.findComponents<Marker>().data());
+    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FindComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The class test alone, per component: the type record's walk against dynamic_cast.
+void BM_ClassTest(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < 1000; ++i) {
+        SceneObject* o = world.createObject("o");
+        o->addComponent<Other>();
+        o->addComponent<Marker>();
+    }
+    const std::vector<Component*> all = world.findComponents<Component>();
+    const bool cast = state.range(0) != 0;
+    for (auto _ : state) {
+        int found = 0;
+        for (Component* c : all) found += (cast ? dynamic_cast<Marker*>(c) : componentAs<Marker>(c)) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations() * all.size()),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ClassTest)->ArgName("dynamic_cast")->Arg(0)->Arg(1);
+
 void BM_StoreWritesPerFrame(benchmark::State& state) {
     const auto path = std::filesystem::temp_directory_path() / "quorvel-bench-prefs.sqlite";
     std::filesystem::remove(path);
@@ -111,5 +153,10 @@ void BM_StoreWritesPerFrame(benchmark::State& state) {
 BENCHMARK(BM_StoreWritesPerFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+void Marker::describe(TypeBuilder<Marker>&) {}
+void Other::describe(TypeBuilder<Other>&) {}
+QUORVEL_REGISTER_COMPONENT(Marker)
+QUORVEL_REGISTER_COMPONENT(Other)
 
 BENCHMARK_MAIN();
