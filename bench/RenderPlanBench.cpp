@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Mesh.h"
 #include "platform/gfx/gl/BatchPlan.h"
+#include "platform/gfx/gl/SceneGatherer.h"
 #include "platform/gfx/gl/StaticBatcher.h"
 
 using namespace quorvel;
@@ -22,17 +23,7 @@ struct Props {
     explicit Props(int n) {
         for (Primitive p : {Primitive::Box, Primitive::Sphere, Primitive::Cylinder, Primitive::Capsule})
             meshes.push_back(&Mesh::primitive(p));
-        for (const Mesh* mesh : meshes) {
-            const Mesh& m = *mesh;
-            DrawMesh d;
-            d.key = &m;
-            d.positions = m.positions;
-            d.normals = m.normals;
-            d.uvs = m.uvs;
-            d.indices = m.indices;
-            d.bounds = {m.bounds.min, m.bounds.max};
-            list.meshes.push_back(d);
-        }
+        for (const Mesh* mesh : meshes) list.meshes.push_back(drawMeshOf(*mesh));
         for (int& k : materialKeys) {
             DrawMaterial d;
             d.key = &k;

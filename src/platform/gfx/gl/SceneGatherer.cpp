@@ -42,16 +42,7 @@ public:
 
     std::uint32_t mesh(const Mesh& m) {
         auto [it, added] = meshes_.emplace(&m, static_cast<std::uint32_t>(list_.meshes.size()));
-        if (added) {
-            DrawMesh d;
-            d.key = &m;
-            d.positions = m.positions;
-            d.normals = m.normals;
-            d.uvs = m.uvs;
-            d.indices = m.indices;
-            d.bounds = toAabb(m.bounds);
-            list_.meshes.push_back(d);
-        }
+        if (added) list_.meshes.push_back(drawMeshOf(m));
         return it->second;
     }
 
@@ -80,6 +71,17 @@ private:
 };
 
 }  // namespace
+
+DrawMesh drawMeshOf(const Mesh& m) {
+    DrawMesh d;
+    d.key = &m;
+    d.positions = m.positions;
+    d.normals = m.normals;
+    d.uvs = m.uvs;
+    d.indices = m.indices;
+    d.bounds = toAabb(m.bounds);
+    return d;
+}
 
 void gatherScene(World& world, RenderList& list) {
     Builder build(list);
