@@ -130,7 +130,8 @@ def rect(anchor, size, at=(0, 0)):
 
 def ui_text(name, text, anchor=(0.5, 0.5), size=(400, 60), at=(0, 0), **extra):
     return obj(name, components=[rect(anchor, size, at), {"type": "Text", "text": text, "fontSize": 28,
-                                                          "colour": TEXT, "raycastTarget": False}], **extra)
+                                                          "alignment": "MiddleCenter", "colour": TEXT,
+                                                          "raycastTarget": False}], **extra)
 
 
 TEXT = [0.95, 0.95, 0.9, 1]
@@ -148,7 +149,7 @@ def dialog(name, ident, title, buttons):
     return obj(name, id=ident, active=False, components=[
         {"type": "RectTransform", "anchorMin": [0.25, 0.2], "anchorMax": [0.75, 0.8], "sizeDelta": [0, 0]},
         {"type": "Image", "colour": PANEL, "raycastTarget": True}],
-        children=[ui_text("Title", title, at=(0, -140))] + buttons)
+        children=[ui_text("Title", title, size=(600, 60), at=(0, 140))] + buttons)
 
 
 def make_scene(scene, challenge):
@@ -157,8 +158,10 @@ def make_scene(scene, challenge):
         lv["id"] = "level%d" % (i + 1)
     objectives = [dialog("Objective%d" % k, "objective%d" % k,
                          "Shoot the fruit, never the person. Loadout %d." % k,
-                         [button("Ok", "OkObjective", "OK", at=(0, 120))]) for k in range(1, LOADOUTS + 1)]
-    leave = [button("Restart", "restart", "Restart", at=(-240, 120)), button("Menu", "Menu", "Menu", at=(240, 120))]
+                         [button("Ok", "OkObjective", "OK", at=(0, -110))]) for k in range(1, LOADOUTS + 1)]
+    # Dialogs are 640 x 432 at the reference size: the title on top, the way on in the middle,
+    # leaving along the bottom.
+    leave = [button("Restart", "restart", "Restart", at=(-170, -110)), button("Menu", "Menu", "Menu", at=(170, -110))]
     canvas = obj("Canvas", components=[{"type": "Canvas", "referenceResolution": [1280, 720]}], children=[
         obj("Controls", id="controls", children=[
             obj("LookArea", components=[
@@ -179,15 +182,15 @@ def make_scene(scene, challenge):
         ui_text("FruitText", "", anchor=(0, 0), at=(120, 40), id="fruitText"),
         ui_text("PlusOne", "+1", at=(0, -80), id="plusOne", active=False),
         dialog("GameComplete", "complete", "Level Complete", leave + [
-            obj("Next", id="next", components=[rect((0.5, 0.5), (220, 70), (0, 40)), {"type": "Image", "colour": BUTTON},
+            obj("Next", id="next", components=[rect((0.5, 0.5), (220, 70), (0, 10)), {"type": "Image", "colour": BUTTON},
                                                {"type": "Button", "bindings": [{"target": "#game", "op": "Next"}]},
                                                {"type": "HideOnLastLevel"}],
                 children=[ui_text("Label", "Next", size=(220, 70))])]),
         dialog("TimeOverDialog", "timeOver", "Time Over", leave),
         dialog("GameOver", "gameOver", "Mission Failed", leave + [
-            button("MoreGames", "InHouseAd", "More games", at=(-240, 30)),
-            button("MoreGames2", "InHouseAdTwo", "Try this", at=(240, 30))]),
-        dialog("PauseMenu", "pause", "Paused", leave + [button("Resume", "resumeFunction", "Resume", at=(0, 30))]),
+            button("MoreGames", "InHouseAd", "More games", at=(-170, 10)),
+            button("MoreGames2", "InHouseAdTwo", "Try this", at=(170, 10))]),
+        dialog("PauseMenu", "pause", "Paused", leave + [button("Resume", "resumeFunction", "Resume", at=(0, 10))]),
         obj("Loading", id="loading", active=False, components=[
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
             {"type": "Image", "colour": PANEL}], children=[
