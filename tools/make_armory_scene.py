@@ -63,8 +63,9 @@ def make():
     controls["children"] += [
         levels.button("ReloadButton", "ReLoadMyGunonButton", "R", at=(-280, -230), anchor=(1, 1),
                       target="#gun", size=(90, 90)),
-        obj("SwitchButton", components=[rect((1, 1), (90, 90), (-110, -260)), {"type": "Image"},
-                                         {"type": "TouchButton", "button": "Tab"}]),
+        obj("SwitchButton", components=[rect((1, 1), (90, 90), (-110, -260)),
+                                         {"type": "Image", "colour": [0.2, 0.45, 0.25, 0.6]},
+                                         {"type": "TouchButton", "button": "Tab", "label": "Swap"}]),
     ]
     return scene
 

@@ -9,6 +9,7 @@ QUORVEL_REGISTER_COMPONENT(TouchButton)
 
 void TouchButton::describe(TypeBuilder<TouchButton>& type) {
     type.field("button", &TouchButton::button)
+        .field("label", &TouchButton::label)
         .field("pressed", &TouchButton::pressed)
         .field("released", &TouchButton::released)
         .state("held", [](const TouchButton& b) { return b.held_; })

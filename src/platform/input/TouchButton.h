@@ -15,10 +15,12 @@ class TouchButton : public Component, public PointerHandler {
     QUORVEL_COMPONENT(TouchButton, Component)
 public:
     std::string button = "Fire1";
+    std::string label;  // what the player reads on it; empty: the button's name
     std::vector<ButtonBinding> pressed;
     std::vector<ButtonBinding> released;
 
     bool held() const { return held_; }
+    const std::string& shownLabel() const { return label.empty() ? button : label; }
     void handlePointers(Input& input, const RectTransform& rect) override;
 
 private:

@@ -117,7 +117,7 @@ void paintUi(World& world, UiPainter& painter) {
             const Vec2 c = (r.min + r.max) * 0.5f;
             const float radius = std::min(r.max.x - r.min.x, r.max.y - r.min.y) * 0.5f;
             painter.ring(c, radius, tb->held() ? radius : std::max(2.f, radius * 0.08f), {1, 1, 1, tb->held() ? 0.5f : 0.7f});
-            painter.text(r, tb->button, radius * 0.5f, {1, 1, 1, 0.9f});
+            painter.text(r, tb->shownLabel(), radius * 0.5f, {1, 1, 1, 0.9f});
         }
     }
 
