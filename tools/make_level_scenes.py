@@ -163,6 +163,10 @@ def make_scene(scene, challenge):
     # leaving along the bottom.
     leave = [button("Restart", "restart", "Restart", at=(-170, -110)), button("Menu", "Menu", "Menu", at=(170, -110))]
     canvas = obj("Canvas", components=[{"type": "Canvas", "referenceResolution": [1280, 720]}], children=[
+        # Before the controls, so they stay visible over it while aiming.
+        obj("ScopeView", id="scopeView", active=False, components=[
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "ScopeOverlay", "radius": 0.46}]),
         obj("Controls", id="controls", children=[
             obj("LookArea", components=[
                 {"type": "RectTransform", "anchorMin": [0.3, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -231,12 +235,15 @@ def make_scene(scene, challenge):
              "automatic": False, "casing": "template:Casing", "casingSpawn": "#casingSpawn",
              "casingForce": [40, 60, 0], "shootPoint": "#muzzle", "gunCamera": "#rig",
              "AmmoText": "#ammoText/Text", "FruitText": "#fruitText/Text"},
+            # Aiming puts the eye at the scope: the scope view shows, the rifle's model goes.
+            {"type": "ScopeSight", "weapon": "#rifle/WeaponScript", "view": "#scopeView", "model": "#rifleModel"},
         ], children=[
-            obj("Stock", (0, 0, -0.2), scale=[0.08, 0.12, 0.4], components=[mesh("box", "Wood")]),
-            obj("Barrel", (0, 0.03, 0.35), rotation=[90, 0, 0], scale=[0.04, 0.4, 0.04],
-                components=[mesh("cylinder", "Metal")]),
-            obj("Scope", (0, 0.1, 0.05), rotation=[90, 0, 0], scale=[0.06, 0.15, 0.06],
-                components=[mesh("cylinder", "Metal")]),
+            obj("Model", id="rifleModel", children=[
+                obj("Stock", (0, 0, -0.2), scale=[0.08, 0.12, 0.4], components=[mesh("box", "Wood")]),
+                obj("Barrel", (0, 0.03, 0.35), rotation=[90, 0, 0], scale=[0.04, 0.4, 0.04],
+                    components=[mesh("cylinder", "Metal")]),
+                obj("Scope", (0, 0.1, 0.05), rotation=[90, 0, 0], scale=[0.06, 0.15, 0.06],
+                    components=[mesh("cylinder", "Metal")])]),
             obj("CasingSpawn", (0.05, 0.05, 0.05), id="casingSpawn"),
             obj("MuzzleFlash", (0, 0.03, 0.75), components=[{
                 "type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.05,

@@ -77,4 +77,38 @@ TEST(ArmoryScene, FireReloadSwitchToTheRifleAndBackThenFireAgain) {
     EXPECT_EQ(component(state, "CameraRig/Weapons/RifleMount/Rifle", "WeaponScript")["mag"], 4);
 }
 
+// Aiming with the rifle shows the scope view; swapping to the gun while aiming takes it away.
+TEST(ArmoryScene, SwappingWeaponsWhileAimingTakesTheScopeViewAway) {
+    struct Case {
+        int frames;
+        bool scope;
+    };
+    for (const Case c : {Case{90, true}, Case{130, false}}) {
+        quorvel::test::TempDir dir;
+        const Json events = {{"events",
+                              {{{"frame", 30}, {"key", "Tab"}, {"down", true}},
+                               {{"frame", 31}, {"key", "Tab"}, {"down", false}},
+                               {{"frame", 60}, {"key", "Mouse1"}, {"down", true}},
+                               {{"frame", 100}, {"key", "Tab"}, {"down", true}},
+                               {{"frame", 101}, {"key", "Tab"}, {"down", false}}}}};
+        std::ofstream(dir.file("in.json")) << events.dump();
+        const std::string cmd = std::string(QUORVEL_BIN) + " --headless --scene GamePlayArmory --frames " +
+                                std::to_string(c.frames) + " --set-pref LevelSurvival=1 --input " +
+                                dir.file("in.json") + " --prefs " + dir.file("p.db") + " --dump-state >" +
+                                dir.file("state.json") + " 2>" + dir.file("err.txt");
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir.file("err.txt"));
+        EXPECT_EQ(readFile(dir.file("err.txt")).find("error: "), std::string::npos) << readFile(dir.file("err.txt"));
+        const Json state = Json::parse(readFile(dir.file("state.json")));
+        bool scopeShown = false, found = false;
+        for (const Json& o : state["objects"])
+            if (o["path"] == "Canvas/ScopeView") {
+                found = true;
+                scopeShown = o["activeInHierarchy"].get<bool>();
+            }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(scopeShown, c.scope) << c.frames << " frames";
+    }
+}
+
 }  // namespace

@@ -318,3 +318,27 @@ TEST(LevelScenes, TheAssetCheckIsClean) {
 }
 
 }  // namespace
+
+// Holding the secondary button puts the eye at the scope: the scope view shows and the rifle's
+// model goes; letting go brings them back.
+TEST(LevelScenes, AimingShowsTheScopeViewInsteadOfTheRifle) {
+    struct Case {
+        Json events;
+        bool scope;
+    };
+    const Case cases[] = {
+        {Json::array(), false},
+        {Json::array({{{"frame", 10}, {"key", "Mouse1"}, {"down", true}}}), true},
+        {Json::array({{{"frame", 10}, {"key", "Mouse1"}, {"down", true}},
+                      {{"frame", 20}, {"key", "Mouse1"}, {"down", false}}}),
+         false},
+    };
+    for (const Case& c : cases) {
+        const LevelRun r = play("--scene GamePlaySurvival --set-pref LevelSurvival=1 --frames 30", {{"events", c.events}});
+        ASSERT_EQ(r.code, 0) << r.errors;
+        EXPECT_EQ(r.active("Canvas/ScopeView"), c.scope) << c.events.dump();
+        EXPECT_EQ(r.active("CameraRig/Rifle/Model"), !c.scope) << c.events.dump();
+        EXPECT_EQ(r.field("CameraRig/Rifle", "WeaponScript", "aiming"), c.scope);
+        EXPECT_EQ(r.countPrefix("error: "), 0u) << r.errors;
+    }
+}

@@ -9,7 +9,7 @@
 #include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/gl/RenderSystem.h"
 #include "platform/gfx/gl/SceneGatherer.h"
-#include "platform/gfx/gl/ScopeOverlay.h"
+#include "platform/ui/ScopeOverlay.h"
 #include "platform/gfx/gl/ServiceOverlays.h"
 #include "platform/gfx/gl/UiGatherer.h"
 #include "platform/gfx/gl/WindowRendering.h"

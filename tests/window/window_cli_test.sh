@@ -62,6 +62,14 @@ python3 "$HERE/png_regions.py" "$TMP/level.png" distinct 6 \
     "630 360 650 390 40 68 137 25 0.5" "658 364 684 386 225 125 10 60 0.08" \
     || { echo "FAIL: level screenshot regions"; fail=1; }
 
+# Aiming (the secondary button held): the scope view covers the sides, the view inside shows sky and ground.
+printf '{ "events": [ { "frame": 30, "key": "Mouse1", "down": true } ] }' >"$TMP/aim.json"
+run 0 "aiming screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --scene GamePlaySurvival --set-pref LevelSurvival=1 \
+    --input "$TMP/aim.json" --screenshot "$TMP/aim.png" --at-frame 90 --prefs "$TMP/aim.sqlite"
+python3 "$HERE/png_regions.py" "$TMP/aim.png" \
+    "0 200 250 500 0 0 0 10 0.95" "420 120 600 300 135 178 224 12 0.9" "420 420 600 600 93 142 72 14 0.9" \
+    || { echo "FAIL: aiming screenshot regions"; fail=1; }
+
 # A driver that cannot give GL 3.3: one clear line, exit 1.
 run 1 "no GL 3.3" env MESA_GL_VERSION_OVERRIDE=3.0 "$HERE/run_under_xvfb.sh" "$BIN" --frames 3 --prefs "$TMP/p.sqlite"
 grep -q '^error: window: no OpenGL 3.3 core context' "$TMP/err" || { echo "FAIL: no-GL line"; cat "$TMP/err"; fail=1; }

@@ -5,7 +5,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Texture.h"
-#include "platform/gfx/gl/ScopeOverlay.h"
+#include "platform/ui/ScopeOverlay.h"
 #include "platform/gfx/gl/UiPainter.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchButton.h"
@@ -66,6 +66,18 @@ void paintSlider(UiPainter& p, const PaintRect& r, const Slider& s, float scale)
     p.rect({{x - knob * 0.5f, midY - knob}, {x + knob * 0.5f, midY + knob}}, {0.95f, 0.95f, 0.95f, 1});
 }
 
+// Everything outside a centred circle covered, and a crosshair.
+void paintScope(UiPainter& painter, const ScopeOverlay& s) {
+    const Vec2 screen(static_cast<float>(painter.width()), static_cast<float>(painter.height()));
+    const Vec2 c = screen * 0.5f;
+    const float radius = std::clamp(s.radius, 0.01f, 1.f) * screen.y;
+    const float outer = glm::length(screen);
+    painter.ring(c, outer, outer - radius, s.colour, 96);
+    const float w = std::max(2.f, std::round(s.crosshairWidth * screen.y / 720.f));  // thinner lines vanish
+    painter.rect({{c.x - radius, c.y - w * 0.5f}, {c.x + radius, c.y + w * 0.5f}}, s.crosshairColour);
+    painter.rect({{c.x - w * 0.5f, c.y - radius}, {c.x + w * 0.5f, c.y + radius}}, s.crosshairColour);
+}
+
 }  // namespace
 
 void paintUi(World& world, UiPainter& painter) {
@@ -105,6 +117,9 @@ void paintUi(World& world, UiPainter& painter) {
             const float px = static_cast<float>(t->fontSize) * scale;
             painter.text(verticalBox(r, t->alignment, px * 1.2f), t->text, px, t->colour, horizontal(t->alignment));
         }
+        // In a canvas the scope takes its place in the drawing order: controls after it stay visible.
+        if (const auto* scope = o.getComponent<ScopeOverlay>(); scope && scope->isActiveAndEnabled())
+            paintScope(painter, *scope);
         if (const auto* stick = o.getComponent<TouchStick>(); stick && stick->isActiveAndEnabled()) {
             const Vec2 c = (r.min + r.max) * 0.5f;
             const float radius = std::min(r.max.x - r.min.x, r.max.y - r.min.y) * 0.5f;
@@ -121,16 +136,10 @@ void paintUi(World& world, UiPainter& painter) {
         }
     }
 
+    // Overlays outside any canvas go over everything.
     for (ScopeOverlay* s : world.findComponents<ScopeOverlay>()) {
-        if (!s->isActiveAndEnabled()) continue;
-        const Vec2 screen(static_cast<float>(painter.width()), static_cast<float>(painter.height()));
-        const Vec2 c = screen * 0.5f;
-        const float radius = std::clamp(s->radius, 0.01f, 1.f) * screen.y;
-        const float outer = glm::length(screen);
-        painter.ring(c, outer, outer - radius, s->colour, 96);
-        const float w = std::max(2.f, std::round(s->crosshairWidth * screen.y / 720.f));  // thinner lines vanish
-        painter.rect({{c.x - radius, c.y - w * 0.5f}, {c.x + radius, c.y + w * 0.5f}}, s->crosshairColour);
-        painter.rect({{c.x - w * 0.5f, c.y - radius}, {c.x + w * 0.5f, c.y + radius}}, s->crosshairColour);
+        const RectTransform* rt = s->object().getComponent<RectTransform>();
+        if (s->isActiveAndEnabled() && !(rt && rt->canvas())) paintScope(painter, *s);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/gfx/gl/ScopeOverlay.h"
+#include "platform/ui/ScopeOverlay.h"
 
 namespace quorvel {
 
