@@ -250,10 +250,14 @@ def make_scene():
     camera = obj("Main Camera", (0, 0.6, 5.2), id="camera", tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 60}, {"type": "AudioListener"}])
     ads = obj("CallingAds", components=[{"type": "CallingAds"}])
+    # The same afternoon sun as the levels, so the showroom and the board are lit.
+    sun = obj("Sun", (0, 20, 0), rotation=[50, 30, 0], components=[
+        {"type": "Light", "lightType": "directional", "colour": [1, 0.96, 0.88, 1], "intensity": 1.1,
+         "shadows": True}])
     return {
         "settings": {"ambientIntensity": 1, "reflectionIntensity": 1,
                      "fog": {"on": False, "start": 40, "end": 180, "colour": [0.7, 0.8, 0.9, 1]}},
-        "objects": [ads, camera, showroom, stage, canvas, scripts],
+        "objects": [ads, camera, sun, showroom, stage, canvas, scripts],
     }
 
 
