@@ -120,16 +120,19 @@ def grid(mode):
 
 def loadout_model(k):
     mat = "mat:Loadout%dFruit" % k
+    # The shop's camera takes the root's rotation and looks along it: the model inside is turned
+    # a quarter, so the loadout is seen side-on, barrel to the right.
     return obj("Loadout%d" % k, (4.0 * (k - 1), 0, 0), id="loadout%d" % k, active=(k == 1), children=[
-        obj("Stock", (0, 0, -0.35), scale=[0.16, 0.22, 0.7], components=[
-            {"type": "MeshRenderer", "mesh": "box", "materials": ["mat:Wood"]}]),
-        obj("Body", (0, 0.05, 0.2), scale=[0.14, 0.18, 0.6], components=[
-            {"type": "MeshRenderer", "mesh": "box", "materials": [mat]}]),
-        obj("Barrel", (0, 0.08, 0.85), rotation=[90, 0, 0], scale=[0.06, 0.45, 0.06], components=[
-            {"type": "MeshRenderer", "mesh": "cylinder", "materials": ["mat:Metal"]}]),
-        obj("Scope", (0, 0.22, 0.2), rotation=[90, 0, 0], scale=[0.09, 0.22, 0.09], components=[
-            {"type": "MeshRenderer", "mesh": "cylinder", "materials": ["mat:Metal"]}]),
-        obj("Stand", (0, -0.6, 0), scale=[1.2, 0.1, 1.6], components=[
+        obj("Model", rotation=[0, 90, 0], children=[
+            obj("Stock", (0, 0, -0.35), scale=[0.16, 0.22, 0.7], components=[
+                {"type": "MeshRenderer", "mesh": "box", "materials": ["mat:Wood"]}]),
+            obj("Body", (0, 0.05, 0.2), scale=[0.14, 0.18, 0.6], components=[
+                {"type": "MeshRenderer", "mesh": "box", "materials": [mat]}]),
+            obj("Barrel", (0, 0.08, 0.85), rotation=[90, 0, 0], scale=[0.06, 0.45, 0.06], components=[
+                {"type": "MeshRenderer", "mesh": "cylinder", "materials": ["mat:Metal"]}]),
+            obj("Scope", (0, 0.22, 0.2), rotation=[90, 0, 0], scale=[0.09, 0.22, 0.09], components=[
+                {"type": "MeshRenderer", "mesh": "cylinder", "materials": ["mat:Metal"]}])]),
+        obj("Stand", (0, -0.6, 0), scale=[1.2, 0.1, 1.2], components=[
             {"type": "MeshRenderer", "mesh": "cylinder", "materials": [mat]}]),
     ])
 
@@ -221,7 +224,7 @@ def make_scene():
             backButton="#survivalBack", lockDialog="#survivalLockDialog")]),
         obj("VehicleSelectionScript", id="shopScript", active=False, components=[{"type": "AudioSource"}, {
             "type": "VehicleSelection", "click": CLICK, "SettingsClick": "clip:click", "price": "#price/Text",
-            "totalEarningTxt": "#balance/Text", "cameraOffset": [0, 0.35, -1.6], "lockedImage": "#lockedImage",
+            "totalEarningTxt": "#balance/Text", "cameraOffset": [0, 0.45, -2.6], "lockedImage": "#lockedImage",
             "activeObjectIdx": 0, "rightButton": "#right", "leftButton": "#left",
             "vehicleList": ["#loadout%d" % k for k in range(1, LOADOUTS + 1)],
             **{"Vehicle%dPrice" % (k + 2): p for k, p in enumerate(PRICES)},
