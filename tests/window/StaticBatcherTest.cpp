@@ -42,8 +42,7 @@ struct Scene {
         for (std::size_t m = 0; m < 3; ++m) list.materials[m].key = keyOf(200 + m);
         list.materials[2].transparent = true;
     }
-    // Item `key` with mesh and material, placed at x along +X, 10 m in front of
-    // the origin.
+    // Item `key` with mesh and material, placed at x along +X, 10 m in front of the origin.
     void add(std::uintptr_t key, std::uint32_t mesh, std::uint32_t material, float x) {
         DrawItem d;
         d.key = key ? keyOf(key) : nullptr;
@@ -90,8 +89,7 @@ TEST(StaticBatcher, MergedGeometryIsInWorldSpaceWithOffsetIndices) {
     Scene s;
     s.add(1, 0, 0, 0);
     s.add(2, 1, 0, 3);
-    // Item 1 turned a quarter about Y and doubled: its normal turns with it,
-    // unnormalised as in the shader.
+    // Item 1 turned a quarter about Y and doubled: its normal turns with it, unnormalised as in the shader.
     s.list.items[0].model =
         glm::scale(glm::rotate(glm::translate(Mat4(1), Vec3(0, 0, 10)), glm::radians(90.f), Vec3(0, 1, 0)), Vec3(2));
     StaticBatcher b;
@@ -125,8 +123,7 @@ TEST(StaticBatcher, MovingItemsDropOutAndWaitLongerEachTime) {
     ASSERT_EQ(b.rebuilds(), 1u);
     const std::uint64_t version = b.active()[0]->version;
 
-    // One item moves every frame: it draws on its own; the group keeps its
-    // geometry.
+    // One item moves every frame: it draws on its own; the group keeps its geometry.
     for (int f = 0; f < 10; ++f) {
         s.find(3)->model = glm::translate(Mat4(1), Vec3(3, 0.1f * static_cast<float>(f + 1), 10));
         b.update(s.list);
@@ -218,8 +215,8 @@ struct RunTest : ::testing::Test {
 
 TEST_F(RunTest, VisibleMembersDrawAsRunsWithSmallGapsBridged) {
     ASSERT_EQ(b.active().size(), 1u);
-    // Items are hidden by moving their bounds behind the camera (the group's
-    // geometry stays). Item 1 is the triangle (3 indices), the others quads (6).
+    // Items are hidden by moving their bounds behind the camera (the group's geometry stays). Item 1 is the triangle (3
+    // indices), the others quads (6).
     struct Case {
         std::vector<std::uintptr_t> hidden;
         std::uint32_t gap;

@@ -97,8 +97,7 @@ BatchPlan planBatches(const RenderList& list, const Frustum& frustum, const Vec3
     for (std::uint32_t i : transparent) dist[i] = distanceSquared(list.items[i].worldBounds.center(), eye);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return dist[a] > dist[b]; });
-    // Runs of merged groups go first among their material's batches, so it is set
-    // once.
+    // Runs of merged groups go first among their material's batches, so it is set once.
     for (std::size_t g = 0; g < visible.size(); ++g)
         emitRuns(*statics->active()[g], static_cast<std::int32_t>(g), visible[g], options, plan.batches);
     emit(list, opaque, false, options, plan);

@@ -1,8 +1,8 @@
 #pragma once
 // Which draw calls a pass makes: culled by the frustum, opaque items grouped by
 // material then mesh (one instanced call per group), merged static items as
-// runs of their group's index buffer, transparent items back to front with
-// only neighbours of the same material and mesh merged.
+// runs of their group's index buffer, transparent items back to front with only
+// neighbours of the same material and mesh merged.
 #include <cstdint>
 #include <vector>
 
@@ -33,9 +33,8 @@ struct BatchOptions {
     bool shadowCastersOnly = false;
     bool skipTransparent = false;  // shadow pass
     std::uint32_t maxInstances = 1024;
-    // Culled members between two visible runs of a group are drawn anyway (left
-    // to clipping) when they hold at most this many indices: cheaper than another
-    // call.
+    // Culled members between two visible runs of a group are drawn anyway (left to clipping) when they hold at most
+    // this many indices: cheaper than another call.
     std::uint32_t mergeGapIndices = 3072;
 };
 

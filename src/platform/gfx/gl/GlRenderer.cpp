@@ -299,8 +299,7 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
             applyFrame(*shader, list, viewProj, pass);
             currentMaterial = -1;
         }
-        // Unbatched drawing sets the material for every call, as separate draws
-        // would.
+        // Unbatched drawing sets the material for every call, as separate draws would.
         if (!forced && (!batching_ || currentMaterial != batch.material)) {
             applyMaterial(*shader, material);
             currentMaterial = batch.material;

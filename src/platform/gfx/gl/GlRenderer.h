@@ -33,8 +33,7 @@ public:
 
     // Compiles the built-in shaders from `shaderDir`; false with `error` set.
     bool init(const std::string& shaderDir, std::string& error);
-    // Off: one draw call per item (the comparison for the benchmark), nothing
-    // merged.
+    // Off: one draw call per item (the comparison for the benchmark), nothing merged.
     void setBatching(bool on) { batching_ = on; }
     bool batching() const { return batching_; }
     void setShadowMapSize(int size) { shadowSize_ = size; }

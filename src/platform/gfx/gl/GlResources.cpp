@@ -33,8 +33,7 @@ GlMeshCache::~GlMeshCache() {
 
 const GlMesh* GlMeshCache::get(const DrawMesh& mesh, unsigned instanceBuffer, std::int64_t frame) {
     auto it = meshes_.find(mesh.key);
-    // A different mesh now living at a freed one's address, or new geometry:
-    // rebuild.
+    // A different mesh now living at a freed one's address, or new geometry: rebuild.
     if (it != meshes_.end() && (it->second.version != mesh.version || it->second.vertexCount != mesh.positions.size() ||
                                 it->second.indexCount != static_cast<int>(mesh.indices.size()))) {
         release(it->second);

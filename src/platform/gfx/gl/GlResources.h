@@ -19,8 +19,7 @@ struct GlMesh {
 class GlMeshCache {
 public:
     ~GlMeshCache();
-    // The mesh bound to the shared instance buffer (locations 3..6 hold a mat4
-    // per instance).
+    // The mesh bound to the shared instance buffer (locations 3..6 hold a mat4 per instance).
     const GlMesh* get(const DrawMesh& mesh, unsigned instanceBuffer, std::int64_t frame);
     // Frees meshes not drawn for a while (their source may be gone).
     void evict(std::int64_t frame, std::int64_t unusedFrames = 300);
@@ -33,12 +32,10 @@ private:
 class GlTextureCache {
 public:
     ~GlTextureCache();
-    // A 1x1 white texture for "no texture" and, after one error line, for a file
-    // that cannot be read.
+    // A 1x1 white texture for "no texture" and, after one error line, for a file that cannot be read.
     unsigned get(const std::string& path);
     unsigned white();
-    // A texture made from RGBA pixels by code (UI images, glyph atlases are
-    // separate).
+    // A texture made from RGBA pixels by code (UI images, glyph atlases are separate).
     static unsigned upload(int width, int height, const unsigned char* rgba, bool repeat);
 
 private:

@@ -73,8 +73,7 @@ void StaticBatcher::update(const RenderList& list) {
         if (!item.key || item.mesh >= list.meshes.size() || item.material >= list.materials.size()) continue;
         const DrawMesh& mesh = list.meshes[item.mesh];
         const DrawMaterial& material = list.materials[item.material];
-        // Transparent items draw back to front one by one; keyless ones cannot be
-        // followed.
+        // Transparent items draw back to front one by one; keyless ones cannot be followed.
         if (material.transparent || !material.key || !mesh.key) continue;
         Track& t = tracks_[item.key];
         if (t.lastFrame == frame_) {  // two items under one key: neither can be told apart
@@ -105,8 +104,7 @@ void StaticBatcher::update(const RenderList& list) {
     }
 
     for (auto& [key, items] : candidates) {
-        // A key that came twice this frame was reset by its second item: not
-        // merged.
+        // A key that came twice this frame was reset by its second item: not merged.
         std::erase_if(items, [&](std::uint32_t i) { return tracks_.at(list.items[i].key).still == 0; });
         // One mesh only: instancing already draws it in one call.
         const void* firstMesh = items.empty() ? nullptr : list.meshes[list.items[items[0]].mesh].key;
@@ -160,8 +158,7 @@ void StaticBatcher::rebuild(StaticGroup& group, std::vector<std::uint32_t>& item
         // A broken mesh stays out, so it is reported where it is drawn on its own.
         if (!indicesInside(mesh) || group.positions.size() + mesh.positions.size() > kMaxGroupVertices) continue;
         const auto base = static_cast<std::uint32_t>(group.positions.size());
-        // As the vertex shader would: normals through the model's upper 3x3, the
-        // shader normalises.
+        // As the vertex shader would: normals through the model's upper 3x3, the shader normalises.
         const glm::mat3 turn(item.model);
         for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
             group.positions.push_back(Vec3(item.model * Vec4(mesh.positions[v], 1)));

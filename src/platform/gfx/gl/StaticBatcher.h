@@ -1,12 +1,11 @@
 #pragma once
 // Static batching. Opaque items that have kept their pose, mesh and material
-// for a few frames are merged, per material, into one mesh in world space, so
-// a material whose props use different meshes still draws in one call (one
-// per run of visible members after culling). Items that move drop out and
-// draw instanced; one that keeps coming and going waits longer each time
-// before it is merged again, so a moving prop cannot make the group rebuild
-// every frame. GL-free: the renderer uploads a group's mesh when its version
-// changes.
+// for a few frames are merged, per material, into one mesh in world space, so a
+// material whose props use different meshes still draws in one call (one per
+// run of visible members after culling). Items that move drop out and draw
+// instanced; one that keeps coming and going waits longer each time before it
+// is merged again, so a moving prop cannot make the group rebuild every frame.
+// GL-free: the renderer uploads a group's mesh when its version changes.
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -34,8 +33,7 @@ struct StaticGroup {
     std::unordered_map<const void*, Built> built;  // every item the group was built from
     std::int64_t lastUsed = 0;
 
-    // The merged geometry as a mesh for the GPU cache (keyed by this group's
-    // address).
+    // The merged geometry as a mesh for the GPU cache (keyed by this group's address).
     DrawMesh mesh() const;
 };
 
@@ -46,14 +44,12 @@ struct StaticSlot {
 
 class StaticBatcher {
 public:
-    // Frames an item must stay unchanged before it is merged (doubled each time
-    // it leaves a group).
+    // Frames an item must stay unchanged before it is merged (doubled each time it leaves a group).
     static constexpr int kSettleFrames = 2;
     static constexpr int kMaxSettleFrames = 512;
     static constexpr std::size_t kMaxGroupVertices = std::size_t{1} << 20;
 
-    // Once per frame, before planning: tracks the items by key and builds or
-    // keeps the groups.
+    // Once per frame, before planning: tracks the items by key and builds or keeps the groups.
     void update(const RenderList& list);
     // Per item of the last update's list.
     const std::vector<StaticSlot>& slots() const { return slots_; }
