@@ -183,7 +183,9 @@ def make_scene(scene, challenge):
         ]),
         ui_text("Time", " ", anchor=(0.5, 0), at=(0, 40), id="timeText"),
         ui_text("AmmoText", "", anchor=(0, 1), at=(120, -40), id="ammoText"),
+        ui_text("AmmoLabel", "rounds", anchor=(0, 1), at=(120, -78)),
         ui_text("FruitText", "", anchor=(0, 0), at=(120, 40), id="fruitText"),
+        ui_text("FruitLabel", "fruit", anchor=(0, 0), at=(120, 78)),
         ui_text("PlusOne", "+1", at=(0, -80), id="plusOne", active=False),
         dialog("GameComplete", "complete", "Level Complete", leave + [
             obj("Next", id="next", components=[rect((0.5, 0.5), (220, 70), (0, 10)), {"type": "Image", "colour": BUTTON},
