@@ -77,8 +77,8 @@ def main():
             print(f"only {seen} distinct colours, wanted {want}"); ok = False
     if args and args[0] == "switched":
         switched, args = True, args[1:]
-    for spec in args:
-        path, r, g, b, tol, bound = spec.split()
+    for check in args:
+        path, r, g, b, tol, bound = check.split()
         box = screen_rect(scene, w, h, path, switched)
         got = share(rows, box, (int(r), int(g), int(b)), int(tol))
         at_most = bound.startswith("<")
