@@ -11,7 +11,7 @@ Frustum::Frustum(const Mat4& m) {
     planes_ = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
 }
 
-bool Frustum::intersects(const Aabb& box) const {
+bool Frustum::intersects(const Bounds& box) const {
     for (const Vec4& p : planes_) {
         // The corner furthest along the plane's normal.
         const Vec3 far(p.x >= 0 ? box.max.x : box.min.x, p.y >= 0 ? box.max.y : box.min.y,

@@ -10,7 +10,7 @@ class Frustum {
 public:
     explicit Frustum(const Mat4& viewProjection);
     // False only when the box is certainly outside.
-    bool intersects(const Aabb& box) const;
+    bool intersects(const Bounds& box) const;
 
 private:
     std::array<Vec4, 6> planes_;  // inside where dot(plane, (p, 1)) >= 0

@@ -3,14 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/gfx/Mesh.h"
-
 namespace quorvel {
-
-Aabb Aabb::transformed(const Mat4& m) const {
-    const Bounds moved = Bounds{min, max}.transformed(m);
-    return {moved.min, moved.max};
-}
 
 void RenderList::clear() {
     meshes.clear();

@@ -10,15 +10,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/gfx/Mesh.h"  // Bounds
 
 namespace quorvel {
-
-struct Aabb {
-    Vec3 min{0}, max{0};
-    Vec3 center() const { return (min + max) * 0.5f; }
-    // The box around this one after `m` (all eight corners).
-    Aabb transformed(const Mat4& m) const;
-};
 
 struct DrawMesh {
     const void* key = nullptr;  // identity for the GPU cache (a mesh lives at one address)
@@ -27,7 +21,7 @@ struct DrawMesh {
     std::span<const Vec3> normals;  // may be empty
     std::span<const Vec2> uvs;      // may be empty
     std::span<const std::uint32_t> indices;
-    Aabb bounds;
+    Bounds bounds;
 };
 
 struct DrawMaterial {
@@ -48,7 +42,7 @@ struct DrawItem {
     std::uint32_t mesh = 0;      // index into RenderList::meshes
     std::uint32_t material = 0;  // index into RenderList::materials
     Mat4 model{1};
-    Aabb worldBounds;
+    Bounds worldBounds;
     bool castShadows = true;
 };
 

@@ -34,8 +34,6 @@ const Material& particleMaterial() {
     return m;
 }
 
-Aabb toAabb(const Bounds& b) { return {b.min, b.max}; }
-
 class Builder {
 public:
     explicit Builder(RenderList& list) : list_(list) {}
@@ -79,7 +77,7 @@ DrawMesh drawMeshOf(const Mesh& m) {
     d.normals = m.normals;
     d.uvs = m.uvs;
     d.indices = m.indices;
-    d.bounds = toAabb(m.bounds);
+    d.bounds = m.bounds;
     return d;
 }
 
@@ -119,7 +117,7 @@ void gatherScene(World& world, RenderList& list) {
         item.mesh = build.mesh(mesh);
         item.material = build.material(m ? *m : fallbackMaterial());
         item.model = r->object().worldMatrix();
-        item.worldBounds = toAabb(r->bounds());
+        item.worldBounds = r->bounds();
         item.castShadows = r->castShadows;
         list.items.push_back(item);
     }
