@@ -13,8 +13,6 @@ void ScopeSight::describe(TypeBuilder<ScopeSight>& t) {
     });
 }
 
-void ScopeSight::onStart() { show(false); }
-
 void ScopeSight::onDisable() { show(false); }
 
 void ScopeSight::onAfterFrame() {

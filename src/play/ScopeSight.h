@@ -16,7 +16,6 @@ public:
     Ref<SceneObject> view;   // the scope overlay's object
     Ref<SceneObject> model;  // the rifle's visible parts
 
-    void onStart() override;
     // Switched off with the rifle (a weapon swap): the view goes with it.
     void onDisable() override;
 
