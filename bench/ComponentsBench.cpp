@@ -2,7 +2,7 @@
 // particle step per particle, and layout plus hit-test of a 200-element menu.
 #include <benchmark/benchmark.h>
 
-#include "platform/anim/Animator.h"
+#include "platform/anim/AnimationController.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFrame.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
@@ -51,17 +51,17 @@ public:
 void Stepper::describe(TypeBuilder<Stepper>& t) { t.op("Step", &Stepper::Step); }
 QUORVEL_REGISTER_COMPONENT(Stepper)
 
-void BM_AnimatorUpdatePerObject(benchmark::State& state) {
+void BM_AnimationControllerUpdatePerObject(benchmark::State& state) {
     Log::get().setStderr(false);
     const int n = static_cast<int>(state.range(0));
     World world;
-    auto controller = std::make_shared<AnimatorController>();
+    auto controller = std::make_shared<AnimationGraph>();
     std::string error;
     if (!controller->fromJson(Json::parse(kController), error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<Animator*> animators;
+    std::vector<AnimationController*> animators;
     for (int i = 0; i < n; ++i) {
         SceneObject* o = world.createObject("Walker");
         SceneObject* body = world.createObject("Body", o);
@@ -69,7 +69,7 @@ void BM_AnimatorUpdatePerObject(benchmark::State& state) {
         world.createObject("LegR", body);
         world.createObject("Arm", body);
         o->addComponent<Stepper>();
-        auto* a = o->addComponent<Animator>();
+        auto* a = o->addComponent<AnimationController>();
         a->setController(controller, "Walker");
         a->setFloat("Speed", i % 3 ? 1.f : 0.f);
         a->setBool("Aim", i % 2 == 0);
@@ -87,7 +87,7 @@ void BM_AnimatorUpdatePerObject(benchmark::State& state) {
     // items_per_second is animated objects per second; its inverse is the cost per object.
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_AnimatorUpdatePerObject)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimationControllerUpdatePerObject)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleStepPerParticle(benchmark::State& state) {
     Log::get().setStderr(false);
@@ -112,29 +112,29 @@ struct Menu {
     Menu() {
         SceneObject* canvas = world.createObject("Canvas");
         canvas->addComponent<Canvas>();
-        canvas->addComponent<RectTransform>();
+        canvas->addComponent<UiFrame>();
         SceneObject* background = world.createObject("Background", canvas);
-        background->addComponent<RectTransform>()->stretch();
+        background->addComponent<UiFrame>()->stretch();
         background->addComponent<Image>();
         for (int p = 0; p < 9; ++p) {
             SceneObject* panel = world.createObject("Panel", canvas);
-            panel->addComponent<RectTransform>()->stretch();
+            panel->addComponent<UiFrame>()->stretch();
             panel->addComponent<Image>();
             SceneObject* title = world.createObject("Title", panel);
-            auto* tr = title->addComponent<RectTransform>();
+            auto* tr = title->addComponent<UiFrame>();
             tr->anchorMin = tr->anchorMax = {0.5f, 1};
             tr->sizeDelta = {600, 60};
             title->addComponent<Text>()->text = "Levels";
             for (int b = 0; b < 10; ++b) {
                 SceneObject* button = world.createObject("Button", panel);
-                auto* r = button->addComponent<RectTransform>();
+                auto* r = button->addComponent<UiFrame>();
                 r->anchorMin = r->anchorMax = {0.5f, 1};
                 r->anchoredPosition = {static_cast<float>(b % 5) * 220 - 440, -150 - static_cast<float>(b / 5) * 120};
                 r->sizeDelta = {200, 100};
                 button->addComponent<Image>();
                 button->addComponent<Button>();
                 SceneObject* label = world.createObject("Label", button);
-                label->addComponent<RectTransform>()->stretch();
+                label->addComponent<UiFrame>()->stretch();
                 label->addComponent<Text>()->text = "Level";
             }
         }

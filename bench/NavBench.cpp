@@ -13,10 +13,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshBuild.h"
 #include "platform/nav/NavWorld.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxShape.h"
 
 using namespace quorvel;
 
@@ -167,11 +167,11 @@ void BM_Crowd_Ours(benchmark::State& state) {
     NavWorld& nav = NavWorld::of(world);
     nav.build(geometry());
     const Plan p = plan(*nav.query(), n);
-    std::vector<NavMeshAgent*> agents;
+    std::vector<NavAgent*> agents;
     for (const Vec3& s : p.starts) {
         SceneObject* o = world.createObject("Agent");
         o->setPosition(s);
-        agents.push_back(o->addComponent<NavMeshAgent>());
+        agents.push_back(o->addComponent<NavAgent>());
     }
     long tick = 0;
     for (auto _ : state) {

@@ -8,10 +8,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxShape.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/physics/SphereCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereShape.h"
 
 using namespace quorvel;
 
@@ -87,12 +87,12 @@ PhysicsWorld& buildRayWorld(World& world) {
     for (const Vec3& b : placement().boxes) {
         SceneObject* o = world.createObject("Box");
         o->setPosition(b);
-        o->addComponent<BoxCollider>();
+        o->addComponent<BoxShape>();
     }
     for (const Vec3& s : placement().spheres) {
         SceneObject* o = world.createObject("Ball");
         o->setPosition(s);
-        o->addComponent<SphereCollider>();
+        o->addComponent<SphereShape>();
     }
     PhysicsWorld& physics = PhysicsWorld::of(world);
     physics.sync();
@@ -139,19 +139,19 @@ void BM_Step200_Ours(benchmark::State& state) {
     World world;
     SceneObject* ground = world.createObject("Ground");
     ground->setPosition(Vec3(0, -0.5f, 0));
-    ground->addComponent<BoxCollider>()->size = Vec3(100, 1, 100);
-    std::vector<Rigidbody*> boxes;
+    ground->addComponent<BoxShape>()->size = Vec3(100, 1, 100);
+    std::vector<RigidBody*> boxes;
     for (int i = 0; i < 200; ++i) {
         SceneObject* o = world.createObject("Box");
         o->setPosition(Vec3(static_cast<float>(i % 10) * 1.5f - 7, 0.5f, static_cast<float>(i / 10) * 1.5f - 15));
-        o->addComponent<BoxCollider>();
-        boxes.push_back(o->addComponent<Rigidbody>());
+        o->addComponent<BoxShape>();
+        boxes.push_back(o->addComponent<RigidBody>());
     }
     PhysicsWorld& physics = PhysicsWorld::of(world);
     for (int i = 0; i < 100; ++i) physics.physicsStep(world, 0.02);
     for (auto _ : state) {
         if (awake)
-            for (Rigidbody* b : boxes) b->wakeUp();
+            for (RigidBody* b : boxes) b->wakeUp();
         physics.physicsStep(world, 0.02);
     }
 }

@@ -18,7 +18,7 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
-#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/MeshDrawer.h"
 #include "platform/gfx/gl/GlWindow.h"
 #include "platform/gfx/gl/RenderSystem.h"
 #include "platform/gfx/gl/SceneGatherer.h"
@@ -31,7 +31,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFrame.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
@@ -73,26 +73,26 @@ struct Scene {
     void prop(Primitive mesh, const std::shared_ptr<Material>& m, Vec3 at, Vec3 scale) {
         SceneObject* o = object("Prop", at);
         o->setLocalScale(scale);
-        auto* r = o->addComponent<MeshRenderer>();
+        auto* r = o->addComponent<MeshDrawer>();
         r->mesh = mesh;
         r->materials.push_back({MaterialAsset::wrap(m), "m"});
     }
-    RectTransform* rect(SceneObject* parent, Vec2 anchor, Vec2 at, Vec2 size) {
+    UiFrame* rect(SceneObject* parent, Vec2 anchor, Vec2 at, Vec2 size) {
         SceneObject* o = object("Ui", Vec3(0), parent);
-        auto* rt = o->addComponent<RectTransform>();
+        auto* rt = o->addComponent<UiFrame>();
         rt->anchorMin = rt->anchorMax = anchor;
         rt->anchoredPosition = at;
         rt->sizeDelta = size;
         return rt;
     }
-    void label(RectTransform* rt, const std::string& s, int size) {
+    void label(UiFrame* rt, const std::string& s, int size) {
         auto* t = rt->object().addComponent<Text>();
         t->text = s;
         t->fontSize = size;
         t->alignment = TextAlign::MiddleCenter;
     }
     void button(SceneObject* canvas, Vec2 at, const std::string& s) {
-        RectTransform* rt = rect(canvas, {0.5f, 0.5f}, at, {320, 70});
+        UiFrame* rt = rect(canvas, {0.5f, 0.5f}, at, {320, 70});
         rt->object().addComponent<Image>()->colour = {0.2f, 0.5f, 0.9f, 1};
         rt->object().addComponent<Button>();
         label(rect(&rt->object(), {0.5f, 0.5f}, {0, 0}, {320, 70}), s, 30);

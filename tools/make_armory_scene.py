@@ -23,7 +23,7 @@ def find(node, name):
 
 def gun():
     return obj("Gun", (0.2, -0.25, 0.4), id="gun", components=[
-        {"type": "Animator", "controller": "anim:Gun"},
+        {"type": "AnimationController", "controller": "anim:Gun"},
         {"type": "AudioSource"},
         {"type": "Gameplay", "bulletsLeft": 90, "range": 200, "shootingMode": "Auto",
          "hitParticles": "template:HitSparks", "bulletImpact": "template:BulletHole",
@@ -48,7 +48,7 @@ def make():
     rifle = find(rig, "Rifle")
     rig["children"].remove(rifle)
     # The rifle keeps its own controller; the mount around it carries the lower-and-raise one.
-    mount = obj("RifleMount", id="rifleMount", components=[{"type": "Animator", "controller": "anim:WeaponSwap"}],
+    mount = obj("RifleMount", id="rifleMount", components=[{"type": "AnimationController", "controller": "anim:WeaponSwap"}],
                 children=[rifle])
     weapons = obj("Weapons", id="weapons", components=[
         {"type": "WeaponControl", "weapons": ["#rifleMount", "#gun"], "cur": 1}], children=[mount, gun()])

@@ -27,7 +27,7 @@ FRUIT_COLOURS = [[0.85, 0.1, 0.1, 1], [1.0, 0.55, 0.05, 1], [0.95, 0.85, 0.1, 1]
 
 
 def mesh(kind, mat):
-    return {"type": "MeshRenderer", "mesh": kind, "materials": ["mat:" + mat]}
+    return {"type": "MeshDrawer", "mesh": kind, "materials": ["mat:" + mat]}
 
 
 def obj(name, position=(0, 0, 0), **extra):
@@ -59,7 +59,7 @@ PLACES = ["head", "hand", "shelfLeft", "spinRight", "apple", "shelfRight", "spin
 def fruit(name, local, health=100, broken="template:FruitBroken", colour="Orange", tag="Untagged", radius=0.16):
     return obj(name, local, tag=tag, scale=[radius * 2] * 3, components=[
         mesh("sphere", colour),
-        {"type": "SphereCollider", "radius": 0.5},
+        {"type": "SphereShape", "radius": 0.5},
         {"type": "HealthController", "health": health, "PrefabObject": broken, "BreakPrefab": "template:Burst"},
     ])
 
@@ -69,8 +69,8 @@ def make_level(n):
     z = p["distance"]
     side = 1 if n % 2 else -1
     person = obj("Person", (0, 0, 0), tag="candy", components=[
-        {"type": "Animator", "controller": "anim:Person"},
-        {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.45]},
+        {"type": "AnimationController", "controller": "anim:Person"},
+        {"type": "BoxShape", "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.45]},
     ], children=[
         obj("Legs", (0, 0.45, 0), scale=[0.4, 0.9, 0.3], components=[mesh("box", "Trousers")]),
         obj("Body", (0, 1.2, 0), scale=[0.5, 0.6, 0.3], components=[mesh("capsule", "Shirt")]),
@@ -95,7 +95,7 @@ def make_level(n):
             x = (2.2 + 0.4 * k) * (1 if place == "shelfRight" else -1) * side
             # The fruit rides on the shelf: once the shelf drops, both fall as one body.
             children.append(obj("Shelf%d" % (k + 1), (x, 1.0, 0.3), components=[
-                {"type": "BoxCollider", "size": [1.2, 0.1, 0.5]}, {"type": "FallDown"}], children=[
+                {"type": "BoxShape", "size": [1.2, 0.1, 0.5]}, {"type": "FallDown"}], children=[
                 obj("Board", scale=[1.2, 0.1, 0.5], components=[mesh("box", "Wood")]),
                 fruit(name, (0, 0.23, 0), health, broken, colour)]))
         elif place.startswith("spin"):
@@ -106,17 +106,17 @@ def make_level(n):
         elif place == "apple":
             x = -1.3 * side
             children.append(obj("AppleStand%d" % (k + 1), (x, 0.7, 0.2), components=[
-                {"type": "BoxCollider", "size": [0.3, 1.4, 0.3]}, {"type": "FallDown"}], children=[
+                {"type": "BoxShape", "size": [0.3, 1.4, 0.3]}, {"type": "FallDown"}], children=[
                 obj("Post", scale=[0.3, 1.4, 0.3], components=[mesh("cylinder", "Wood")]),
                 fruit(name, (0, 0.87, 0), health, broken, "Apple")]))
         hits += health // DAMAGE
     if p["decoy"]:
         x = 1.5 * side
         children.append(obj("VaseStand", (x, 0.5, 0.6), components=[
-            {"type": "BoxCollider", "size": [0.5, 1.0, 0.5]}, {"type": "FallDown"}], children=[
+            {"type": "BoxShape", "size": [0.5, 1.0, 0.5]}, {"type": "FallDown"}], children=[
             obj("Block", scale=[0.5, 1.0, 0.5], components=[mesh("box", "Wood")]),
             obj("Vase", (0, 0.75, 0), scale=[0.3, 0.5, 0.3], components=[
-                mesh("cylinder", "Vase"), {"type": "BoxCollider"},
+                mesh("cylinder", "Vase"), {"type": "BoxShape"},
                 {"type": "HealthController", "health": 100, "PrefabObject": "template:FallShard",
                  "BreakPrefab": "template:Burst"}])]))
     assert hits >= p["targets"], n
@@ -124,7 +124,7 @@ def make_level(n):
 
 
 def rect(anchor, size, at=(0, 0)):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+    return {"type": "UiFrame", "anchorMin": list(anchor), "anchorMax": list(anchor),
             "anchoredPosition": list(at), "sizeDelta": list(size)}
 
 
@@ -147,7 +147,7 @@ def button(name, op, label, at=(0, 0), anchor=(0.5, 0.5), target="#game", size=(
 
 def dialog(name, ident, title, buttons):
     return obj(name, id=ident, active=False, components=[
-        {"type": "RectTransform", "anchorMin": [0.25, 0.2], "anchorMax": [0.75, 0.8], "sizeDelta": [0, 0]},
+        {"type": "UiFrame", "anchorMin": [0.25, 0.2], "anchorMax": [0.75, 0.8], "sizeDelta": [0, 0]},
         {"type": "Image", "colour": PANEL, "raycastTarget": True}],
         children=[ui_text("Title", title, size=(600, 60), at=(0, 140))] + buttons)
 
@@ -165,11 +165,11 @@ def make_scene(scene, challenge):
     canvas = obj("Canvas", components=[{"type": "Canvas", "referenceResolution": [1280, 720]}], children=[
         # Before the controls, so they stay visible over it while aiming.
         obj("ScopeView", id="scopeView", active=False, components=[
-            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "UiFrame", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
             {"type": "ScopeOverlay", "radius": 0.46}]),
         obj("Controls", id="controls", children=[
             obj("LookArea", components=[
-                {"type": "RectTransform", "anchorMin": [0.3, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "UiFrame", "anchorMin": [0.3, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                 {"type": "TouchLookArea", "sensitivity": 0.1}]),
             obj("FireButton", components=[rect((1, 1), (150, 150), (-110, -110)),
                                           {"type": "Image", "colour": [0.75, 0.12, 0.08, 0.6]},
@@ -198,7 +198,7 @@ def make_scene(scene, challenge):
             button("MoreGames2", "InHouseAdTwo", "Try this", at=(170, 10))]),
         dialog("PauseMenu", "pause", "Paused", leave + [button("Resume", "resumeFunction", "Resume", at=(0, 10))]),
         obj("Loading", id="loading", active=False, components=[
-            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "UiFrame", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
             {"type": "Image", "colour": PANEL}], children=[
             obj("Slider", id="slider", components=[rect((0.5, 0.5), (600, 30), (0, 200)),
                                                    {"type": "Slider", "minValue": 0, "maxValue": 1}])]),
@@ -215,9 +215,9 @@ def make_scene(scene, challenge):
         obj("Sun", (0, 20, 0), rotation=[50, 30, 0], components=[
             {"type": "Light", "lightType": "directional", "colour": [1, 0.96, 0.88, 1], "intensity": 1.1,
              "shadows": True}]),
-        obj("Ground", (0, -0.05, 30), scale=[80, 0.1, 80], components=[mesh("box", "Ground"), {"type": "BoxCollider"}]),
+        obj("Ground", (0, -0.05, 30), scale=[80, 0.1, 80], components=[mesh("box", "Ground"), {"type": "BoxShape"}]),
         obj("FruitBasket", (0, 0.3, 30), components=[
-            {"type": "BoxCollider", "size": [80, 0.6, 70], "isTrigger": True},
+            {"type": "BoxShape", "size": [80, 0.6, 70], "isTrigger": True},
             {"type": "AudioSource", "clip": "clip:crack"},
             {"type": "PlayerTriger", "Fruits": ["template:Loadout%dFruit" % k for k in range(1, LOADOUTS + 1)],
              "PlusOne": "#plusOne", "crack": "#basket/AudioSource"}], id="basket"),
@@ -230,7 +230,7 @@ def make_scene(scene, challenge):
     ], children=[
         obj("Muzzle", (0, 0, 1.0), id="muzzle"),
         obj("Rifle", (0.18, -0.22, 0.35), id="rifle", components=[
-            {"type": "Animator", "controller": "anim:Rifle"},
+            {"type": "AnimationController", "controller": "anim:Rifle"},
             {"type": "AudioSource"},
             {"type": "WeaponScript", "au_shot": "clip:rifleShot", "range": 200, "damage": DAMAGE,
              "shootCursor": "#cursor", "CandyPrefab": "template:PersonHit", "loadType": "Magazine",
@@ -285,21 +285,21 @@ def templates():
             obj("Head", (0.9, 0.2, 0), scale=[0.26] * 3, components=[mesh("sphere", "Skin")])]),
         "FruitBroken": obj("FruitBroken", children=[
             obj("Piece%d" % i, (0.1 * math.cos(i * 2.1), 0, 0.1 * math.sin(i * 2.1)), scale=[0.12] * 3, components=[
-                mesh("sphere", "Orange"), {"type": "Rigidbody", "mass": 0.1},
+                mesh("sphere", "Orange"), {"type": "RigidBody", "mass": 0.1},
                 {"type": "AddForce", "actionNo": 1 if i % 2 else 2}]) for i in range(3)]),
         # Knocked off its stand: one push away from the rifle, so it rolls into the basket.
         "AppleDrop": obj("AppleDrop", tag="apple", scale=[0.3] * 3, components=[
-            mesh("sphere", "Apple"), {"type": "Rigidbody", "mass": 0.2},
-            {"type": "SphereCollider", "radius": 0.5}, {"type": "AddForce", "actionNo": 2}]),
+            mesh("sphere", "Apple"), {"type": "RigidBody", "mass": 0.2},
+            {"type": "SphereShape", "radius": 0.5}, {"type": "AddForce", "actionNo": 2}]),
         "FallShard": obj("FallShard", tag="fall", scale=[0.25] * 3, components=[
-            mesh("box", "Vase"), {"type": "Rigidbody", "mass": 0.5},
-            {"type": "BoxCollider"}, {"type": "AddForce", "actionNo": 2}]),
+            mesh("box", "Vase"), {"type": "RigidBody", "mass": 0.5},
+            {"type": "BoxShape"}, {"type": "AddForce", "actionNo": 2}]),
         "Burst": obj("Burst", components=[{
             "type": "ParticleSystem", "looping": False, "duration": 0.3, "emissionRate": 0,
             "bursts": [{"time": 0, "count": 24}], "lifetime": 0.5, "startSpeed": 2.5, "startSize": 0.06,
             "gravity": 4, "maxParticles": 64}]),
         "Casing": obj("Casing", scale=[0.02, 0.05, 0.02], components=[
-            mesh("cylinder", "Casing"), {"type": "Rigidbody", "mass": 0.01}, {"type": "CasingScript"}]),
+            mesh("cylinder", "Casing"), {"type": "RigidBody", "mass": 0.01}, {"type": "CasingScript"}]),
     }
     for k in range(1, LOADOUTS + 1):
         mat = "Loadout%dFruit" % k

@@ -53,12 +53,12 @@ def obj(name, position=(0, 0, 0), **extra):
 
 
 def rect(anchor, size, at=(0, 0)):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+    return {"type": "UiFrame", "anchorMin": list(anchor), "anchorMax": list(anchor),
             "anchoredPosition": list(at), "sizeDelta": list(size)}
 
 
 def stretch(lo=(0, 0), hi=(1, 1)):
-    return {"type": "RectTransform", "anchorMin": list(lo), "anchorMax": list(hi), "sizeDelta": [0, 0]}
+    return {"type": "UiFrame", "anchorMin": list(lo), "anchorMax": list(hi), "sizeDelta": [0, 0]}
 
 
 def text(name, value, anchor=(0.5, 0.5), size=(600, 60), at=(0, 0), font=30, colour=WHITE, **extra):
@@ -125,15 +125,15 @@ def loadout_model(k):
     return obj("Loadout%d" % k, (4.0 * (k - 1), 0, 0), id="loadout%d" % k, active=(k == 1), children=[
         obj("Model", rotation=[0, 90, 0], children=[
             obj("Stock", (0, 0, -0.35), scale=[0.16, 0.22, 0.7], components=[
-                {"type": "MeshRenderer", "mesh": "box", "materials": ["mat:Wood"]}]),
+                {"type": "MeshDrawer", "mesh": "box", "materials": ["mat:Wood"]}]),
             obj("Body", (0, 0.05, 0.2), scale=[0.14, 0.18, 0.6], components=[
-                {"type": "MeshRenderer", "mesh": "box", "materials": [mat]}]),
+                {"type": "MeshDrawer", "mesh": "box", "materials": [mat]}]),
             obj("Barrel", (0, 0.08, 0.85), rotation=[90, 0, 0], scale=[0.06, 0.45, 0.06], components=[
-                {"type": "MeshRenderer", "mesh": "cylinder", "materials": ["mat:Metal"]}]),
+                {"type": "MeshDrawer", "mesh": "cylinder", "materials": ["mat:Metal"]}]),
             obj("Scope", (0, 0.22, 0.2), rotation=[90, 0, 0], scale=[0.09, 0.22, 0.09], components=[
-                {"type": "MeshRenderer", "mesh": "cylinder", "materials": ["mat:Metal"]}])]),
+                {"type": "MeshDrawer", "mesh": "cylinder", "materials": ["mat:Metal"]}])]),
         obj("Stand", (0, -0.6, 0), scale=[1.2, 0.1, 1.2], components=[
-            {"type": "MeshRenderer", "mesh": "cylinder", "materials": [mat]}]),
+            {"type": "MeshDrawer", "mesh": "cylinder", "materials": [mat]}]),
     ])
 
 
@@ -242,14 +242,14 @@ def make_scene():
     # The showroom: loadouts in a row, the camera glides along them while the shop is open.
     showroom = obj("Showroom", (0, 0, 8), children=[loadout_model(k) for k in range(1, LOADOUTS + 1)] + [
         obj("Floor", (20, -0.75, 0), scale=[60, 0.1, 12], components=[
-            {"type": "MeshRenderer", "mesh": "box", "materials": ["mat:Ground"]}])])
+            {"type": "MeshDrawer", "mesh": "box", "materials": ["mat:Ground"]}])])
     stage = obj("MenuStage", (0, 0, 8), id="menuStage", children=[
         obj("Board", (0, 1.4, 6), scale=[7, 3.2, 1], components=[
-            {"type": "MeshRenderer", "mesh": "quad", "materials": ["mat:Ui"]},
+            {"type": "MeshDrawer", "mesh": "quad", "materials": ["mat:Ui"]},
             {"type": "TextureManager", "textures": ["tex:Ring%d" % k for k in range(1, 9)]}]),
         obj("Trophy", (3.2, 2.2, 2), id="achievements", scale=[0.5, 0.5, 0.5], components=[
-            {"type": "MeshRenderer", "mesh": "sphere", "materials": ["mat:Casing"]},
-            {"type": "BoxCollider2D", "size": [1.2, 1.2]}, {"type": "ShowAchievemnt"}])])
+            {"type": "MeshDrawer", "mesh": "sphere", "materials": ["mat:Casing"]},
+            {"type": "FlatBox", "size": [1.2, 1.2]}, {"type": "ShowAchievemnt"}])])
     camera = obj("Main Camera", (0, 0.6, 5.2), id="camera", tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 60}, {"type": "AudioListener"}])
     ads = obj("CallingAds", components=[{"type": "CallingAds"}])
@@ -288,7 +288,7 @@ def make_splash():
                                                      "TestMode": True}]),
         obj("InterstitialCache", id="interstitialCache", components=[{"type": "chacheCalls"}]),
         obj("BannerCloser", (0, 0, 10), id="bannerCloser", components=[
-            {"type": "BoxCollider2D", "size": [2, 2]}, {"type": "BannerCloser"}]),
+            {"type": "FlatBox", "size": [2, 2]}, {"type": "BannerCloser"}]),
     ]
     return {
         "settings": {"ambientIntensity": 1, "reflectionIntensity": 1,

@@ -9,10 +9,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/nav/NavWorld.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxShape.h"
 
 namespace quorvel::workloads {
 namespace {
@@ -27,13 +27,13 @@ public:
         grid_ = drawNavGrid(kBlockedCells);
         SceneObject* ground = world.createObject("Ground");
         ground->setLocalPosition({0, -0.5f, 0});
-        ground->addComponent<BoxCollider>()->size = {2 * NavGrid::kHalfSize, 1, 2 * NavGrid::kHalfSize};
+        ground->addComponent<BoxShape>()->size = {2 * NavGrid::kHalfSize, 1, 2 * NavGrid::kHalfSize};
         ground->addComponent<NavMeshSource>();
         for (int cell = 0; cell < NavGrid::kCells * NavGrid::kCells; ++cell) {
             if (!grid_.blocked[static_cast<std::size_t>(cell)]) continue;
             SceneObject* box = world.createObject("Block");
             box->setLocalPosition(grid_.cellCentre(cell) + Vec3(0, 1.5f, 0));
-            box->addComponent<BoxCollider>()->size = {NavGrid::kCellSize, 3, NavGrid::kCellSize};
+            box->addComponent<BoxShape>()->size = {NavGrid::kCellSize, 3, NavGrid::kCellSize};
             box->addComponent<NavMeshSource>()->walkable = false;
         }
         if (!NavWorld::of(world).bake(world).ok) logError("nav workload: the navigation mesh did not bake");
@@ -42,7 +42,7 @@ public:
         for (int i = 0; i < agents_; ++i) {
             SceneObject* o = world.createObject(fmt::format("Agent{}", i));
             o->setLocalPosition(grid_.drawFreePoint());
-            auto* agent = o->addComponent<NavMeshAgent>();
+            auto* agent = o->addComponent<NavAgent>();
             agent->speed = 3.5f;
             agent->obstacleAvoidance = avoidance_;
             auto* wanderer = o->addComponent<NavWanderer>();

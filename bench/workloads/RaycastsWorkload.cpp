@@ -7,9 +7,9 @@
 #include "components/RayCaster.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxShape.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/SphereCollider.h"
+#include "platform/physics/SphereShape.h"
 
 namespace quorvel::workloads {
 namespace {
@@ -23,12 +23,12 @@ public:
             SceneObject* o = world.createObject("Box");
             o->setLocalPosition(b.centre);
             o->setLocalRotation(b.rotation);
-            o->addComponent<BoxCollider>()->size = 2.0f * b.halfExtents;
+            o->addComponent<BoxShape>()->size = 2.0f * b.halfExtents;
         }
         for (const SpherePlacement& s : scene.spheres) {
             SceneObject* o = world.createObject("Sphere");
             o->setLocalPosition(s.centre);
-            o->addComponent<SphereCollider>()->radius = s.radius;
+            o->addComponent<SphereShape>()->radius = s.radius;
         }
         caster_ = world.createObject("Caster")->addComponent<RayCaster>();
     }

@@ -6,9 +6,9 @@
 #include "Workload.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxShape.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 namespace quorvel::workloads {
 namespace {
@@ -19,13 +19,13 @@ public:
         PhysicsWorld::of(world);
         SceneObject* ground = world.createObject("Ground");
         ground->setLocalPosition({0, -0.5f, 0});
-        ground->addComponent<BoxCollider>()->size = {100, 1, 100};
+        ground->addComponent<BoxShape>()->size = {100, 1, 100};
         for (const BoxPlacement& b : drawRigidBoxes()) {
             SceneObject* o = world.createObject("Box");
             o->setLocalPosition(b.centre);
             o->setLocalRotation(b.rotation);
-            o->addComponent<BoxCollider>()->size = 2.0f * b.halfExtents;
-            bodies_.emplace_back(o->addComponent<Rigidbody>());
+            o->addComponent<BoxShape>()->size = 2.0f * b.halfExtents;
+            bodies_.emplace_back(o->addComponent<RigidBody>());
         }
     }
     // Sleeping bodies and the mean height of every box's centre.
@@ -34,7 +34,7 @@ public:
         int counted = 0;
         double height = 0;
         for (const auto& ref : bodies_)
-            if (const Rigidbody* rb = ref.get()) {
+            if (const RigidBody* rb = ref.get()) {
                 sleeping += rb->isSleeping() ? 1 : 0;
                 height += rb->object().position().y;
                 ++counted;
@@ -44,7 +44,7 @@ public:
     }
 
 private:
-    std::vector<Ref<Rigidbody>> bodies_;
+    std::vector<Ref<RigidBody>> bodies_;
 };
 
 }  // namespace

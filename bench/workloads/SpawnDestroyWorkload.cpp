@@ -8,7 +8,7 @@
 #include "components/FrameCounter.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/MeshDrawer.h"
 
 namespace quorvel::workloads {
 namespace {
@@ -24,7 +24,7 @@ SceneObject* makeCopy(World& world, const Vec3& at, const AssetRef<MaterialAsset
     world.createObject("Empty2", root)->setLocalPosition({0, 2, 0});
     SceneObject* cube = world.createObject("Cube", root);
     cube->setLocalPosition({0, 0.5f, 0});
-    auto* renderer = cube->addComponent<MeshRenderer>();
+    auto* renderer = cube->addComponent<MeshDrawer>();
     renderer->mesh = Primitive::Box;  // the one shared built-in cube
     renderer->materials = {material};  // one shared material, as a template's "mat:" field
     world.commit(batch);

@@ -7,10 +7,10 @@
 #include "components/TriggerCounter.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxShape.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/physics/SphereCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereShape.h"
 
 namespace quorvel::workloads {
 namespace {
@@ -23,7 +23,7 @@ public:
             for (int j = 0; j < 10; ++j) {
                 SceneObject* o = world.createObject(fmt::format("Trigger{}_{}", lane, j));
                 o->setLocalPosition({-45.0f + 10.0f * static_cast<float>(j), 0, -45.0f + 10.0f * static_cast<float>(lane)});
-                auto* box = o->addComponent<BoxCollider>();
+                auto* box = o->addComponent<BoxShape>();
                 box->size = Vec3(4);
                 box->isTrigger = true;
                 counters_.emplace_back(o->addComponent<TriggerCounter>());
@@ -34,8 +34,8 @@ public:
             SceneObject* o = world.createObject(fmt::format("Runner{}", i));
             o->setLocalPosition({-50.0f + 9.7f * static_cast<float>(rank) + 0.3f, 0,
                                  -45.0f + 10.0f * static_cast<float>(lane)});
-            o->addComponent<SphereCollider>()->radius = 0.5f;
-            o->addComponent<Rigidbody>()->isKinematic = true;
+            o->addComponent<SphereShape>()->radius = 0.5f;
+            o->addComponent<RigidBody>()->isKinematic = true;
             o->addComponent<KinematicMover>()->speed = 5.0f + static_cast<float>(rank);
         }
     }

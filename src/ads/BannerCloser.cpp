@@ -23,7 +23,7 @@ void BannerCloser::onCreate() {
 }
 
 void BannerCloser::onFrame() {
-    if (!duplicate_ && tappedOwn2DCollider(*this, "BannerCloser.Update")) closeBanner();
+    if (!duplicate_ && tappedOwn2DShape(*this, "BannerCloser.Update")) closeBanner();
 }
 
 void BannerCloser::closeBanner() {

@@ -8,12 +8,12 @@
 #include "platform/core/World.h"
 #include "platform/gfx/Camera.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Collider2D.h"
+#include "platform/physics/FlatShape.h"
 #include "platform/physics/Physics2D.h"
 
 namespace quorvel {
 
-bool tappedOwn2DCollider(const Component& self, std::string_view who) {
+bool tappedOwn2DShape(const Component& self, std::string_view who) {
     World& world = self.world();
     const Input& input = Input::of(world);
     if (!input.pointerWentDown()) return false;
@@ -28,7 +28,7 @@ bool tappedOwn2DCollider(const Component& self, std::string_view who) {
     const float t = (planeZ - ray.origin.z) / ray.direction.z;
     if (t < 0) return false;  // the plane lies behind the camera
     const Vec3 at = ray.origin + ray.direction * t;
-    Collider2D* hit = Physics2D::of(world).overlapPoint(Vec2(at.x, at.y));
+    FlatShape* hit = Physics2D::of(world).overlapPoint(Vec2(at.x, at.y));
     return hit && &hit->object() == &self.object();
 }
 

@@ -12,6 +12,6 @@ class Component;
 // The pointer ray of the main camera meets the plane z = the object's z there
 // (the point at depth 0 would be the camera's own position for every tap).
 // Without a main camera: one error line naming `who`, and false.
-bool tappedOwn2DCollider(const Component& self, std::string_view who);
+bool tappedOwn2DShape(const Component& self, std::string_view who);
 
 }  // namespace quorvel

@@ -23,18 +23,18 @@ void TextureManager::describe(TypeBuilder<TextureManager>& t) {
     t.check([](const C& m, CheckContext& ctx) {
         if (m.textures.size() < kRing)
             ctx.error(fmt::format("TextureManager.textures holds {} textures; the ring needs {}", m.textures.size(), kRing));
-        if (!m.getComponent<MeshRenderer>()) ctx.error("TextureManager needs a MeshRenderer on its own object");
+        if (!m.getComponent<MeshDrawer>()) ctx.error("TextureManager needs a MeshDrawer on its own object");
     });
 }
 
 void TextureManager::onStart() {
     obj = &object();
-    rend = getComponent<MeshRenderer>();
+    rend = getComponent<MeshDrawer>();
     invoke("Change1", kFirstDelay);
 }
 
 void TextureManager::show(int index, const char* next, double delay) {
-    MeshRenderer* r = rend.require("TextureManager.Change", "rend");
+    MeshDrawer* r = rend.require("TextureManager.Change", "rend");
     Material* m = r ? r->material(0) : nullptr;
     if (m) {
         if (index < static_cast<int>(textures.size()))

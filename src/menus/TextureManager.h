@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/MeshDrawer.h"
 #include "platform/gfx/Texture.h"
 #include "play/PlayPlatform.h"
 
@@ -18,7 +18,7 @@ public:
 
     std::vector<AssetRef<Texture>> textures;
     Ref<SceneObject> obj;
-    Ref<MeshRenderer> rend;
+    Ref<MeshDrawer> rend;
 
     // Before the first frame: takes its object and renderer, schedules "Change1".
     void onStart() override;

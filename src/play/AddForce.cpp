@@ -28,7 +28,7 @@ void AddForce::Action(int no) {
         axis = object().forward();
     else
         return;
-    Rigidbody* body = getComponent<Rigidbody>();
+    RigidBody* body = getComponent<RigidBody>();
     if (!body) {
         logError("AddForce.Action: no rigid body on ", object().path());
         return;
@@ -37,7 +37,7 @@ void AddForce::Action(int no) {
 }
 
 void AddForce::OffMesh() {
-    if (MeshRenderer* renderer = getComponent<MeshRenderer>()) renderer->setEnabled(false);
+    if (MeshDrawer* renderer = getComponent<MeshDrawer>()) renderer->setEnabled(false);
     world().destroy(&object());
 }
 

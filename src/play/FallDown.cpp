@@ -11,7 +11,7 @@ void FallDown::describe(TypeBuilder<FallDown>&) {}
 
 void FallDown::onFrame() {
     const AmmoManager* ammo = AmmoManager::instance.get();
-    if (ammo && ammo->isFail && !getComponent<Rigidbody>()) object().addComponent<Rigidbody>();
+    if (ammo && ammo->isFail && !getComponent<RigidBody>()) object().addComponent<RigidBody>();
 }
 
 }  // namespace quorvel

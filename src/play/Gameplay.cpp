@@ -69,7 +69,7 @@ Quat fromToRotation(const Vec3& from, const Vec3& to) {
 }  // namespace
 
 void Gameplay::onStart() {
-    anim = getComponent<Animator>();
+    anim = getComponent<AnimationController>();
     shootaudio = getComponent<AudioSource>();
     currentBullets = bulletsPermag;
     orignalPosition = object().localPosition();
@@ -95,7 +95,7 @@ void Gameplay::onPhysicsStep() { isRelaoding = reloadStateShown(); }
 // Current, or the destination of a cross-fade already started: a reload just
 // asked for counts at once, so nothing fires or starts it again meanwhile.
 bool Gameplay::reloadStateShown() const {
-    Animator* a = anim.get();
+    AnimationController* a = anim.get();
     if (!a || !a->controller || a->layerCount() == 0) return false;
     return a->currentStateName(0) == kReloadState || a->isInNextState(0, kReloadState);
 }
@@ -141,7 +141,7 @@ void Gameplay::Fire() {
             GamePlayCalculation();
         }
     }
-    if (Animator* a = anim.get()) a->crossFade("Fire", 0.01f, 0);
+    if (AnimationController* a = anim.get()) a->crossFade("Fire", 0.01f, 0);
     if (ParticleSystem* flash = part.get()) flash->play();
     playShootSound();
     fireTimer = 0;
@@ -161,7 +161,7 @@ void Gameplay::showImpact(const Vec3& point, const Vec3& normal) {
 
 void Gameplay::DoReLoadGun() {
     if (isRelaoding) return;
-    Animator* a = anim.get();
+    AnimationController* a = anim.get();
     if (!a) {
         componentError(*this, "DoReLoadGun", "no animation controller to reload with");
         return;

@@ -24,7 +24,7 @@ public:
     // The gun's reload state: both the cross-fade and the per-step test use it.
     static constexpr std::string_view kReloadState = "Reload";
 
-    Ref<Animator> anim;
+    Ref<AnimationController> anim;
     Ref<AudioSource> shootaudio;
     int bulletsPermag = 30;
     int bulletsLeft = 0;

@@ -17,7 +17,7 @@ SceneObject* platformRaycastObject(World& world, const Vec3& origin, const Vec3&
     return hit ? hit->object.get() : nullptr;
 }
 
-SceneObject& colliderObject(Collider& collider) { return collider.object(); }
+SceneObject& colliderObject(Shape& collider) { return collider.object(); }
 
 std::shared_ptr<SceneLoad> platformLoadSceneAsync(World& world, const std::string& scene) {
     return SceneManager::of(world).loadAsync(scene);

@@ -6,17 +6,17 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
-#include "platform/anim/Animator.h"
-#include "platform/gfx/MeshRenderer.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/gfx/MeshDrawer.h"
 #include "platform/gfx/Camera.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/ParticleSystem.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/CharacterController.h"
+#include "platform/physics/BoxShape.h"
+#include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/physics/SphereCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereShape.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Template.h"
 #include "platform/ui/Image.h"
@@ -31,7 +31,7 @@ using TemplateRef = AssetRef<Template>;
 SceneObject* platformInstantiate(World& world, const TemplateRef& t, const Vec3& position, const Quat& rotation);
 // The object of the closest non-trigger collider hit within `range`, or nullptr.
 SceneObject* platformRaycastObject(World& world, const Vec3& origin, const Vec3& direction, float range);
-SceneObject& colliderObject(Collider& collider);
+SceneObject& colliderObject(Shape& collider);
 // Sets a UI text (a missing one is skipped).
 void setText(const Ref<Text>& text, std::string value);
 // Plays a clip once on a source.

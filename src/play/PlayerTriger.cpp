@@ -35,7 +35,7 @@ void PlayerTriger::onCreate() {
     VehiclePref = SavedProgress::of(world().prefs()).vehicle();
 }
 
-void PlayerTriger::onTriggerEnter(Collider& collider) {
+void PlayerTriger::onTriggerEnter(Shape& collider) {
     SceneObject& other = colliderObject(collider);
     if (other.compareTag("apple")) {
         other.setTag("Untagged");

@@ -19,7 +19,7 @@ public:
     Ref<AudioSource> crack;
 
     void onCreate() override;
-    void onTriggerEnter(Collider& other) override;
+    void onTriggerEnter(Shape& other) override;
     void Off1();
 };
 

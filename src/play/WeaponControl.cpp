@@ -24,7 +24,7 @@ void WeaponControl::describe(TypeBuilder<WeaponControl>& t) {
 
 namespace {
 void crossFadeWeapon(SceneObject* weapon, std::string_view state, float share) {
-    Animator* a = weapon ? weapon->getComponent<Animator>() : nullptr;
+    AnimationController* a = weapon ? weapon->getComponent<AnimationController>() : nullptr;
     if (a) a->crossFade(state, share * a->stateLength(0, state), 0);
 }
 }  // namespace

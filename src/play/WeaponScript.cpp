@@ -64,8 +64,8 @@ void WeaponScript::describe(TypeBuilder<WeaponScript>& t) {
 namespace {
 void setText(const Ref<Text>& text, int value) { quorvel::setText(text, std::to_string(value)); }
 // Seconds of `state` on the base layer (cross-fades are given as a share of it).
-float stateLength(const Animator& anim, std::string_view state) {
-    const AnimatorController* c = anim.controller.get();
+float stateLength(const AnimationController& anim, std::string_view state) {
+    const AnimationGraph* c = anim.controller.get();
     if (!c || c->layers.empty()) return 1;
     const int i = c->layers[0].findState(state);
     return i < 0 ? 1.0f : c->layers[0].states[static_cast<std::size_t>(i)].length();
@@ -74,7 +74,7 @@ float stateLength(const Animator& anim, std::string_view state) {
 
 void WeaponScript::onStart() {
     Candy = world().findWithTag("Player");
-    a = object().getComponentInChildren<Animator>();
+    a = object().getComponentInChildren<AnimationController>();
     au = getComponent<AudioSource>();
     AmmoManager* ammo = AmmoManager::instance.get();
     if (!ammo) {
@@ -94,7 +94,7 @@ void WeaponScript::onFrame() {
     const Input& input = Input::of(world());
     const float dt = time().delta;
     if (shotTimer > 0) shotTimer -= dt;
-    if (!co) co = object().getComponentInParent<CharacterController>();
+    if (!co) co = object().getComponentInParent<CharacterMover>();
 
     const bool moving = input.axis("Horizontal") != 0 || input.axis("Vertical") != 0;
     float speedTarget = 0;
@@ -119,12 +119,12 @@ void WeaponScript::onFrame() {
         reloading = input.key("R");
     }
     curSpeed += (speedTarget - curSpeed) * std::clamp(dt * acceleration, 0.0f, 1.0f);
-    if (Animator* anim = a.get()) {
+    if (AnimationController* anim = a.get()) {
         anim->setBool("aiming", aiming);
         anim->setFloat("curSpeed", curSpeed);
         anim->setBool("jumping", jumping);
         anim->setBool("reloading", reloading);
-        const CharacterController* mover = co.get();
+        const CharacterMover* mover = co.get();
         anim->setBool("grounded", mover ? mover->isGrounded() : true);
     }
     CheckForAiming();
@@ -133,7 +133,7 @@ void WeaponScript::onFrame() {
 void WeaponScript::Shoot() {
     shoots = saturatingIncrement(shoots);
     RayCastShoot();
-    if (Animator* anim = a.get()) {
+    if (AnimationController* anim = a.get()) {
         const char* state = aiming ? "AimShoot" : "Shoot";
         anim->crossFade(state, 0.02f * stateLength(*anim, state), 0);
     }
@@ -195,7 +195,7 @@ void WeaponScript::GamePlayCalculation() {
     if (level)
         if (SceneObject* levelObject = level->currentLevelObject())
             if (SceneObject* person = levelObject->child(0))
-                if (Animator* anim = person->getComponent<Animator>()) anim->setBool("win", true);
+                if (AnimationController* anim = person->getComponent<AnimationController>()) anim->setBool("win", true);
     ammo->isWin = true;
     logInfo("Mission Complete");
     if (!level) {
@@ -228,7 +228,7 @@ void WeaponScript::Eject() {
     if (!casing || !spawn) return;
     SceneObject* copy = platformInstantiate(world(), casing, spawn->position(), spawn->rotation());
     if (!copy) return;
-    if (Rigidbody* body = copy->getComponent<Rigidbody>()) {
+    if (RigidBody* body = copy->getComponent<RigidBody>()) {
         const Vec3 local = casingForce * Random::range(0.9f, 1.1f);
         body->addForce(spawn->rotation() * local, ForceMode::Force);
     }
@@ -244,7 +244,7 @@ void WeaponScript::LoadMag() {
 void WeaponScript::LoadSingle() { mag = std::min(mag + 1, std::max(magSize, mag)); }
 
 void WeaponScript::NoAmmo(bool s) {
-    if (Animator* anim = a.get()) anim->setLayerWeight(1, s ? 1.0f : 0.0f);
+    if (AnimationController* anim = a.get()) anim->setLayerWeight(1, s ? 1.0f : 0.0f);
 }
 
 void WeaponScript::CheckForAiming() {

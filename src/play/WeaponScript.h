@@ -17,8 +17,8 @@ enum class ReloadType : int { Magazine = 0, Single = 1 };
 class WeaponScript : public Component {
     QUORVEL_COMPONENT(WeaponScript, Component)
 public:
-    Ref<Animator> a;
-    Ref<CharacterController> co;
+    Ref<AnimationController> a;
+    Ref<CharacterMover> co;
     Ref<AudioSource> au;
     AssetRef<AudioClip> au_shot;
     int magSize = 7;

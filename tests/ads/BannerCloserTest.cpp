@@ -3,7 +3,7 @@
 #include "ads/AdsFixture.h"
 #include "ads/BannerCloser.h"
 #include "platform/gfx/Camera.h"
-#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/FlatBox.h"
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -68,7 +68,7 @@ protected:
     BannerCloser* tappableCloser(const Vec3& at) {
         SceneObject* o = t.create("Closer");
         o->setLocalPosition(at);
-        o->addComponent<BoxCollider2D>()->size = Vec2(2);
+        o->addComponent<FlatBox>()->size = Vec2(2);
         return o->addComponent<BannerCloser>();
     }
     void tap(Vec2 screen) {
@@ -81,7 +81,7 @@ protected:
     BannerNetController* c = nullptr;
 };
 
-TEST_F(BannerCloserTap, ATapOnItsOwnColliderClosesTheBanner) {
+TEST_F(BannerCloserTap, ATapOnItsOwnShapeClosesTheBanner) {
     tappableCloser(Vec3(0, 0, 10));
     tap(Vec2(640, 360));  // the screen centre
     EXPECT_TRUE(liveBanners().empty());
@@ -89,14 +89,14 @@ TEST_F(BannerCloserTap, ATapOnItsOwnColliderClosesTheBanner) {
     EXPECT_EQ(errors(), 0u) << t.log().joined();
 }
 
-TEST_F(BannerCloserTap, ATapElsewhereOrOnAnotherColliderLeavesBannerAndCloser) {
+TEST_F(BannerCloserTap, ATapElsewhereOrOnAnotherShapeLeavesBannerAndCloser) {
     tappableCloser(Vec3(0, 0, 10));
     tap(Vec2(20, 20));  // on nothing
     EXPECT_EQ(liveBanners().size(), 1u);
     EXPECT_EQ(closers(), 1u);
     SceneObject* cover = t.create("Cover");  // nearer the viewer, over the closer
     cover->setLocalPosition(Vec3(0, 0, 5));
-    cover->addComponent<BoxCollider2D>()->size = Vec2(4);
+    cover->addComponent<FlatBox>()->size = Vec2(4);
     tap(Vec2(640, 360));
     EXPECT_EQ(liveBanners().size(), 1u);
     EXPECT_EQ(closers(), 1u);

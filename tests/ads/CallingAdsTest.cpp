@@ -3,7 +3,7 @@
 #include "ads/AdsFixture.h"
 #include "ads/chacheCalls.h"
 #include "platform/gfx/Camera.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxShape.h"
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -170,7 +170,7 @@ TEST_F(CallingAdsTest, ThePlayersTapOnTheVideoObjectReachesIt) {
     cam->addComponent<Camera>();
     SceneObject* o = t.create("VideoButton");
     o->setPosition(Vec3(0, 0, 10));
-    o->addComponent<BoxCollider>()->size = Vec3(2);
+    o->addComponent<BoxShape>()->size = Vec3(2);
     o->addComponent<Video>()->VideoNetGameId = "test-game";
     t.step(services().settings().videoLatencyFrames + 2);
     t.log().clear();

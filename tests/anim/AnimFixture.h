@@ -3,15 +3,15 @@
 // a component whose operations clip events call.
 #include <gtest/gtest.h>
 
-#include "platform/anim/AnimatorController.h"
+#include "platform/anim/AnimationGraph.h"
 #include "platform/anim/RootMotionReceiver.h"
 #include "platform/core/Component.h"
 #include "support/TestWorld.h"
 
 namespace quorvel::test {
 
-inline std::shared_ptr<const AnimatorController> controllerFrom(const std::string& text) {
-    auto c = std::make_shared<AnimatorController>();
+inline std::shared_ptr<const AnimationGraph> controllerFrom(const std::string& text) {
+    auto c = std::make_shared<AnimationGraph>();
     c->name = "Test";
     std::string error;
     EXPECT_TRUE(c->fromJson(Json::parse(text), error)) << error;

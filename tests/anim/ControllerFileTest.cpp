@@ -5,10 +5,10 @@
 #include "anim/AnimFixture.h"
 #include "support/AssetFolder.h"
 #include "platform/anim/Animation.h"
-#include "platform/anim/Animator.h"
+#include "platform/anim/AnimationController.h"
 #include "platform/core/Assets.h"
 #include "platform/core/SceneObject.h"
-#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/MeshDrawer.h"
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -23,7 +23,7 @@ struct BadController {
 class ControllerErrors : public ::testing::TestWithParam<BadController> {};
 
 TEST_P(ControllerErrors, NameThePlace) {
-    AnimatorController c;
+    AnimationGraph c;
     std::string error;
     EXPECT_FALSE(c.fromJson(Json::parse(GetParam().json), error));
     EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
@@ -71,13 +71,13 @@ TEST_F(AssetFiles, ControllerLoadsAndReferencesAMotionAsset) {
     std::string error;
     auto any = Assets::get().load("anim", "Spinner", error);
     ASSERT_TRUE(any) << error;
-    auto c = std::static_pointer_cast<const AnimatorController>(any);
+    auto c = std::static_pointer_cast<const AnimationGraph>(any);
     ASSERT_TRUE(c->layers[0].states[0].motion);
     EXPECT_TRUE(c->layers[0].states[0].loop) << "the state follows the clip's loop flag";
 
     TestWorld t;
     SceneObject* o = t.create("Top");
-    o->addComponent<Animator>()->setController(c, "Spinner");
+    o->addComponent<AnimationController>()->setController(c, "Spinner");
     t.step(5, 0.1);
     EXPECT_NEAR(o->forward().x, 1, 1e-3) << "90 degrees of yaw after 0.5 s";
     EXPECT_NEAR(o->forward().z, 0, 1e-3);
@@ -97,7 +97,7 @@ TEST_F(AssetFiles, SceneFieldsResolveTheirKinds) {
     } ctx;
     TestWorld t;
     SceneObject* o = t.create("Top");
-    auto* animator = o->addComponent<Animator>();
+    auto* animator = o->addComponent<AnimationController>();
     auto* animation = o->addComponent<Animation>();
     ASSERT_TRUE(animator->typeInfo().findField("controller")->read(*animator, "anim:Spinner", ctx)) << ctx.lastError;
     ASSERT_TRUE(animation->typeInfo().findField("clips")->read(*animation, Json::parse(R"(["motion:Spin"])"), ctx))
@@ -127,11 +127,11 @@ TEST_F(AssetFiles, BrokenFilesReportFileAndReason) {
 TEST(MaterialCurves, AnimateTheRenderersOwnCopy) {
     TestWorld t;
     SceneObject* o = t.create("Glow");
-    auto* r = o->addComponent<MeshRenderer>();
+    auto* r = o->addComponent<MeshDrawer>();
     auto shared = std::make_shared<Material>();
     shared->name = "Lamp";
     r->setSharedMaterial(0, shared);
-    auto* a = o->addComponent<Animator>();
+    auto* a = o->addComponent<AnimationController>();
     a->setController(controllerFrom(R"({"clips": {"Pulse": {"length": 1, "curves": [
         {"property": "float:_Glow", "keys": [[0, 0], [1, 2]]},
         {"property": "vector:_Offset", "keys": [[0, 0, 0, 0, 0], [1, 4, 0, 0, 0]]} ]}},
@@ -146,7 +146,7 @@ TEST(MaterialCurves, AnimateTheRenderersOwnCopy) {
 TEST(MotionBinding, MissingNodeIsReportedOnce) {
     TestWorld t;
     SceneObject* o = t.create("Hero");
-    auto* a = o->addComponent<Animator>();
+    auto* a = o->addComponent<AnimationController>();
     a->setController(controllerFrom(R"({"clips": {"C": {"length": 1, "loop": true,
         "curves": [{"node": "Arm/Hand", "property": "scale", "keys": [[0, 2, 2, 2]]}]}},
         "layers": [{"states": [{"name": "S", "clip": "C"}]}]})"));

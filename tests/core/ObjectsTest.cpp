@@ -8,11 +8,11 @@ using namespace quorvel::test;
 
 namespace lookup {
 // A small family: registered classes, a subclass that is not registered, and an interface.
-class Shape : public Component {
-    QUORVEL_COMPONENT(Shape, Component)
+class Figure : public Component {
+    QUORVEL_COMPONENT(Figure, Component)
 };
-class Round : public Shape {
-    QUORVEL_COMPONENT(Round, Shape)
+class Round : public Figure {
+    QUORVEL_COMPONENT(Round, Figure)
 };
 class PlainRound : public Round {};
 struct Labelled {
@@ -21,10 +21,10 @@ struct Labelled {
 class Sign : public Component, public Labelled {
     QUORVEL_COMPONENT(Sign, Component)
 };
-void Shape::describe(TypeBuilder<Shape>&) {}
+void Figure::describe(TypeBuilder<Figure>&) {}
 void Round::describe(TypeBuilder<Round>&) {}
 void Sign::describe(TypeBuilder<Sign>&) {}
-QUORVEL_REGISTER_COMPONENT(Shape)
+QUORVEL_REGISTER_COMPONENT(Figure)
 QUORVEL_REGISTER_COMPONENT(Round)
 QUORVEL_REGISTER_COMPONENT(Sign)
 }  // namespace lookup
@@ -105,11 +105,11 @@ TEST(Lookup, ComponentsByClassFamily) {
     using namespace lookup;
     TestWorld t;
     SceneObject* o = t.create("Things");
-    Shape* shape = o->addComponent<Shape>();
+    Figure* shape = o->addComponent<Figure>();
     Round* round = o->addComponent<Round>();
     PlainRound* plain = o->addComponent<PlainRound>();
     Sign* sign = o->addComponent<Sign>();
-    EXPECT_EQ(o->getComponents<Shape>(), (std::vector<Shape*>{shape, round, plain}));
+    EXPECT_EQ(o->getComponents<Figure>(), (std::vector<Figure*>{shape, round, plain}));
     EXPECT_EQ(o->getComponents<Round>(), (std::vector<Round*>{round, plain}));
     EXPECT_EQ(o->getComponents<PlainRound>(), (std::vector<PlainRound*>{plain}));
     EXPECT_EQ(o->getComponent<Sign>(), sign);

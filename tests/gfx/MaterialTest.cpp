@@ -8,7 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
-#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/MeshDrawer.h"
 #include "platform/gfx/SceneSettings.h"
 #include "support/AssetFolder.h"
 #include "support/TestWorld.h"
@@ -70,8 +70,8 @@ TEST(SharedMaterial, ChangesEveryUserUntilARendererTakesItsOwnCopy) {
     TestWorld t;
     auto shared = std::make_shared<Material>();
     shared->name = "Ground";
-    auto* a = t.create("A")->addComponent<MeshRenderer>();
-    auto* b = t.create("B")->addComponent<MeshRenderer>();
+    auto* a = t.create("A")->addComponent<MeshDrawer>();
+    auto* b = t.create("B")->addComponent<MeshDrawer>();
     a->setSharedMaterial(0, shared);
     b->setSharedMaterial(0, shared);
     a->sharedMaterial(0)->setVector("_Offset", {0, 1, 0, 0});
@@ -86,7 +86,7 @@ TEST(SharedMaterial, ChangesEveryUserUntilARendererTakesItsOwnCopy) {
     EXPECT_FALSE(a->drawnMaterial(0)->hasFloat("_Fade")) << "the copy no longer follows the shared one";
     EXPECT_EQ(a->material(3), nullptr);
     EXPECT_EQ(t.log().linesStartingWith("error: "),
-              std::vector<std::string>{"error: A MeshRenderer.sharedMaterial: no material in slot 3 (1 slots)"});
+              std::vector<std::string>{"error: A MeshDrawer.sharedMaterial: no material in slot 3 (1 slots)"});
 }
 
 TEST(Light, ReachTable) {

@@ -4,7 +4,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Mesh.h"
-#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/MeshDrawer.h"
 #include "support/TestWorld.h"
 
 using namespace quorvel;
@@ -83,10 +83,10 @@ TEST(Mesh, CombineCopesWithMeshesMadeByCodeWithoutNormals) {
     EXPECT_EQ(m.indices, (std::vector<std::uint32_t>{0, 1, 2}));
 }
 
-TEST(MeshRenderer, BoundsFollowTheObjectAndCustomMesh) {
+TEST(MeshDrawer, BoundsFollowTheObjectAndCustomMesh) {
     TestWorld t;
     SceneObject* o = t.create("Crate");
-    auto* r = o->addComponent<MeshRenderer>();
+    auto* r = o->addComponent<MeshDrawer>();
     o->setPosition({10, 0, 0});
     o->setLocalScale({2, 4, 2});
     o->setEuler({0, 90, 0});

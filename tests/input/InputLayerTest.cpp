@@ -7,7 +7,7 @@
 #include "platform/input/TouchLookArea.h"
 #include "platform/input/TouchStick.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFrame.h"
 #include "support/TestWorld.h"
 
 using namespace quorvel;
@@ -22,7 +22,7 @@ public:
     explicit Controls(TestWorld& t) : t_(t) {
         SceneObject* canvas = t.create("Canvas");
         canvas->addComponent<Canvas>();
-        canvas->addComponent<RectTransform>();
+        canvas->addComponent<UiFrame>();
         stick = place<TouchStick>("Stick", canvas, 50, 50, 200, 200);  // screen 50..250 × 470..670
         look = place<TouchLookArea>("Look", canvas, 0, 360, 1280, 360);  // screen y 0..360
         fire = place<TouchButton>("Fire", canvas, 1100, 50, 100, 100);  // screen 1100..1200 × 570..670
@@ -36,14 +36,14 @@ public:
     template <class T>
     T* place(const std::string& name, SceneObject* parent, float x, float y, float w, float h) {
         SceneObject* o = t_.create(name, parent);
-        auto* r = o->addComponent<RectTransform>();
+        auto* r = o->addComponent<UiFrame>();
         r->anchorMin = r->anchorMax = r->pivot = {0, 0};
         r->anchoredPosition = {x, y};
         r->sizeDelta = {w, h};
         return o->addComponent<T>();
     }
     // Screen centre of a control.
-    static Vec2 centre(Component* c) { return c->object().getComponent<RectTransform>()->screenRect().centre(); }
+    static Vec2 centre(Component* c) { return c->object().getComponent<UiFrame>()->screenRect().centre(); }
 
     TouchStick* stick;
     TouchLookArea* look;

@@ -5,7 +5,7 @@
 #include "ads/social/ShowAchievemnt.h"
 #include "menus/MenusFixture.h"
 #include "platform/gfx/Camera.h"
-#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/FlatBox.h"
 #include "platform/services/ActivityBridge.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/UrlOpener.h"
@@ -25,7 +25,7 @@ protected:
         cam->addComponent<Camera>();
         SceneObject* o = t.create("Achievements");
         o->setLocalPosition(Vec3(0, 0, 10));
-        o->addComponent<BoxCollider2D>()->size = Vec2(2);
+        o->addComponent<FlatBox>()->size = Vec2(2);
         return o->addComponent<ShowAchievemnt>();
     }
     void tap() {

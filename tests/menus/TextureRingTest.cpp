@@ -3,7 +3,7 @@
 #include "menus/MenusFixture.h"
 #include "menus/TextureManager.h"
 #include "platform/gfx/Material.h"
-#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/MeshDrawer.h"
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -12,9 +12,9 @@ namespace {
 
 class TextureRingTest : public MenusTest {
 protected:
-    TextureManager* ring(MeshRenderer*& r) {
+    TextureManager* ring(MeshDrawer*& r) {
         SceneObject* o = t.create("Board");
-        r = o->addComponent<MeshRenderer>();
+        r = o->addComponent<MeshDrawer>();
         r->setSharedMaterial(0, std::make_shared<Material>());
         auto* m = o->addComponent<TextureManager>();
         for (int i = 0; i < 8; ++i) {
@@ -25,14 +25,14 @@ protected:
         return m;
     }
     // Name of the texture on show, "" for the scene's own.
-    static std::string shown(MeshRenderer* r) {
+    static std::string shown(MeshDrawer* r) {
         const Material* m = r->drawnMaterial(0);
         return m && m->mainTexture ? m->mainTexture->name : "";
     }
 };
 
 TEST_F(TextureRingTest, FollowsTheTimetableAndFreezesWithTheTimeScale) {
-    MeshRenderer* r = nullptr;
+    MeshDrawer* r = nullptr;
     ring(r);
     const double dt = 0.5;
     t.step(1, dt);  // the first frame: the ring's clock starts here

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshSource.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxShape.h"
 #include "support/TestWorld.h"
 
 using namespace quorvel;
@@ -28,28 +28,28 @@ TEST_P(NavAvoidance, HeadOnAgentsPassAccordingToTheirAvoidanceFlag) {
     TestWorld t;
     SceneObject* floor = t.create("Floor");
     floor->setPosition(Vec3(0, -0.5f, 0));
-    floor->addComponent<BoxCollider>()->size = Vec3(40, 1, 40);
+    floor->addComponent<BoxShape>()->size = Vec3(40, 1, 40);
     floor->addComponent<NavMeshSource>();
-    NavMeshAgent* agents[2];
+    NavAgent* agents[2];
     for (int i = 0; i < 2; ++i) {
         SceneObject* o = t.create(i == 0 ? "West" : "East");
         o->setPosition(Vec3(i == 0 ? -8 : 8, 0, 0));
-        auto* a = o->addComponent<NavMeshAgent>();
+        auto* a = o->addComponent<NavAgent>();
         a->obstacleAvoidance = c.atCreation;
         agents[i] = a;
     }
-    for (NavMeshAgent* a : agents) {
+    for (NavAgent* a : agents) {
         a->obstacleAvoidance = c.whileWalking;
         ASSERT_TRUE(a->setDestination(Vec3(-a->object().position().x, 0, 0)));
     }
     float offLine = 0;
     for (int f = 0; f < 60 * 8; ++f) {
         t.step(1);
-        for (NavMeshAgent* a : agents) offLine = std::max(offLine, std::abs(a->object().position().z));
+        for (NavAgent* a : agents) offLine = std::max(offLine, std::abs(a->object().position().z));
     }
     if (c.expectAvoid) {
         EXPECT_GT(offLine, 0.3f);
-        for (NavMeshAgent* a : agents) EXPECT_LT(a->remainingDistance(), 0.5f) << a->object().name() << " arrives";
+        for (NavAgent* a : agents) EXPECT_LT(a->remainingDistance(), 0.5f) << a->object().name() << " arrives";
     } else {
         EXPECT_LT(offLine, 0.05f);
     }

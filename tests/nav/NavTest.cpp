@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/nav/NavWorld.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxShape.h"
 #include "support/TestWorld.h"
 
 using namespace quorvel;
@@ -19,7 +19,7 @@ constexpr double kFrame = 1.0 / 30;
 SceneObject* block(TestWorld& t, const char* name, Vec3 pos, Vec3 size, bool walkable) {
     SceneObject* o = t.create(name);
     o->setPosition(pos);
-    o->addComponent<BoxCollider>()->size = size;
+    o->addComponent<BoxShape>()->size = size;
     o->addComponent<NavMeshSource>()->walkable = walkable;
     return o;
 }
@@ -32,20 +32,20 @@ protected:
         block(t, "Wall", Vec3(0, 1, 0), Vec3(1, 2, 20), false);
     }
     NavWorld& nav() { return NavWorld::of(t.world()); }
-    NavMeshAgent* agent(const char* name, Vec3 at) {
+    NavAgent* agent(const char* name, Vec3 at) {
         SceneObject* o = t.create(name);
         o->setPosition(at);
-        return o->addComponent<NavMeshAgent>();
+        return o->addComponent<NavAgent>();
     }
     TestWorld t;
 };
 
 TEST_F(Nav, AgentsWalkAroundTheWallAndStopAtTheirStoppingDistance) {
     const float stops[] = {0, 1, 3};
-    std::vector<NavMeshAgent*> agents;
+    std::vector<NavAgent*> agents;
     for (int i = 0; i < 3; ++i) {
         const float z = -4.0f + 4.0f * static_cast<float>(i);
-        NavMeshAgent* a = agent("Walker", Vec3(-8, 0, z));
+        NavAgent* a = agent("Walker", Vec3(-8, 0, z));
         a->stoppingDistance = stops[i];
         ASSERT_TRUE(a->setDestination(Vec3(8, 0, z)));
         agents.push_back(a);
@@ -54,14 +54,14 @@ TEST_F(Nav, AgentsWalkAroundTheWallAndStopAtTheirStoppingDistance) {
     bool crossedWall = false;
     for (int f = 0; f < 30 * 25; ++f) {
         t.step(1, kFrame);
-        for (NavMeshAgent* a : agents) {
+        for (NavAgent* a : agents) {
             const Vec3 p = a->object().position();
             if (std::abs(p.x) < 0.5f && std::abs(p.z) < 10) crossedWall = true;
         }
     }
     EXPECT_FALSE(crossedWall);
     for (int i = 0; i < 3; ++i) {
-        NavMeshAgent* a = agents[static_cast<std::size_t>(i)];
+        NavAgent* a = agents[static_cast<std::size_t>(i)];
         // Measured across the floor: the mesh lies a cell height or so above the collider top.
         const Vec3 p = a->object().position();
         const float left = glm::distance(Vec2(p.x, p.z), Vec2(8, -4.0f + 4.0f * static_cast<float>(i)));
@@ -84,7 +84,7 @@ TEST_F(Nav, PathGoesAroundTheWall) {
 }
 
 TEST_F(Nav, StopResumeWarpAndReset) {
-    NavMeshAgent* a = agent("Walker", Vec3(-8, 0, 12));
+    NavAgent* a = agent("Walker", Vec3(-8, 0, 12));
     ASSERT_TRUE(a->setDestination(Vec3(8, 0, 12)));
     t.step(30, kFrame);
     const Vec3 mid = a->object().position();
@@ -110,7 +110,7 @@ TEST_F(Nav, StopResumeWarpAndReset) {
 }
 
 TEST_F(Nav, ObjectMovedByCodeMovesTheAgent) {
-    NavMeshAgent* a = agent("Walker", Vec3(-8, 0, 12));
+    NavAgent* a = agent("Walker", Vec3(-8, 0, 12));
     t.step(1, kFrame);
     a->object().setPosition(Vec3(6, 0, -12));
     t.step(1, kFrame);
@@ -119,24 +119,24 @@ TEST_F(Nav, ObjectMovedByCodeMovesTheAgent) {
 }
 
 TEST_F(Nav, BadPlacementsAndDestinationsGiveOneErrorEach) {
-    NavMeshAgent* off = agent("Floating", Vec3(0, 30, 0));
+    NavAgent* off = agent("Floating", Vec3(0, 30, 0));
     EXPECT_FALSE(off->isOnNavMesh());
     EXPECT_FALSE(off->setDestination(Vec3(8, 0, 0)));
-    NavMeshAgent* a = agent("Walker", Vec3(-8, 0, 0));
+    NavAgent* a = agent("Walker", Vec3(-8, 0, 0));
     EXPECT_FALSE(a->setDestination(Vec3(100, 0, 100)));
     EXPECT_FALSE(a->warp(Vec3(0, -40, 0)));
     EXPECT_FALSE(a->hasPath());
     const auto errors = t.log().linesStartingWith("error: ");
     ASSERT_EQ(errors.size(), 4u) << t.log().joined();
-    EXPECT_EQ(errors[0], "error: NavMeshAgent on 'Floating': position (0, 30, 0) is not on the navigation mesh; "
+    EXPECT_EQ(errors[0], "error: NavAgent on 'Floating': position (0, 30, 0) is not on the navigation mesh; "
                          "agent not placed");
-    EXPECT_EQ(errors[2], "error: NavMeshAgent.setDestination on 'Walker': destination (100, 0, 100) is not on the "
+    EXPECT_EQ(errors[2], "error: NavAgent.setDestination on 'Walker': destination (100, 0, 100) is not on the "
                          "navigation mesh");
     t.step(5, kFrame);  // the world goes on
 }
 
 TEST_F(Nav, StalledFrameDoesNotThrowAgentsFar) {
-    NavMeshAgent* a = agent("Walker", Vec3(-8, 0, 12));
+    NavAgent* a = agent("Walker", Vec3(-8, 0, 12));
     a->setDestination(Vec3(8, 0, 12));
     t.step(1, kFrame);
     const Vec3 before = a->object().position();
@@ -195,7 +195,7 @@ TEST(NavCache, NothingToBakeIsAnError) {
     EXPECT_FALSE(NavWorld::of(t.world()).bake(t.world()).ok);
     EXPECT_EQ(t.log().linesStartingWith("error: ").size(), 1u);
     SceneObject* o = t.create("Lost");
-    o->addComponent<NavMeshAgent>();
+    o->addComponent<NavAgent>();
     EXPECT_EQ(t.log().linesStartingWith("error: ").size(), 2u);
 }
 
@@ -212,10 +212,10 @@ TEST(NavCache, SceneActivationBakesOnceWithTheCacheBesideTheSceneFile) {
         ObjectBatch batch;
         SceneObject* o = t.world().createObject("Walker", nullptr, &batch);
         o->setPosition(Vec3(-8, 0, 12));
-        NavMeshAgent* a = o->addComponent<NavMeshAgent>();
+        NavAgent* a = o->addComponent<NavAgent>();
         SceneObject* floor = t.world().createObject("Floor", nullptr, &batch);
         floor->setPosition(Vec3(0, -0.5f, 0));
-        floor->addComponent<BoxCollider>()->size = Vec3(40, 1, 40);
+        floor->addComponent<BoxShape>()->size = Vec3(40, 1, 40);
         floor->addComponent<NavMeshSource>();
         t.world().announceSceneActivation(sceneFile);
         t.world().commit(batch);

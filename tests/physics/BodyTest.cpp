@@ -17,7 +17,7 @@ class ForceModes : public ::testing::TestWithParam<ForceCase> {};
 
 TEST_P(ForceModes, MatchHandComputedVelocity) {
     TestWorld t;
-    Rigidbody* rb = ball(t, "Ball", Vec3(0));
+    RigidBody* rb = ball(t, "Ball", Vec3(0));
     rb->mass = 2;
     rb->angularDrag = 0;
     t.step(1, kStep);
@@ -43,12 +43,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ForceModes,
 
 TEST(Bodies, DragFreezeGravityAndKinematic) {
     TestWorld t;
-    Rigidbody* dragged = ball(t, "Dragged", Vec3(0));
+    RigidBody* dragged = ball(t, "Dragged", Vec3(0));
     dragged->drag = 1;
-    Rigidbody* frozen = ball(t, "Frozen", Vec3(5, 0, 0));
+    RigidBody* frozen = ball(t, "Frozen", Vec3(5, 0, 0));
     frozen->freezePositionX = true;
-    Rigidbody* falling = ball(t, "Falling", Vec3(10, 0, 0), 0.25f, true);
-    Rigidbody* kinematic = ball(t, "Kinematic", Vec3(15, 0, 0), 0.25f, true);
+    RigidBody* falling = ball(t, "Falling", Vec3(10, 0, 0), 0.25f, true);
+    RigidBody* kinematic = ball(t, "Kinematic", Vec3(15, 0, 0), 0.25f, true);
     kinematic->isKinematic = true;
     t.step(1, kStep);
     dragged->setVelocity(Vec3(1, 0, 0));
@@ -68,11 +68,11 @@ TEST(Bodies, DragFreezeGravityAndKinematic) {
 
 TEST(Bodies, ExplosionPushesAwayWithFalloff) {
     TestWorld t;
-    Rigidbody* nearBody = ball(t, "Near", Vec3(1, 0, 0));
-    Rigidbody* farBody = ball(t, "Far", Vec3(3, 0, 0));
-    Rigidbody* outside = ball(t, "Outside", Vec3(0, 0, 6));
+    RigidBody* nearBody = ball(t, "Near", Vec3(1, 0, 0));
+    RigidBody* farBody = ball(t, "Far", Vec3(3, 0, 0));
+    RigidBody* outside = ball(t, "Outside", Vec3(0, 0, 6));
     t.step(1, kStep);
-    for (Rigidbody* rb : {nearBody, farBody, outside}) rb->addExplosionForce(8, Vec3(0), 4, 0, ForceMode::VelocityChange);
+    for (RigidBody* rb : {nearBody, farBody, outside}) rb->addExplosionForce(8, Vec3(0), 4, 0, ForceMode::VelocityChange);
     EXPECT_NEAR(nearBody->velocity().x, 8 * (1 - 1 / 4.0f), 1e-4f);
     EXPECT_NEAR(farBody->velocity().x, 8 * (1 - 3 / 4.0f), 1e-4f);
     EXPECT_EQ(outside->velocity(), Vec3(0));
@@ -80,7 +80,7 @@ TEST(Bodies, ExplosionPushesAwayWithFalloff) {
 
 TEST(Bodies, SleepAndWake) {
     TestWorld t;
-    Rigidbody* rb = ball(t, "Ball", Vec3(0), 0.25f, true);
+    RigidBody* rb = ball(t, "Ball", Vec3(0), 0.25f, true);
     t.step(1, kStep);
     rb->sleep();
     EXPECT_TRUE(rb->isSleeping());
@@ -94,7 +94,7 @@ TEST(Bodies, SleepAndWake) {
 
 TEST(Bodies, BadMassAndValuesKeepTheBodyWorking) {
     TestWorld t;
-    Rigidbody* rb = ball(t, "Ball", Vec3(0));
+    RigidBody* rb = ball(t, "Ball", Vec3(0));
     rb->mass = -3;
     t.step(1, kStep);
     rb->setMass(std::nanf(""));
@@ -102,14 +102,14 @@ TEST(Bodies, BadMassAndValuesKeepTheBodyWorking) {
     rb->addForce(Vec3(1, 0, 0), ForceMode::Impulse);
     const auto errors = t.log().linesStartingWith("error: ");
     ASSERT_EQ(errors.size(), 3u) << t.log().joined();
-    EXPECT_EQ(errors[0], "error: Rigidbody on 'Ball': mass -3 must be positive and finite; keeping 1");
-    EXPECT_EQ(errors[1], "error: Rigidbody.setMass on 'Ball': mass nan must be positive and finite; ignored");
+    EXPECT_EQ(errors[0], "error: RigidBody on 'Ball': mass -3 must be positive and finite; keeping 1");
+    EXPECT_EQ(errors[1], "error: RigidBody.setMass on 'Ball': mass nan must be positive and finite; ignored");
     EXPECT_NEAR(rb->velocity().x, 1, 1e-5f);  // mass fell back to 1
 }
 
-TEST(Bodies, DisablingTheBodyLeavesAStaticCollider) {
+TEST(Bodies, DisablingTheBodyLeavesAStaticShape) {
     TestWorld t;
-    Rigidbody* rb = ball(t, "Ball", Vec3(0), 0.25f, true);
+    RigidBody* rb = ball(t, "Ball", Vec3(0), 0.25f, true);
     t.step(10, kStep);
     const float y = rb->object().position().y;
     rb->setEnabled(false);
@@ -130,7 +130,7 @@ namespace {
 TEST(Bodies, NonFinitePositionIsReportedOnceAndTheWorldGoesOn) {
     TestWorld t;
     box(t, "Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
-    Rigidbody* rb = ball(t, "Ball", Vec3(0, 1, 0), 0.25f, true);
+    RigidBody* rb = ball(t, "Ball", Vec3(0, 1, 0), 0.25f, true);
     t.step(5, kStep);
     rb->object().setPosition(Vec3(std::nanf(""), 0, 0));
     t.step(5, kStep);

@@ -57,7 +57,7 @@ TEST_F(Cameras, MainCameraNeedsTheTagAndAnActiveCamera) {
     EXPECT_EQ(Camera::main(t.world()), nullptr);
 }
 
-TEST_F(Cameras, PressOverAColliderTapsItsObject) {
+TEST_F(Cameras, PressOverAShapeTapsItsObject) {
     auto* target = box(t, "Target", Vec3(0), Vec3(2))->addComponent<ContactRecorder>();
     auto* other = box(t, "Other", Vec3(6, 0, 0), Vec3(2))->addComponent<ContactRecorder>();
     struct Case {

@@ -13,7 +13,7 @@ namespace {
 TEST(Joints, HingeKeepsThePendulumOnItsCircleAndWithinLimits) {
     for (bool limited : {false, true}) {
         TestWorld t;
-        Rigidbody* rb = ball(t, "Bob", Vec3(1, 0, 0), 0.1f, true);
+        RigidBody* rb = ball(t, "Bob", Vec3(1, 0, 0), 0.1f, true);
         auto* hinge = rb->object().addComponent<HingeJoint>();
         hinge->anchor = Vec3(-1, 0, 0);
         hinge->axis = Vec3(0, 0, 1);
@@ -39,9 +39,9 @@ TEST(Joints, HingeKeepsThePendulumOnItsCircleAndWithinLimits) {
 
 TEST(Joints, ConeTwistChainHoldsTogetherAndRemakesAfterARebuild) {
     TestWorld t;
-    Rigidbody* upper = ball(t, "Upper", Vec3(0, 0, 0), 0.1f, false);
+    RigidBody* upper = ball(t, "Upper", Vec3(0, 0, 0), 0.1f, false);
     upper->isKinematic = true;
-    Rigidbody* lower = ball(t, "Lower", Vec3(0, -1, 0), 0.1f, true);
+    RigidBody* lower = ball(t, "Lower", Vec3(0, -1, 0), 0.1f, true);
     auto* cone = lower->object().addComponent<ConeTwistJoint>();
     cone->connectedBody = upper;
     cone->anchor = Vec3(0, 1, 0);
@@ -51,7 +51,7 @@ TEST(Joints, ConeTwistChainHoldsTogetherAndRemakesAfterARebuild) {
     EXPECT_TRUE(cone->active());
     EXPECT_NEAR(glm::distance(lower->object().position(), Vec3(0)), 1, 0.05f);
     // A collider added to the lower body rebuilds it; the joint follows.
-    lower->object().addComponent<BoxCollider>()->size = Vec3(0.2f);
+    lower->object().addComponent<BoxShape>()->size = Vec3(0.2f);
     t.step(50, kStep);
     EXPECT_TRUE(cone->active());
     EXPECT_NEAR(glm::distance(lower->object().position(), Vec3(0)), 1, 0.05f);

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/BoxShape.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/physics/SphereCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereShape.h"
 #include "support/TestWorld.h"
 
 namespace quorvel::test {
@@ -27,12 +27,12 @@ public:
         for (const auto& e : events) s += (s.empty() ? "" : " ") + e;
         return s;
     }
-    void onTriggerEnter(Collider& c) override { add("enter:" + c.object().name()); }
-    void onTriggerStay(Collider&) override {
+    void onTriggerEnter(Shape& c) override { add("enter:" + c.object().name()); }
+    void onTriggerStay(Shape&) override {
         ++stays;
         if (events.empty() || events.back() != "stay*") events.push_back("stay*");
     }
-    void onTriggerExit(Collider& c) override { add("exit:" + c.object().name()); }
+    void onTriggerExit(Shape& c) override { add("exit:" + c.object().name()); }
     void onCollisionBegin(const Contact& c) override {
         contacts.push_back(c);
         add("hit:" + c.object->name());
@@ -46,17 +46,17 @@ private:
 inline SceneObject* box(TestWorld& t, const std::string& name, Vec3 pos, Vec3 size = Vec3(1), bool trigger = false) {
     SceneObject* o = t.create(name);
     o->setPosition(pos);
-    auto* b = o->addComponent<BoxCollider>();
+    auto* b = o->addComponent<BoxShape>();
     b->size = size;
     b->setTrigger(trigger);
     return o;
 }
 
-inline Rigidbody* ball(TestWorld& t, const std::string& name, Vec3 pos, float radius = 0.25f, bool gravity = false) {
+inline RigidBody* ball(TestWorld& t, const std::string& name, Vec3 pos, float radius = 0.25f, bool gravity = false) {
     SceneObject* o = t.create(name);
     o->setPosition(pos);
-    o->addComponent<SphereCollider>()->setRadius(radius);
-    auto* rb = o->addComponent<Rigidbody>();
+    o->addComponent<SphereShape>()->setRadius(radius);
+    auto* rb = o->addComponent<RigidBody>();
     rb->useGravity = gravity;
     return rb;
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics/BoxCollider2D.h"
-#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/FlatBox.h"
+#include "platform/physics/FlatCircle.h"
 #include "platform/physics/Physics2D.h"
 #include "support/TestWorld.h"
 
@@ -10,26 +10,26 @@ using namespace quorvel::test;
 
 namespace {
 
-TEST(PointQuery2D, FindsTheColliderUnderAPoint) {
+TEST(PointQuery2D, FindsTheShapeUnderAPoint) {
     TestWorld t;
     SceneObject* card = t.create("Card");
     card->setPosition(Vec3(2, 1, 0));
     card->setEuler(Vec3(0, 0, 45));  // a diamond
-    card->addComponent<BoxCollider2D>()->size = Vec2(2, 2);
+    card->addComponent<FlatBox>()->size = Vec2(2, 2);
     SceneObject* coin = t.create("Coin");
     coin->setPosition(Vec3(-3, 0, -1));  // nearer the viewer
     coin->setLocalScale(Vec3(2, 1, 1));
-    auto* circle = coin->addComponent<CircleCollider2D>();
+    auto* circle = coin->addComponent<FlatCircle>();
     circle->radius = 0.5f;
     circle->offset = Vec2(0.5f, 0);
     SceneObject* back = t.create("Back");
     back->setPosition(Vec3(-2, 0, 5));
     back->setLayer(4);
-    back->addComponent<BoxCollider2D>()->size = Vec2(4, 4);
+    back->addComponent<FlatBox>()->size = Vec2(4, 4);
 
     Physics2D& p = Physics2D::of(t.world());
     const auto at = [&](Vec2 point, std::uint32_t mask = kAllLayers) {
-        Collider2D* c = p.overlapPoint(point, mask);
+        FlatShape* c = p.overlapPoint(point, mask);
         return c ? c->object().name() : std::string("none");
     };
     struct Case {
@@ -63,15 +63,15 @@ TEST(PointQuery2D, FindsTheColliderUnderAPoint) {
 
 TEST(PointQuery2D, BadSizesAndPointsAreReported) {
     TestWorld t;
-    t.create("Flat")->addComponent<BoxCollider2D>()->size = Vec2(1, 0);
+    t.create("Flat")->addComponent<FlatBox>()->size = Vec2(1, 0);
     SceneObject* dot = t.create("Dot");
-    dot->addComponent<CircleCollider2D>()->radius = std::nanf("");
+    dot->addComponent<FlatCircle>()->radius = std::nanf("");
     Physics2D& p = Physics2D::of(t.world());
     EXPECT_EQ(p.overlapPoint(Vec2(0)), nullptr);
     EXPECT_EQ(p.overlapPoint(Vec2(std::nanf(""), 0)), nullptr);
     const auto errors = t.log().linesStartingWith("error: ");
     ASSERT_EQ(errors.size(), 3u) << t.log().joined();
-    EXPECT_EQ(errors[0], "error: BoxCollider2D on 'Flat': size (1, 0) at scale (1, 1) must be positive and finite; "
+    EXPECT_EQ(errors[0], "error: FlatBox on 'Flat': size (1, 0) at scale (1, 1) must be positive and finite; "
                          "collider left out of the 2D world");
 }
 

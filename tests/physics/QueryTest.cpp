@@ -18,7 +18,7 @@ protected:
         box(t, "Hidden", Vec3(0, 0, 15))->setLayer(kIgnoreRaycastLayer);
         SceneObject* s = t.create("Ball");
         s->setPosition(Vec3(0, 0, 20));
-        s->addComponent<SphereCollider>()->setRadius(1);
+        s->addComponent<SphereShape>()->setRadius(1);
     }
     std::string first(Vec3 origin, std::uint32_t mask = kDefaultRaycastLayers,
                       QueryTriggers triggers = QueryTriggers::Ignore, float dist = kInfinity) {
@@ -51,13 +51,13 @@ TEST_F(Queries, ClosestRayHonoursLayersTriggersAndStartInside) {
             << "from z=" << c.origin.z << " mask " << c.mask;
 }
 
-TEST_F(Queries, HitCarriesPointNormalDistanceAndCollider) {
+TEST_F(Queries, HitCarriesPointNormalDistanceAndShape) {
     auto hit = physics(t).raycast(Vec3(0, 0, 0), Vec3(0, 0, 2));
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 4.5f, 0.01f);
     EXPECT_NEAR(hit->point.z, 4.5f, 0.01f);
     EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
-    EXPECT_EQ(hit->collider.get(), t.world().find("Near")->getComponent<BoxCollider>());
+    EXPECT_EQ(hit->collider.get(), t.world().find("Near")->getComponent<BoxShape>());
     EXPECT_EQ(hit->rigidbody.get(), nullptr);
 }
 
@@ -86,9 +86,9 @@ TEST_F(Queries, LineSphereAndOverlap) {
     ASSERT_TRUE(inside);
     EXPECT_EQ(inside->object->name(), "Far");
 
-    auto names = [&](std::vector<Collider*> cs) {
+    auto names = [&](std::vector<Shape*> cs) {
         std::string s;
-        for (Collider* c : cs) s += c->object().name() + " ";
+        for (Shape* c : cs) s += c->object().name() + " ";
         return s;
     };
     EXPECT_EQ(names(physics(t).overlapSphere(Vec3(0, 0, 4), 1.2f)), "Near ");
@@ -101,7 +101,7 @@ TEST_F(Queries, MovedNodesAreSeenAtOnce) {
     t.world().find("Near")->setPosition(Vec3(5, 0, 5));
     EXPECT_EQ(first(Vec3(0)), "Far");
     t.world().find("Near")->setActive(false);
-    t.world().find("Far")->getComponent<BoxCollider>()->setEnabled(false);
+    t.world().find("Far")->getComponent<BoxShape>()->setEnabled(false);
     EXPECT_EQ(first(Vec3(0)), "Ball");
 }
 
@@ -118,24 +118,24 @@ TEST_F(Queries, BadArgumentsGiveOneErrorLineAndNoHit) {
     EXPECT_EQ(errors[0], "error: PhysicsWorld.raycast: direction (0, 0, 0) is zero or not finite; no query");
 }
 
-TEST(Colliders, BadSizesAreLeftOutWithOneError) {
+TEST(Shapes, BadSizesAreLeftOutWithOneError) {
     TestWorld t;
     struct Case {
         const char* name;
         std::function<void(SceneObject*)> add;
         const char* error;
     } cases[] = {
-        {"ZeroBox", [](SceneObject* o) { o->addComponent<BoxCollider>()->size = Vec3(0, 1, 1); },
-         "error: BoxCollider on 'ZeroBox': size (0, 1, 1) at scale (1, 1, 1) must be positive and finite; "
+        {"ZeroBox", [](SceneObject* o) { o->addComponent<BoxShape>()->size = Vec3(0, 1, 1); },
+         "error: BoxShape on 'ZeroBox': size (0, 1, 1) at scale (1, 1, 1) must be positive and finite; "
          "collider left out of the physics world"},
-        {"NegativeSphere", [](SceneObject* o) { o->addComponent<SphereCollider>()->radius = -2; },
-         "error: SphereCollider on 'NegativeSphere': radius -2 at scale (1, 1, 1) must be positive and finite; "
+        {"NegativeSphere", [](SceneObject* o) { o->addComponent<SphereShape>()->radius = -2; },
+         "error: SphereShape on 'NegativeSphere': radius -2 at scale (1, 1, 1) must be positive and finite; "
          "collider left out of the physics world"},
         {"FlatScale", [](SceneObject* o) {
              o->setLocalScale(Vec3(1, 0, 1));
-             o->addComponent<BoxCollider>();
+             o->addComponent<BoxShape>();
          },
-         "error: BoxCollider on 'FlatScale': size (1, 1, 1) at scale (1, 0, 1) must be positive and finite; "
+         "error: BoxShape on 'FlatScale': size (1, 1, 1) at scale (1, 0, 1) must be positive and finite; "
          "collider left out of the physics world"},
     };
     for (const Case& c : cases) {

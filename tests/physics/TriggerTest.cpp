@@ -12,7 +12,7 @@ namespace {
 struct Scene {
     ContactRecorder* trigger = nullptr;  // on the static trigger volume
     ContactRecorder* mover = nullptr;    // on the moving body
-    Rigidbody* body = nullptr;
+    RigidBody* body = nullptr;
     SceneObject* zone = nullptr;
 };
 
@@ -66,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"TriggerSwitchedOffThenOn", Vec3(0), Vec3(0),
                     [](TestWorld& t, Scene& s) {
                         t.step(5, kStep);
-                        s.zone->getComponent<BoxCollider>()->setEnabled(false);
+                        s.zone->getComponent<BoxShape>()->setEnabled(false);
                         t.step(5, kStep);
                         EXPECT_EQ(s.trigger->stays, 4);
-                        s.zone->getComponent<BoxCollider>()->setEnabled(true);
+                        s.zone->getComponent<BoxShape>()->setEnabled(true);
                         t.step(3, kStep);
                     },
                     "enter:Ball stay* enter:Ball stay*", "enter:Zone stay* enter:Zone stay*"},
@@ -86,7 +86,7 @@ TEST(Triggers, BodyMovedByItsNodeEntersAndLeaves) {
     TestWorld t;
     SceneObject* zone = box(t, "Zone", Vec3(0), Vec3(2), true);
     auto* rec = zone->addComponent<ContactRecorder>();
-    Rigidbody* rb = ball(t, "Ball", Vec3(10, 0, 0));
+    RigidBody* rb = ball(t, "Ball", Vec3(10, 0, 0));
     rb->isKinematic = true;
     t.step(2, kStep);
     rb->object().setPosition(Vec3(0));  // teleport by node
@@ -98,7 +98,7 @@ TEST(Triggers, BodyMovedByItsNodeEntersAndLeaves) {
 
 TEST(Triggers, CallbackThatDestroysTheOtherIsSafe) {
     struct Eater : ContactRecorder {
-        void onTriggerEnter(Collider& c) override {
+        void onTriggerEnter(Shape& c) override {
             ContactRecorder::onTriggerEnter(c);
             c.object().world().destroy(&c.object());
             c.setEnabled(false);
@@ -119,7 +119,7 @@ TEST(Collisions, FallingBallReportsOneBeginWithUpwardNormal) {
     TestWorld t;
     SceneObject* ground = box(t, "Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
     auto* groundRec = ground->addComponent<ContactRecorder>();
-    Rigidbody* rb = ball(t, "Ball", Vec3(0, 2, 0), 0.25f, true);
+    RigidBody* rb = ball(t, "Ball", Vec3(0, 2, 0), 0.25f, true);
     auto* ballRec = rb->object().addComponent<ContactRecorder>();
     t.step(150, kStep);
     ASSERT_EQ(ballRec->str(), "hit:Ground");
@@ -139,21 +139,21 @@ TEST(Collisions, LayerMatrixLetsBodiesPass) {
     TestWorld t;
     SceneObject* ground = box(t, "Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
     ground->setLayer(9);
-    Rigidbody* rb = ball(t, "Ball", Vec3(0, 1, 0), 0.25f, true);
+    RigidBody* rb = ball(t, "Ball", Vec3(0, 1, 0), 0.25f, true);
     rb->object().setLayer(8);
     physics(t).setLayerCollision(8, 9, false);
     t.step(50, kStep);
     EXPECT_LT(rb->object().position().y, -1.0f);
 }
 
-TEST(Compound, ChildCollidersMoveWithTheParentBody) {
+TEST(Compound, ChildShapesMoveWithTheParentBody) {
     TestWorld t;
     SceneObject* root = t.create("Cart");
     root->setPosition(Vec3(0, 0, 0));
     SceneObject* wheel = t.create("Wheel", root);
     wheel->setLocalPosition(Vec3(2, 0, 0));
-    wheel->addComponent<SphereCollider>()->setRadius(0.5f);
-    auto* rb = root->addComponent<Rigidbody>();
+    wheel->addComponent<SphereShape>()->setRadius(0.5f);
+    auto* rb = root->addComponent<RigidBody>();
     rb->useGravity = false;
     rb->setVelocity(Vec3(0, 0, 1));
     t.step(50, kStep);  // one second

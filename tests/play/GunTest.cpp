@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/anim/AnimatorController.h"
+#include "platform/anim/AnimationGraph.h"
 #include "platform/input/TouchButton.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFrame.h"
 #include "play/AmmoManager.h"
 #include "play/Gameplay.h"
 #include "play/HealthController.h"
@@ -21,9 +21,9 @@ constexpr double kFrame45 = 1.0 / 45.0;
 const Vec3 kHip{0.3f, -0.2f, 0.0f};
 const Vec3 kSight{0.0f, -0.1f, 0.2f};
 
-void useController(Animator* a, const std::string& name) {
+void useController(AnimationController* a, const std::string& name) {
     std::string error;
-    auto c = AnimatorController::load(name, error);
+    auto c = AnimationGraph::load(name, error);
     ASSERT_TRUE(c) << error;
     a->setController(c);
 }
@@ -64,7 +64,7 @@ struct GunRig {
         SceneObject* g = t.create("Gun");
         g->setActive(false);
         t.create("Model", g);
-        anim = g->addComponent<Animator>();
+        anim = g->addComponent<AnimationController>();
         useController(anim, "Gun");
         g->addComponent<AudioSource>();
         gun = g->addComponent<Gameplay>();
@@ -86,7 +86,7 @@ struct GunRig {
     SceneObject* box(const std::string& name, const Vec3& at) {
         SceneObject* o = t.create(name);
         o->setActive(false);
-        o->addComponent<BoxCollider>()->size = Vec3{1};
+        o->addComponent<BoxShape>()->size = Vec3{1};
         o->setPosition(at);
         o->setActive(true);
         return o;
@@ -117,7 +117,7 @@ struct GunRig {
     TestWorld t;
     AmmoManager* ammo = nullptr;
     Gameplay* gun = nullptr;
-    Animator* anim = nullptr;
+    AnimationController* anim = nullptr;
     SceneObject* muzzle = nullptr;
     SceneObject* target = nullptr;
     SceneObject* wall = nullptr;
@@ -338,9 +338,9 @@ TEST(Gun, TheOnScreenFireButtonHoldsFire1AndCallsFireNowAndFireStop) {
     GunRig r;
     SceneObject* canvas = r.t.create("Canvas");
     canvas->addComponent<Canvas>();
-    canvas->addComponent<RectTransform>();
+    canvas->addComponent<UiFrame>();
     SceneObject* o = r.t.create("Fire", canvas);
-    auto* rect = o->addComponent<RectTransform>();
+    auto* rect = o->addComponent<UiFrame>();
     rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
     rect->anchoredPosition = {1100, 50};
     rect->sizeDelta = {100, 100};
@@ -406,7 +406,7 @@ struct Armory {
         control = holder->addComponent<WeaponControl>();
         for (int i = 0; i < count; ++i) {
             SceneObject* w = t.create("Weapon" + std::to_string(i), holder);
-            useController(w->addComponent<Animator>(), "WeaponSwap");
+            useController(w->addComponent<AnimationController>(), "WeaponSwap");
             weapons.push_back(w);
             control->weapons.emplace_back(w);
         }
@@ -436,13 +436,13 @@ TEST(WeaponSwitch, TabLowersTheShownWeaponAndRaisesTheNextAfterHalfASecondWrappi
     EXPECT_EQ(a.shown(), (std::vector<int>{2}));
     a.tab();
     EXPECT_EQ(a.shown(), (std::vector<int>{2}));  // still shown while lowering
-    EXPECT_EQ(a.weapons[2]->getComponent<Animator>()->currentStateName(0), "Shown");
-    EXPECT_TRUE(a.weapons[2]->getComponent<Animator>()->isInNextState(0, "Lower") ||
-                a.weapons[2]->getComponent<Animator>()->currentStateName(0) == "Lower");
+    EXPECT_EQ(a.weapons[2]->getComponent<AnimationController>()->currentStateName(0), "Shown");
+    EXPECT_TRUE(a.weapons[2]->getComponent<AnimationController>()->isInNextState(0, "Lower") ||
+                a.weapons[2]->getComponent<AnimationController>()->currentStateName(0) == "Lower");
     a.t.run(0.5);
     EXPECT_EQ(a.shown(), (std::vector<int>{0}));
     EXPECT_EQ(a.control->cur, 0);
-    EXPECT_EQ(a.weapons[0]->getComponent<Animator>()->currentStateName(0), "Raise");
+    EXPECT_EQ(a.weapons[0]->getComponent<AnimationController>()->currentStateName(0), "Raise");
     EXPECT_TRUE(a.t.log().linesStartingWith("error: ").empty()) << a.t.log().joined();
 }
 

@@ -1,6 +1,6 @@
 #include "play/LevelFixture.h"
 
-#include "platform/anim/AnimatorController.h"
+#include "platform/anim/AnimationGraph.h"
 #include "play/CasingScript.h"
 #include "play/FallDown.h"
 
@@ -25,15 +25,15 @@ AssetRef<AudioClip> clipNamed(const std::string& name) {
     ref.name = name;
     return ref;
 }
-void useController(Animator* a, const std::string& name) {
+void useController(AnimationController* a, const std::string& name) {
     std::string error;
-    auto c = AnimatorController::load(name, error);
+    auto c = AnimationGraph::load(name, error);
     if (!c) logError("test fixture: ", error);
     a->setController(c);
 }
-Collider* box(SceneObject* o, Vec3 size = Vec3{1}, bool trigger = false) {
+Shape* box(SceneObject* o, Vec3 size = Vec3{1}, bool trigger = false) {
     o->setActive(false);  // fields first: the collider joins the physics world when enabled
-    auto* c = o->addComponent<BoxCollider>();
+    auto* c = o->addComponent<BoxShape>();
     c->size = size;
     c->isTrigger = trigger;
     o->setActive(true);
@@ -92,7 +92,7 @@ LevelFixture::LevelFixture(LevelSetup setup) {
         level->setActive(false);
         SceneObject* p = make("Person", level);
         p->setTag("candy");
-        useController(p->addComponent<Animator>(), "Person");
+        useController(p->addComponent<AnimationController>(), "Person");
         box(p, Vec3{0.6f, 1.8f, 0.6f});
         for (int k = 0; k < plan.breakables; ++k) {
             SceneObject* target = make("Target" + std::to_string(k + 1), level);
@@ -125,7 +125,7 @@ LevelFixture::LevelFixture(LevelSetup setup) {
     aim->defaultPitchLimit = Vec2{-89, 89};
     camera = rig->addComponent<Camera>();
     SceneObject* gun = make("Rifle", rig);
-    rifleAnim = gun->addComponent<Animator>();
+    rifleAnim = gun->addComponent<AnimationController>();
     useController(rifleAnim, "Rifle");
     gun->addComponent<AudioSource>();
     SceneObject* muzzle = make("Muzzle", gun);
@@ -145,7 +145,7 @@ LevelFixture::LevelFixture(LevelSetup setup) {
     rifle->CandyPrefab = plainTemplate("PersonHit");
     rifle->au_shot = clipNamed("shot");
     rifle->casing = templateOf("Casing", Json::parse(R"({"name": "Casing", "components": [
-        {"type": "Rigidbody", "useGravity": false}, {"type": "CasingScript"}]})"));
+        {"type": "RigidBody", "useGravity": false}, {"type": "CasingScript"}]})"));
     rifle->casingSpawn = spawn;
     rifle->casingForce = Vec3{1, 1, 0};
     aim->rifle = rifle;

@@ -43,7 +43,7 @@ public:
     GamePlay* game = nullptr;
     AmmoManager* ammo = nullptr;
     WeaponScript* rifle = nullptr;
-    Animator* rifleAnim = nullptr;
+    AnimationController* rifleAnim = nullptr;
     AimRig* aim = nullptr;
     PlayerTriger* trigger = nullptr;
     Text* timeText = nullptr;

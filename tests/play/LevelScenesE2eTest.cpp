@@ -159,7 +159,7 @@ TEST(LevelScenes, HittingThePersonAbortsThreeSecondsLater) {
     EXPECT_NE(r.object("PersonHit"), nullptr);
     EXPECT_FALSE(r.active("Levels/Level3/Person"));
     EXPECT_EQ(r.prefs.count("wincount"), 0u);
-    EXPECT_TRUE(r.has("Levels/Level3/AppleStand2", "Rigidbody")) << "props drop after a person hit";
+    EXPECT_TRUE(r.has("Levels/Level3/AppleStand2", "RigidBody")) << "props drop after a person hit";
 }
 
 TEST(LevelScenes, EmptyingTheMagazineEjectsThenAborts) {
@@ -179,7 +179,7 @@ TEST(LevelScenes, LettingTheClockRunOutCountsATimeOver) {
     EXPECT_TRUE(r.active("Canvas/TimeOverDialog"));
     EXPECT_FALSE(r.active("Sounds/GameplayAudio"));
     EXPECT_TRUE(r.active("Sounds/LevelFaieldAudio"));
-    EXPECT_FALSE(r.has("Levels/Level20/AppleStand1", "Rigidbody")) << "a time-over drops nothing";
+    EXPECT_FALSE(r.has("Levels/Level20/AppleStand1", "RigidBody")) << "a time-over drops nothing";
 }
 
 TEST(LevelScenes, AnAppleBringsTheLoadoutsFruitAndAFallObjectFails) {

@@ -14,8 +14,8 @@ SceneObject* dropInto(LevelFixture& f, const std::string& name, const std::strin
     o->setTag(tag);
     o->setPosition(f.trigger->object().position() + Vec3{0, 0.5f, 0});
     o->setActive(false);
-    o->addComponent<BoxCollider>()->size = Vec3{0.3f};
-    o->addComponent<Rigidbody>()->useGravity = false;  // a static pair never triggers
+    o->addComponent<BoxShape>()->size = Vec3{0.3f};
+    o->addComponent<RigidBody>()->useGravity = false;  // a static pair never triggers
     o->setActive(true);
     return o;
 }
@@ -44,7 +44,7 @@ TEST(FruitTrigger, AFallObjectFailsTheLevelAtOnceButPropsStayPut) {
     f.t.step(2);
     EXPECT_TRUE(f.gameOver->activeSelf());
     EXPECT_EQ(f.t.log().count("Mission Aborted"), 0u);
-    EXPECT_EQ(f.fallProp->getComponent<Rigidbody>(), nullptr);
+    EXPECT_EQ(f.fallProp->getComponent<RigidBody>(), nullptr);
 }
 
 TEST(Props, AddForcePushesAlongItsAxisAndGoesThreeSecondsLater) {
@@ -53,7 +53,7 @@ TEST(Props, AddForcePushesAlongItsAxisAndGoesThreeSecondsLater) {
     for (int action : {1, 2, 7}) {
         SceneObject* o = f.t.create("Pushed" + std::to_string(action));
         o->setActive(false);
-        auto* body = o->addComponent<Rigidbody>();
+        auto* body = o->addComponent<RigidBody>();
         body->useGravity = false;
         o->addComponent<AddForce>()->actionNo = action;
         o->setActive(true);

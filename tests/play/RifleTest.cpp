@@ -85,7 +85,7 @@ TEST(Rifle, TheWinningShotLogsCompletionBeforeItsAmmoLine) {
     EXPECT_LT(complete, ammo);
     EXPECT_EQ(f.fruitText->text, "0");
     EXPECT_TRUE(f.ammo->isWin);
-    EXPECT_TRUE(f.person()->getComponent<Animator>()->getBool("win"));
+    EXPECT_TRUE(f.person()->getComponent<AnimationController>()->getBool("win"));
     EXPECT_EQ(f.t.world().find("Broken") != nullptr, true);
 }
 
@@ -122,7 +122,7 @@ TEST(Rifle, HittingThePersonFailsThreeSecondsLaterAndDropsTheProps) {
     EXPECT_FALSE(f.person()->activeSelf());
     EXPECT_NE(f.t.world().find("PersonHit"), nullptr);
     EXPECT_TRUE(f.ammo->isFail);
-    EXPECT_TRUE(f.fallProp->getComponent<Rigidbody>() != nullptr);
+    EXPECT_TRUE(f.fallProp->getComponent<RigidBody>() != nullptr);
     EXPECT_EQ(f.t.world().find("GamePlay")->getComponent<AudioSource>()->volume, 0.4f);
     f.t.run(2.7);  // fire() already waited out the fire-rate timer
     EXPECT_EQ(f.t.log().count("Mission Aborted"), 0u);

@@ -5,7 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFrame.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -36,13 +36,13 @@ protected:
     void SetUp() override {
         canvas = t.create("Canvas");
         canvas->addComponent<Canvas>();
-        canvas->addComponent<RectTransform>();
+        canvas->addComponent<UiFrame>();
         menu = t.create("Menu")->addComponent<Menu>();
     }
     // A rectangle with its bottom-left corner at (x, y) in canvas units (y up), as a child of `parent`.
     SceneObject* rect(const std::string& name, SceneObject* parent, float x, float y, float w, float h) {
         SceneObject* o = t.create(name, parent);
-        auto* r = o->addComponent<RectTransform>();
+        auto* r = o->addComponent<UiFrame>();
         r->anchorMin = r->anchorMax = {0, 0};
         r->pivot = {0, 0};
         r->anchoredPosition = {x, y};
@@ -95,12 +95,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScale,
 TEST_F(Ui, AnchorsPlaceRectanglesInsideTheirParents) {
     Device::of(t.world()).setScreenSize(2560, 1440);  // scale 2
     SceneObject* corner = t.create("Corner", canvas);
-    auto* r = corner->addComponent<RectTransform>();
+    auto* r = corner->addComponent<UiFrame>();
     r->anchorMin = r->anchorMax = r->pivot = {1, 1};  // top-right
     r->anchoredPosition = {-10, -10};
     r->sizeDelta = {200, 100};
     SceneObject* fill = t.create("Fill", corner);
-    auto* f = fill->addComponent<RectTransform>();
+    auto* f = fill->addComponent<UiFrame>();
     f->stretch();
     f->sizeDelta = {-20, -20};  // 10 units of padding all round
     ui().layout(t.world());
@@ -177,7 +177,7 @@ TEST_F(Ui, ClickNeedsPressAndReleaseOnTheSameButtonAndATextChildCounts) {
 TEST_F(Ui, HigherSortOrderCanvasLiesOnTop) {
     SceneObject* overlay = t.create("Overlay");
     overlay->addComponent<Canvas>()->sortOrder = 5;
-    overlay->addComponent<RectTransform>();
+    overlay->addComponent<UiFrame>();
     // The overlay comes first in the scene but is drawn last.
     button("Low", canvas, 0, 0, 1280, 720, "Mode", 1);
     Button* high = button("High", overlay, 0, 0, 1280, 720, "Mode", 2);

@@ -6,7 +6,7 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
-#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/MeshDrawer.h"
 #include "platform/gfx/gl/RenderSystem.h"
 #include "platform/gfx/gl/SceneGatherer.h"
 #include "platform/ui/ScopeOverlay.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFrame.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "support/TestWorld.h"
@@ -52,17 +52,17 @@ protected:
         o->setTag("MainCamera");
         return o->addComponent<Camera>();
     }
-    MeshRenderer* box(const std::string& name, const Vec3& at, Colour colour) {
+    MeshDrawer* box(const std::string& name, const Vec3& at, Colour colour) {
         auto m = std::make_shared<Material>();
         m->name = name;
         m->colour = colour;
-        MeshRenderer* r = object(name, at)->addComponent<MeshRenderer>();
+        MeshDrawer* r = object(name, at)->addComponent<MeshDrawer>();
         r->materials.push_back({MaterialAsset::wrap(m), name});
         return r;
     }
-    RectTransform* rect(SceneObject* parent, const std::string& name, Vec2 at, Vec2 size) {
+    UiFrame* rect(SceneObject* parent, const std::string& name, Vec2 at, Vec2 size) {
         SceneObject* o = object(name, Vec3(0), parent);
-        auto* rt = o->addComponent<RectTransform>();
+        auto* rt = o->addComponent<UiFrame>();
         rt->anchoredPosition = at;
         rt->sizeDelta = size;
         return rt;
@@ -110,13 +110,13 @@ TEST_F(WorldDrawTest, UiTextButtonsPressedLookAndScope) {
     camera({0, 0, -5});
     SceneObject* canvasObj = object("Canvas");
     canvasObj->addComponent<Canvas>()->referenceResolution = {640, 360};  // half the pixels: everything scales by 0.5
-    RectTransform* title = rect(canvasObj, "Title", {0, 120}, {600, 80});
+    UiFrame* title = rect(canvasObj, "Title", {0, 120}, {600, 80});
     auto* text = title->object().addComponent<Text>();
     text->text = "QUORVEL";
     text->fontSize = 60;
     text->colour = {1, 1, 0, 1};
     text->alignment = TextAlign::MiddleCenter;
-    RectTransform* play = rect(canvasObj, "Play", {0, -100}, {200, 80});
+    UiFrame* play = rect(canvasObj, "Play", {0, -100}, {200, 80});
     play->object().addComponent<Image>()->colour = {0, 0.8f, 0, 1};
     play->object().addComponent<Button>();
 

@@ -11,7 +11,7 @@ Failures print the element, its rectangle and the share found.
 PATH names objects from the root, e.g. Canvas/MainMenuPanel/Play. The layout is worked out here
 from the scene data alone, independently of the engine: the root canvas is the screen divided by
 its scale (width and height ratios to the reference resolution blended in log2 by
-matchWidthOrHeight); each RectTransform's anchors pick a part of its parent's rectangle, the size
+matchWidthOrHeight); each UiFrame's anchors pick a part of its parent's rectangle, the size
 change and the anchored position (from the pivot) place it there; an object without one keeps its
 parent's rectangle. So a check follows the generator when a button moves, and a picture that does
 not match the scene's layout fails."""
@@ -58,8 +58,8 @@ def screen_rect(scene, width, height, path, switched=False):
             lw, lh = math.log2(width / ref[0]), math.log2(height / ref[1])
             scale = 2 ** (lw + (lh - lw) * m)
             rect = (0, 0, width / scale, height / scale)
-        elif component(o, "RectTransform") is not None:
-            rect = place(component(o, "RectTransform"), rect)
+        elif component(o, "UiFrame") is not None:
+            rect = place(component(o, "UiFrame"), rect)
         level = o.get("children", [])
     x, y, w, h = rect
     return (max(0, round(x * scale)), max(0, round(height - (y + h) * scale)),

@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavAgent.h"
 
 namespace quorvel::workloads {
 
@@ -15,13 +15,13 @@ void NavWanderer::describe(TypeBuilder<NavWanderer>& type) {
 }
 
 void NavWanderer::onStart() {
-    agent_ = getComponent<NavMeshAgent>();
-    if (!agent_) logError("NavWanderer.onStart: no NavMeshAgent on '", object().name(), "'");
+    agent_ = getComponent<NavAgent>();
+    if (!agent_) logError("NavWanderer.onStart: no NavAgent on '", object().name(), "'");
     newTarget();
 }
 
 void NavWanderer::onFrame() {
-    NavMeshAgent* agent = agent_.get();
+    NavAgent* agent = agent_.get();
     if (!agent || agent->pathPending()) return;
     if (agent->remainingDistance() <= arriveDistance) {
         ++arrivals;
@@ -30,7 +30,7 @@ void NavWanderer::onFrame() {
 }
 
 void NavWanderer::newTarget() {
-    NavMeshAgent* agent = agent_.get();
+    NavAgent* agent = agent_.get();
     if (!agent || !drawTarget) return;
     ++pathQueries;
     agent->setDestination(drawTarget());

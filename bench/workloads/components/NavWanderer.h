@@ -8,7 +8,7 @@
 #include "platform/core/Ref.h"
 
 namespace quorvel {
-class NavMeshAgent;
+class NavAgent;
 }
 
 namespace quorvel::workloads {
@@ -29,7 +29,7 @@ public:
 
 private:
     void newTarget();
-    Ref<NavMeshAgent> agent_;
+    Ref<NavAgent> agent_;
 };
 
 }  // namespace quorvel::workloads

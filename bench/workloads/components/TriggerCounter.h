@@ -10,8 +10,8 @@ public:
     long long enters = 0;
     long long exits = 0;
 
-    void onTriggerEnter(Collider&) override { ++enters; }
-    void onTriggerExit(Collider&) override { ++exits; }
+    void onTriggerEnter(Shape&) override { ++enters; }
+    void onTriggerExit(Shape&) override { ++exits; }
 };
 
 }  // namespace quorvel::workloads

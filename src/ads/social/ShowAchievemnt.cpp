@@ -14,7 +14,7 @@ void ShowAchievemnt::describe(TypeBuilder<ShowAchievemnt>& t) {
 }
 
 void ShowAchievemnt::onFrame() {
-    if (!tappedOwn2DCollider(*this, "ShowAchievemnt")) return;
+    if (!tappedOwn2DShape(*this, "ShowAchievemnt")) return;
     GameServices& games = Services::of(world()).gameServices();
     if (games.authenticated()) return games.showAchievements();
     // One request at a time: a tap while it is pending would queue a second sign-in.

@@ -19,10 +19,10 @@ void Animation::describe(TypeBuilder<Animation>& type) {
                        list.push_back({{"clip", p.motion->name}, {"time", p.time}, {"weight", p.weight}});
                    return list;
                })
-        .op("Play", &Animation::Play)
-        .op("PlayDefault", &Animation::PlayDefault)
-        .op("CrossFade", &Animation::CrossFade)
-        .op("Stop", &Animation::Stop);
+        .op("play", [](Animation& a, std::string name) { a.play(name); })
+        .op("playDefault", [](Animation& a) { a.play(); })
+        .op("crossFade", [](Animation& a, std::string name) { a.crossFade(name); })
+        .op("stop", [](Animation& a) { a.stop(); });
 }
 
 void Animation::addClip(std::shared_ptr<const Motion> motion) {

@@ -31,10 +31,6 @@ public:
 
     void advance(float dt) override;
 
-    void Play(std::string name) { play(name); }
-    void PlayDefault() { play(); }
-    void CrossFade(std::string name) { crossFade(name); }
-    void Stop() { stop(); }
 
 private:
     struct Playing {

@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-// What the system advances; Animator and Animation implement it.
+// What the system advances; AnimationController and Animation implement it.
 class Animated {
 public:
     virtual ~Animated() = default;

@@ -5,7 +5,7 @@
 #include "platform/core/ComponentLog.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Trace.h"
-#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/MeshDrawer.h"
 
 namespace quorvel {
 
@@ -20,9 +20,9 @@ const MotionBinder::Bound& MotionBinder::bind(const Component& owner, const std:
         if (!node)
             componentError(owner, "bind", "clip '", motion->name, "' animates missing node '", c.node, "'");
         b.nodes.emplace_back(node);
-        MeshRenderer* r = nullptr;
+        MeshDrawer* r = nullptr;
         if (node && (c.property == CurveProperty::MaterialFloat || c.property == CurveProperty::MaterialVector)) {
-            r = node->getComponent<MeshRenderer>();
+            r = node->getComponent<MeshDrawer>();
             if (!r || static_cast<std::size_t>(c.slot) >= r->materialCount()) {
                 componentError(owner, "bind", "clip '", motion->name, "' animates material parameter '", c.param,
                                "' of '", node->name(), "', which has no material in slot ", c.slot);
@@ -58,7 +58,7 @@ void applyMotion(const MotionBinder::Bound& bound, float clipTime, float weight)
             }
             case CurveProperty::MaterialFloat:
             case CurveProperty::MaterialVector: {
-                MeshRenderer* r = bound.renderers[i].get();
+                MeshDrawer* r = bound.renderers[i].get();
                 Material* m = r ? r->material(static_cast<std::size_t>(c.slot)) : nullptr;
                 if (!m) break;
                 if (c.property == CurveProperty::MaterialFloat)

@@ -12,7 +12,7 @@
 namespace quorvel {
 
 class SceneObject;
-class MeshRenderer;
+class MeshDrawer;
 
 struct FiredEvent {
     std::string clip;
@@ -25,7 +25,7 @@ public:
     struct Bound {
         std::shared_ptr<const Motion> motion;
         std::vector<Ref<SceneObject>> nodes;       // per curve; empty where the node is missing
-        std::vector<Ref<MeshRenderer>> renderers;  // per curve, material curves only
+        std::vector<Ref<MeshDrawer>> renderers;  // per curve, material curves only
     };
     // The binding of `motion` under `owner`'s object; missing nodes are reported once.
     const Bound& bind(const Component& owner, const std::shared_ptr<const Motion>& motion);

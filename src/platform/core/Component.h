@@ -15,7 +15,7 @@ namespace quorvel {
 
 class SceneObject;
 class World;
-class Collider;
+class Shape;
 struct Contact;
 struct Time;
 
@@ -50,9 +50,9 @@ public:
     virtual void onDisable() {}
     // It is about to be freed; its object still exists. Refs to it are still valid here.
     virtual void onDestroy() {}
-    virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
-    virtual void onTriggerExit(Collider&) {}
+    virtual void onTriggerEnter(Shape&) {}
+    virtual void onTriggerStay(Shape&) {}
+    virtual void onTriggerExit(Shape&) {}
     virtual void onCollisionBegin(const Contact&) {}
     virtual void onTap() {}
 

@@ -116,6 +116,25 @@ public:
             [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(std::get<std::string>(a)); }, {}});
         return *this;
     }
+    // Free functions taking the component, for operations whose by-name form
+    // differs from the C++ call (defaults filled in, overloads picked).
+    TypeBuilder& op(std::string name, void (*fn)(C&)) {
+        info_.ops.push_back(OpInfo{name, OpArgKind::None, false,
+                                   [fn](Component& c, const OpArg&) { fn(static_cast<C&>(c)); }, {}});
+        return *this;
+    }
+    TypeBuilder& op(std::string name, void (*fn)(C&, int)) {
+        info_.ops.push_back(OpInfo{name, OpArgKind::Int, false,
+                                   [fn](Component& c, const OpArg& a) { fn(static_cast<C&>(c), std::get<int>(a)); },
+                                   {}});
+        return *this;
+    }
+    TypeBuilder& op(std::string name, void (*fn)(C&, std::string)) {
+        info_.ops.push_back(OpInfo{
+            name, OpArgKind::String, false,
+            [fn](Component& c, const OpArg& a) { fn(static_cast<C&>(c), std::get<std::string>(a)); }, {}});
+        return *this;
+    }
     TypeBuilder& op(std::string name, Routine (C::*fn)()) {
         info_.ops.push_back(OpInfo{name, OpArgKind::None, true, {},
                                    [fn](Component& c, const OpArg&) { return (static_cast<C&>(c).*fn)(); }});

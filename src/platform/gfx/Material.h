@@ -2,7 +2,7 @@
 // Materials: a shader name, a colour, a main texture with its offset, and named
 // float and vector parameters (the curved-world offsets live there).
 // A "mat:Name" asset is one shared Material: changing it changes every renderer
-// that uses it. MeshRenderer::material() gives a renderer its own copy instead.
+// that uses it. MeshDrawer::material() gives a renderer its own copy instead.
 #include <map>
 #include <memory>
 #include <string>

@@ -21,7 +21,7 @@ void TouchButton::describe(TypeBuilder<TouchButton>& type) {
         });
 }
 
-void TouchButton::handlePointers(Input& input, const RectTransform& rect) {
+void TouchButton::handlePointers(Input& input, const UiFrame& rect) {
     const Touch* t = finger_.follow(input, rect);
     const bool now = t && t->phase != TouchPhase::Ended;
     if (now != held_ || now) input.driveButton(button, now);

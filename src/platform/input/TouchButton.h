@@ -21,7 +21,7 @@ public:
 
     bool held() const { return held_; }
     const std::string& shownLabel() const { return label.empty() ? button : label; }
-    void handlePointers(Input& input, const RectTransform& rect) override;
+    void handlePointers(Input& input, const UiFrame& rect) override;
 
 private:
     void onDisable() override;

@@ -2,7 +2,7 @@
 
 namespace quorvel {
 
-const Touch* TouchFollower::follow(Input& input, const RectTransform& rect) {
+const Touch* TouchFollower::follow(Input& input, const UiFrame& rect) {
     const auto& touches = input.touches();
     if (id_ >= 0) {
         for (const Touch& t : touches)

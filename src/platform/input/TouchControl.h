@@ -3,7 +3,7 @@
 // inside the control's rectangle until it lifts. Controls should not overlap.
 #include "platform/input/Input.h"
 #include "platform/ui/PointerHandler.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFrame.h"
 
 namespace quorvel {
 
@@ -11,7 +11,7 @@ class TouchFollower {
 public:
     // The finger this control follows this frame, or null. A finger that begins
     // inside `rect` is taken; the primary pointer is then not a world tap.
-    const Touch* follow(Input& input, const RectTransform& rect);
+    const Touch* follow(Input& input, const UiFrame& rect);
     bool active() const { return id_ >= 0; }
 
 private:

@@ -8,7 +8,7 @@ void TouchLookArea::describe(TypeBuilder<TouchLookArea>& type) {
     type.field("sensitivity", &TouchLookArea::sensitivity);
 }
 
-void TouchLookArea::handlePointers(Input& input, const RectTransform& rect) {
+void TouchLookArea::handlePointers(Input& input, const UiFrame& rect) {
     const Touch* t = finger_.follow(input, rect);
     if (!t || t->delta == Vec2(0)) return;
     input.driveMouse(Vec2(t->delta.x, -t->delta.y) * sensitivity);

@@ -11,7 +11,7 @@ class TouchLookArea : public Component, public PointerHandler {
 public:
     float sensitivity = 0.1f;
 
-    void handlePointers(Input& input, const RectTransform& rect) override;
+    void handlePointers(Input& input, const UiFrame& rect) override;
 
 private:
     TouchFollower finger_;

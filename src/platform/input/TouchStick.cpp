@@ -12,7 +12,7 @@ void TouchStick::describe(TypeBuilder<TouchStick>& type) {
     });
 }
 
-void TouchStick::handlePointers(Input& input, const RectTransform& rect) {
+void TouchStick::handlePointers(Input& input, const UiFrame& rect) {
     const Touch* t = finger_.follow(input, rect);
     value_ = Vec2(0);
     if (!t || t->phase == TouchPhase::Ended) return;

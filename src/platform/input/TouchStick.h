@@ -12,7 +12,7 @@ public:
     float deadZone = 0.1f;  // offsets shorter than this read as 0
 
     Vec2 value() const { return value_; }
-    void handlePointers(Input& input, const RectTransform& rect) override;
+    void handlePointers(Input& input, const UiFrame& rect) override;
 
 private:
     void onDisable() override { value_ = Vec2(0); }

@@ -23,11 +23,11 @@ void AudioSource::describe(TypeBuilder<AudioSource>& type) {
         .state("playing", [](const AudioSource& s) { return s.isPlaying(); })
         .state("time", [](const AudioSource& s) { return s.time_; })
         .state("voices", [](const AudioSource& s) { return s.voiceCount(); })
-        .op("Play", &AudioSource::Play)
-        .op("Stop", &AudioSource::Stop)
-        .op("Pause", &AudioSource::Pause)
-        .op("UnPause", &AudioSource::UnPause)
-        .op("PlayOneShot", &AudioSource::PlayOneShot)
+        .op("play", &AudioSource::play)
+        .op("stop", &AudioSource::stop)
+        .op("pause", &AudioSource::pause)
+        .op("unPause", &AudioSource::unPause)
+        .op("playOneShot", &AudioSource::playOneShotNamed)
         .check([](const AudioSource& s, CheckContext& ctx) {
             if (s.volume < 0 || s.volume > 1) ctx.error("AudioSource.volume must lie between 0 and 1");
             if (!(s.minDistance > 0) || s.maxDistance < s.minDistance)
@@ -69,11 +69,11 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
     oneShots_.push_back({std::move(oneShot), 0, volumeScale});
 }
 
-void AudioSource::PlayOneShot(std::string clipName) {
+void AudioSource::playOneShotNamed(std::string clipName) {
     std::string error;
     auto any = Assets::get().load("clip", clipName, error);
     if (!any) {
-        componentError(*this, "PlayOneShot", "clip '", clipName, "': ", error);
+        componentError(*this, "playOneShot", "clip '", clipName, "': ", error);
         return;
     }
     playOneShot(std::static_pointer_cast<const AudioClip>(any));

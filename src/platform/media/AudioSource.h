@@ -50,11 +50,8 @@ public:
                                              float volumeScale)>;
     static void setStartListener(StartListener listener) { startListener_ = std::move(listener); }
 
-    void Play() { play(); }
-    void Stop() { stop(); }
-    void Pause() { pause(); }
-    void UnPause() { unPause(); }
-    void PlayOneShot(std::string clipName);
+    // A one-shot of the clip asset named `clipName` (clip events, buttons).
+    void playOneShotNamed(std::string clipName);
 
 private:
     struct Voice {

@@ -35,11 +35,11 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& type) {
         .field("maxParticles", &ParticleSystem::maxParticles)
         .state("playing", [](const ParticleSystem& p) { return p.isPlaying(); })
         .state("particleCount", [](const ParticleSystem& p) { return p.count(); })
-        .op("Play", &ParticleSystem::Play)
-        .op("Stop", &ParticleSystem::Stop)
-        .op("Pause", &ParticleSystem::Pause)
-        .op("Clear", &ParticleSystem::Clear)
-        .op("Emit", &ParticleSystem::Emit)
+        .op("play", &ParticleSystem::play)
+        .op("stop", [](ParticleSystem& p) { p.stop(); })
+        .op("pause", &ParticleSystem::pause)
+        .op("clear", &ParticleSystem::clear)
+        .op("emit", &ParticleSystem::emit)
         .check([](const ParticleSystem& p, CheckContext& ctx) {
             if (!(p.duration > 0)) ctx.error("ParticleSystem.duration must be above 0");
             if (p.emissionRate < 0) ctx.error("ParticleSystem.emissionRate must not be negative");

@@ -59,11 +59,6 @@ public:
     const std::vector<Vec3>& positions() const { return pos_; }
     const std::vector<float>& sizes() const { return size_; }
 
-    void Play() { play(); }
-    void Stop() { stop(); }
-    void Pause() { pause(); }
-    void Clear() { clear(); }
-    void Emit(int n) { emit(n); }
 
 private:
     void onCreate() override;

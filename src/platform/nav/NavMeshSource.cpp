@@ -2,7 +2,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavMeshBuild.h"
-#include "platform/physics/Collider.h"
+#include "platform/physics/Shape.h"
 
 namespace quorvel {
 
@@ -13,10 +13,10 @@ void NavMeshSource::describe(TypeBuilder<NavMeshSource>& type) {
 }
 
 void NavMeshSource::collect(NavGeometry& out) const {
-    const std::vector<Collider*> colliders =
-        includeChildren ? object().getComponentsInChildren<Collider>() : object().getComponents<Collider>();
+    const std::vector<Shape*> colliders =
+        includeChildren ? object().getComponentsInChildren<Shape>() : object().getComponents<Shape>();
     std::vector<Vec3> tris;
-    for (const Collider* c : colliders) {
+    for (const Shape* c : colliders) {
         if (!c->enabled() || c->isTrigger || !c->object().activeInHierarchy()) continue;
         tris.clear();
         c->appendTriangles(tris);

@@ -12,7 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
-#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshSource.h"
 
 namespace quorvel {
@@ -33,7 +33,7 @@ NavWorld::NavWorld() : mesh_(nullptr, dtFreeNavMesh), query_(nullptr, dtFreeNavM
 
 NavWorld::~NavWorld() {
     for (auto& r : agents_)
-        if (NavMeshAgent* a = r.get()) a->index_ = -1;
+        if (NavAgent* a = r.get()) a->index_ = -1;
 }
 
 const dtQueryFilter& NavWorld::filter() const { return defaultFilter(); }
@@ -113,9 +113,9 @@ bool NavWorld::loadData(std::vector<unsigned char> data) {
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query(dtAllocNavMeshQuery(), dtFreeNavMeshQuery);
     if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) return false;
     // Agents on the old mesh are placed again on the new one.
-    std::vector<Ref<NavMeshAgent>> agents;
+    std::vector<Ref<NavAgent>> agents;
     for (auto& r : agents_)
-        if (NavMeshAgent* a = r.get()) {
+        if (NavAgent* a = r.get()) {
             agents.emplace_back(a);
             a->index_ = -1;
         }
@@ -125,34 +125,34 @@ bool NavWorld::loadData(std::vector<unsigned char> data) {
     query_ = std::move(query);
     if (!resetCrowd(std::max(kFirstCapacity, capacity_))) return false;
     for (auto& r : agents)
-        if (NavMeshAgent* a = r.get()) addAgent(*a);
+        if (NavAgent* a = r.get()) addAgent(*a);
     return true;
 }
 
 bool NavWorld::resetCrowd(int capacity) {
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd(dtAllocCrowd(), dtFreeCrowd);
     if (!crowd || !crowd->init(capacity, kMaxAgentRadius, mesh_.get())) return false;
-    std::vector<Ref<NavMeshAgent>> agents;
+    std::vector<Ref<NavAgent>> agents;
     for (auto& r : agents_)
-        if (NavMeshAgent* a = r.get()) {
+        if (NavAgent* a = r.get()) {
             agents.emplace_back(a);
             a->index_ = -1;
         }
     crowd_ = std::move(crowd);
     capacity_ = capacity;
-    agents_.assign(static_cast<std::size_t>(capacity), Ref<NavMeshAgent>());
+    agents_.assign(static_cast<std::size_t>(capacity), Ref<NavAgent>());
     for (auto& r : agents)
-        if (NavMeshAgent* a = r.get()) addAgent(*a);
+        if (NavAgent* a = r.get()) addAgent(*a);
     return true;
 }
 
-bool NavWorld::addAgent(NavMeshAgent& agent) {
+bool NavWorld::addAgent(NavAgent& agent) {
     if (!crowd_) return false;
     if (agent.index_ >= 0) return true;
     const std::string& name = agent.object().name();
     if (!(std::isfinite(agent.radius) && agent.radius > 0 && agent.radius <= kMaxAgentRadius &&
           std::isfinite(agent.height) && agent.height > 0)) {
-        logError("NavMeshAgent on '", name, "': radius ", agent.radius, " and height ", agent.height,
+        logError("NavAgent on '", name, "': radius ", agent.radius, " and height ", agent.height,
                  " must be positive (radius at most ", kMaxAgentRadius, "); agent not placed");
         return false;
     }
@@ -162,7 +162,7 @@ bool NavWorld::addAgent(NavMeshAgent& agent) {
     const float p[3] = {at.x, at.y, at.z};
     if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z) ||
         dtStatusFailed(query_->findNearestPoly(p, placementExtents(), &filter(), &ref, nearest)) || ref == 0) {
-        logError("NavMeshAgent on '", name, "': position (", at.x, ", ", at.y, ", ", at.z,
+        logError("NavAgent on '", name, "': position (", at.x, ", ", at.y, ", ", at.z,
                  ") is not on the navigation mesh; agent not placed");
         return false;
     }
@@ -180,7 +180,7 @@ bool NavWorld::addAgent(NavMeshAgent& agent) {
     params.separationWeight = 2;
     const int index = crowd_->addAgent(nearest, &params);
     if (index < 0) {
-        logError("NavMeshAgent on '", name, "': the crowd refused the agent");
+        logError("NavAgent on '", name, "': the crowd refused the agent");
         return false;
     }
     agents_[static_cast<std::size_t>(index)] = &agent;
@@ -196,7 +196,7 @@ bool NavWorld::addAgent(NavMeshAgent& agent) {
     return true;
 }
 
-void NavWorld::removeAgent(NavMeshAgent& agent) {
+void NavWorld::removeAgent(NavAgent& agent) {
     if (agent.index_ < 0 || !crowd_) return;
     crowd_->removeAgent(agent.index_);
     agents_[static_cast<std::size_t>(agent.index_)].reset();
@@ -275,10 +275,10 @@ void NavWorld::update(float dt) {
     if (!crowd_ || !(dt > 0)) return;
     dt = std::min(dt, kMaxCrowdStep);
     for (auto& r : agents_)
-        if (NavMeshAgent* a = r.get()) a->applyParams(*this);
+        if (NavAgent* a = r.get()) a->applyParams(*this);
     crowd_->update(dt, nullptr);
     for (auto& r : agents_)
-        if (NavMeshAgent* a = r.get()) a->afterUpdate(*this, dt);
+        if (NavAgent* a = r.get()) a->afterUpdate(*this, dt);
 }
 
 void NavWorld::animate(World& world, float dt) {

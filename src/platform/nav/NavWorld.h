@@ -17,7 +17,7 @@ class dtQueryFilter;
 
 namespace quorvel {
 
-class NavMeshAgent;
+class NavAgent;
 
 class NavWorld final : public WorldSystem {
 public:
@@ -59,8 +59,8 @@ public:
     void animate(World& world, float dt) override;
 
     // Engine side.
-    bool addAgent(NavMeshAgent& agent);
-    void removeAgent(NavMeshAgent& agent);
+    bool addAgent(NavAgent& agent);
+    void removeAgent(NavAgent& agent);
     dtCrowd* crowd() const { return crowd_.get(); }
     dtNavMeshQuery* query() const { return query_.get(); }
     const dtQueryFilter& filter() const;
@@ -80,7 +80,7 @@ private:
     World* world_ = nullptr;
     std::uint64_t bakedScene_ = 0;  // World::sceneActivations() at the last bake
     bool bakeTried_ = false;        // ensureMesh tried for this scene
-    std::vector<Ref<NavMeshAgent>> agents_;  // by crowd index
+    std::vector<Ref<NavAgent>> agents_;  // by crowd index
 };
 
 }  // namespace quorvel

@@ -4,7 +4,7 @@
 
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 namespace quorvel {
 

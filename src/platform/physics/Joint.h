@@ -1,5 +1,5 @@
 #pragma once
-// Joint: ties this object's Rigidbody to `connectedBody` (or to the world when
+// Joint: ties this object's RigidBody to `connectedBody` (or to the world when
 // none is set) at `anchor`, given in this object's local space. The joint is
 // made once both bodies are in the world, made again if a body is rebuilt, and
 // broken for good when the connected body is destroyed.
@@ -14,14 +14,14 @@ class btTransform;
 
 namespace quorvel {
 
-class Rigidbody;
+class RigidBody;
 
 class Joint : public Component {
     QUORVEL_COMPONENT(Joint, Component)
 public:
     Joint();
     ~Joint() override;
-    Ref<Rigidbody> connectedBody;
+    Ref<RigidBody> connectedBody;
     Vec3 anchor{0};
     bool enableCollision = false;  // between the two bodies
 

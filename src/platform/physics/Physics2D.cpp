@@ -7,12 +7,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/physics/Collider2D.h"
+#include "platform/physics/FlatShape.h"
 
 namespace quorvel {
 
 struct Physics2D::Entry {
-    Ref<Collider2D> collider;
+    Ref<FlatShape> collider;
     Ref<SceneObject> node;
     b2Body* body = nullptr;
     std::uint64_t version = 0;
@@ -32,14 +32,14 @@ Physics2D::Physics2D() : world_(std::make_unique<b2World>(b2Vec2(0, 0))) {}
 Physics2D::~Physics2D() {
     for (auto& e : slots_)
         if (e)
-            if (Collider2D* c = e->collider.get()) c->slot_ = 0;
+            if (FlatShape* c = e->collider.get()) c->slot_ = 0;
 }
 
 std::size_t Physics2D::colliderCount() const { return slots_.size(); }
 
-void Physics2D::add(Collider2D& c) { dirty_.emplace_back(&c); }
+void Physics2D::add(FlatShape& c) { dirty_.emplace_back(&c); }
 
-void Physics2D::remove(Collider2D& c) {
+void Physics2D::remove(FlatShape& c) {
     Entry* e = slots_.get(c.slot_);
     if (!e) return;
     world_->DestroyBody(e->body);
@@ -47,7 +47,7 @@ void Physics2D::remove(Collider2D& c) {
     c.slot_ = 0;
 }
 
-void Physics2D::build(Collider2D& c) {
+void Physics2D::build(FlatShape& c) {
     if (c.slot_ || !c.isActiveAndEnabled()) return;
     SceneObject& o = c.object();
     const Vec2 scale(o.lossyScale());
@@ -77,14 +77,14 @@ void Physics2D::sync() {
     auto dirty = std::move(dirty_);
     dirty_.clear();
     for (auto& r : dirty)
-        if (Collider2D* c = r.get()) build(*c);
+        if (FlatShape* c = r.get()) build(*c);
     if (SceneObject::latestPoseVersion() == seenPoseVersion_) return;
     for (std::uint32_t i = 1; i < slots_.capacity(); ++i) {
         Entry* e = slots_.get(i);
         SceneObject* o = e ? e->node.get() : nullptr;
         if (!o || o->poseVersion() == e->version) continue;
         if (Vec2(o->lossyScale()) != e->builtScale) {
-            Collider2D* c = e->collider.get();
+            FlatShape* c = e->collider.get();
             remove(*c);
             build(*c);
             continue;
@@ -96,7 +96,7 @@ void Physics2D::sync() {
     seenPoseVersion_ = SceneObject::latestPoseVersion();
 }
 
-std::vector<Collider2D*> Physics2D::overlapPointAll(const Vec2& point, std::uint32_t layerMask) {
+std::vector<FlatShape*> Physics2D::overlapPointAll(const Vec2& point, std::uint32_t layerMask) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
         logError("Physics2D.overlapPoint: point (", point.x, ", ", point.y, ") is not finite");
         return {};
@@ -115,19 +115,19 @@ std::vector<Collider2D*> Physics2D::overlapPointAll(const Vec2& point, std::uint
     box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
     world_->QueryAABB(&q, box);
-    std::vector<Collider2D*> out;
+    std::vector<FlatShape*> out;
     for (b2Fixture* f : q.found) {
         const Entry* e = slots_.get(static_cast<std::uint32_t>(f->GetBody()->GetUserData().pointer));
-        Collider2D* c = e ? e->collider.get() : nullptr;
+        FlatShape* c = e ? e->collider.get() : nullptr;
         if (c && (layerMask >> (c->object().layer() & 31) & 1u)) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) {
+    std::stable_sort(out.begin(), out.end(), [](FlatShape* a, FlatShape* b) {
         return a->object().position().z < b->object().position().z;
     });
     return out;
 }
 
-Collider2D* Physics2D::overlapPoint(const Vec2& point, std::uint32_t layerMask) {
+FlatShape* Physics2D::overlapPoint(const Vec2& point, std::uint32_t layerMask) {
     auto all = overlapPointAll(point, layerMask);
     return all.empty() ? nullptr : all.front();
 }

@@ -14,7 +14,7 @@ class b2Body;
 
 namespace quorvel {
 
-class Collider2D;
+class FlatShape;
 
 class Physics2D final : public WorldSystem {
 public:
@@ -24,21 +24,21 @@ public:
 
     // The collider at `point` whose object is nearest the viewer (lowest world z),
     // or null. Triggers count; layers outside `layerMask` do not.
-    Collider2D* overlapPoint(const Vec2& point, std::uint32_t layerMask = kAllLayers);
+    FlatShape* overlapPoint(const Vec2& point, std::uint32_t layerMask = kAllLayers);
     // Every collider at `point`, nearest the viewer first.
-    std::vector<Collider2D*> overlapPointAll(const Vec2& point, std::uint32_t layerMask = kAllLayers);
+    std::vector<FlatShape*> overlapPointAll(const Vec2& point, std::uint32_t layerMask = kAllLayers);
 
-    void add(Collider2D& c);
-    void remove(Collider2D& c);
+    void add(FlatShape& c);
+    void remove(FlatShape& c);
     void sync();
     std::size_t colliderCount() const;
 
 private:
     struct Entry;
-    void build(Collider2D& c);
+    void build(FlatShape& c);
     std::unique_ptr<b2World> world_;
     SlotPool<Entry> slots_;
-    std::vector<Ref<Collider2D>> dirty_;
+    std::vector<Ref<FlatShape>> dirty_;
     std::uint64_t seenPoseVersion_ = 0;
 };
 

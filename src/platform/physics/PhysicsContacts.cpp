@@ -9,7 +9,7 @@ namespace quorvel {
 namespace {
 constexpr btScalar kTouching = 0.005f;
 
-std::uint64_t pairKey(const Collider& a, const Collider& b) {
+std::uint64_t pairKey(const Shape& a, const Shape& b) {
     std::uint64_t x = a.handle().index, y = b.handle().index;
     if (x > y) std::swap(x, y);
     return x << 32 | y;
@@ -24,10 +24,10 @@ Vec3 velocityAt(const btCollisionObject* o, const btVector3& point) {
 }
 }  // namespace
 
-void PhysicsWorld::dropPairs(const Collider& c) {
+void PhysicsWorld::dropPairs(const Shape& c) {
     for (auto it = pairs_.begin(); it != pairs_.end();) {
-        const Collider* a = it->second.a.get();
-        const Collider* b = it->second.b.get();
+        const Shape* a = it->second.a.get();
+        const Shape* b = it->second.b.get();
         if (a == &c || b == &c || !a || !b)
             it = pairs_.erase(it);
         else
@@ -35,7 +35,7 @@ void PhysicsWorld::dropPairs(const Collider& c) {
     }
 }
 
-void PhysicsWorld::notePair(Collider& a, Collider& b, bool trigger, const btManifoldPoint& pt,
+void PhysicsWorld::notePair(Shape& a, Shape& b, bool trigger, const btManifoldPoint& pt,
                             const btCollisionObject* o0, const btCollisionObject* o1) {
     const std::uint64_t key = pairKey(a, b);
     auto it = pairs_.find(key);
@@ -66,13 +66,13 @@ void PhysicsWorld::gatherContacts() {
         const bool trigger = e0->trigger || e1->trigger;
         // Bodies of one collider each (the usual case) make one pair per manifold.
         const bool single = e0->colliders.size() == 1 && e1->colliders.size() == 1;
-        Collider* a0 = single ? colliderAt(o0, 0) : nullptr;
-        Collider* b0 = single ? colliderAt(o1, 0) : nullptr;
+        Shape* a0 = single ? colliderAt(o0, 0) : nullptr;
+        Shape* b0 = single ? colliderAt(o1, 0) : nullptr;
         for (int p = 0; p < mf->getNumContacts(); ++p) {
             const btManifoldPoint& pt = mf->getContactPoint(p);
             if (pt.getDistance() > kTouching) continue;
-            Collider* a = single ? a0 : colliderAt(o0, pt.m_index0);
-            Collider* b = single ? b0 : colliderAt(o1, pt.m_index1);
+            Shape* a = single ? a0 : colliderAt(o0, pt.m_index0);
+            Shape* b = single ? b0 : colliderAt(o1, pt.m_index1);
             if (a && b && a != b) notePair(*a, *b, trigger, pt, o0, o1);
             if (single) break;
         }
@@ -90,14 +90,14 @@ void PhysicsWorld::gatherContacts() {
 
 namespace {
 // The objects told about a collider's contacts: its own, and its body's if that is elsewhere.
-void receivers(Collider& c, SceneObject* out[2]) {
+void receivers(Shape& c, SceneObject* out[2]) {
     out[0] = &c.object();
     out[1] = nullptr;
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->object() != out[0]) out[1] = &rb->object();
+    if (RigidBody* rb = c.attachedRigidBody(); rb && &rb->object() != out[0]) out[1] = &rb->object();
 }
 
 template <class F>
-void sendTo(Collider& self, const Ref<Collider>& other, F&& call) {
+void sendTo(Shape& self, const Ref<Shape>& other, F&& call) {
     SceneObject* objects[2];
     receivers(self, objects);
     for (SceneObject* o : objects) {
@@ -107,7 +107,7 @@ void sendTo(Collider& self, const Ref<Collider>& other, F&& call) {
         // Disabled behaviours hear contacts too, so they can switch themselves on.
         for (auto& r : comps) {
             Component* c = r.get();
-            Collider* oc = other.get();
+            Shape* oc = other.get();
             if (!oc) return;
             if (c && !c->destroyed() && o->activeInHierarchy()) call(*c, *oc);
         }
@@ -120,25 +120,25 @@ void PhysicsWorld::deliver() {
     events_.clear();
     for (const Event& ev : events) {
         for (int side = 0; side < 2; ++side) {
-            Collider* self = (side == 0 ? ev.a : ev.b).get();
-            const Ref<Collider>& other = side == 0 ? ev.b : ev.a;
+            Shape* self = (side == 0 ? ev.a : ev.b).get();
+            const Ref<Shape>& other = side == 0 ? ev.b : ev.a;
             // A collider switched off or destroyed by an earlier callback hears nothing more.
             if (!self || !self->inWorld() || !other || !other->inWorld()) break;
             switch (ev.kind) {
-                case Event::Enter: sendTo(*self, other, [](Component& c, Collider& o) { c.onTriggerEnter(o); }); break;
-                case Event::Stay: sendTo(*self, other, [](Component& c, Collider& o) { c.onTriggerStay(o); }); break;
-                case Event::Exit: sendTo(*self, other, [](Component& c, Collider& o) { c.onTriggerExit(o); }); break;
+                case Event::Enter: sendTo(*self, other, [](Component& c, Shape& o) { c.onTriggerEnter(o); }); break;
+                case Event::Stay: sendTo(*self, other, [](Component& c, Shape& o) { c.onTriggerStay(o); }); break;
+                case Event::Exit: sendTo(*self, other, [](Component& c, Shape& o) { c.onTriggerExit(o); }); break;
                 case Event::Collision: {
                     const float sign = side == 0 ? 1.0f : -1.0f;
-                    sendTo(*self, other, [&](Component& c, Collider& o) {
+                    sendTo(*self, other, [&](Component& c, Shape& o) {
                         Contact contact;
                         contact.point = ev.point;
                         contact.normal = ev.normal * sign;
                         contact.relativeVelocity = ev.relVel * sign;
                         contact.collider = &o;
-                        contact.thisCollider = self;
+                        contact.thisShape = self;
                         contact.object = &o.object();
-                        contact.rigidbody = o.attachedRigidbody();
+                        contact.rigidbody = o.attachedRigidBody();
                         c.onCollisionBegin(contact);
                     });
                     break;

@@ -3,9 +3,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/SceneObject.h"
-#include "platform/physics/Collider.h"
+#include "platform/physics/Shape.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 namespace quorvel {
 
@@ -25,10 +25,10 @@ struct PhysicsWorld::Entry {
     std::uint32_t slot = 0;
     BodyKind kind = BodyKind::Static;
     bool trigger = false;
-    bool rigid = false;  // this is a Rigidbody's own body
+    bool rigid = false;  // this is a RigidBody's own body
     Ref<SceneObject> node;
-    Ref<Rigidbody> rigidbody;  // its own or (triggers) the one it follows
-    std::vector<Ref<Collider>> colliders;  // by compound child index
+    Ref<RigidBody> rigidbody;  // its own or (triggers) the one it follows
+    std::vector<Ref<Shape>> colliders;  // by compound child index
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> children;
     std::unique_ptr<btCollisionObject> object;

@@ -63,14 +63,14 @@ bool badDistance(const char* op, float d) {
     return true;
 }
 
-RaycastHit makeHit(Collider& c, const btVector3& point, const btVector3& normal, float distance) {
+RaycastHit makeHit(Shape& c, const btVector3& point, const btVector3& normal, float distance) {
     RaycastHit h;
     h.point = fromBt(point);
     h.normal = glm::normalize(fromBt(normal));
     h.distance = distance;
     h.collider = &c;
     h.object = &c.object();
-    h.rigidbody = c.attachedRigidbody();
+    h.rigidbody = c.attachedRigidBody();
     return h;
 }
 
@@ -82,7 +82,7 @@ struct QueryFilter {
     bool proxy(const btBroadphaseProxy* p) const {
         return (p->m_collisionFilterGroup & (triggers == QueryTriggers::Collide ? kGroupSolid | kGroupTrigger : kGroupSolid)) != 0;
     }
-    bool collider(const Collider& c) const {
+    bool collider(const Shape& c) const {
         return (mask >> (c.object().layer() & 31) & 1u) != 0 && (!c.isTrigger || triggers == QueryTriggers::Collide);
     }
 };
@@ -93,7 +93,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     float length;
     bool all;
     std::vector<RaycastHit> hits;  // every hit
-    Collider* best = nullptr;       // the closest so far
+    Shape* best = nullptr;       // the closest so far
     btVector3 bestPoint, bestNormal;
 
     RayCallback(QueryFilter f, const btVector3& a, const btVector3& b, bool everyHit)
@@ -106,7 +106,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
         const bool compound = r.m_collisionObject->getCollisionShape()->isCompound();
-        Collider* c = filter.world->colliderAt(r.m_collisionObject, compound ? child : 0);
+        Shape* c = filter.world->colliderAt(r.m_collisionObject, compound ? child : 0);
         if (!c || !filter.collider(*c) || startsInside(r.m_collisionObject, compound ? child : -1, from))
             return m_closestHitFraction;
         const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
@@ -180,8 +180,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const bool compound = r.m_hitCollisionObject->getCollisionShape()->isCompound();
         const int child = compound && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
-        Collider* c = filter.world->colliderAt(r.m_hitCollisionObject, child);
-        // Colliders the sphere overlaps where it starts are not reported.
+        Shape* c = filter.world->colliderAt(r.m_hitCollisionObject, child);
+        // Shapes the sphere overlaps where it starts are not reported.
         if (!c || !filter.collider(*c) || r.m_hitFraction <= 0 ||
             startsInside(r.m_hitCollisionObject, compound ? child : -1, from))
             return m_closestHitFraction;
@@ -197,7 +197,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     QueryFilter filter;
     const btCollisionObject* probe;
-    std::vector<Collider*> found;
+    std::vector<Shape*> found;
 
     OverlapCallback(QueryFilter f, const btCollisionObject* p) : filter(f), probe(p) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -207,7 +207,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
                              const btCollisionObjectWrapper* w1, int, int i1) override {
         const bool first = w0->getCollisionObject() != probe;
         const btCollisionObject* o = first ? w0->getCollisionObject() : w1->getCollisionObject();
-        Collider* c = filter.world->colliderAt(o, first ? i0 : i1);
+        Shape* c = filter.world->colliderAt(o, first ? i0 : i1);
         if (c && filter.collider(*c) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
         return 0;
     }
@@ -234,7 +234,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float rad
     return cb.hit;
 }
 
-std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::uint32_t layerMask,
+std::vector<Shape*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::uint32_t layerMask,
                                                    QueryTriggers triggers) {
     if (badVector("overlapSphere", "center", center)) return {};
     if (!shape::positive(radius)) {

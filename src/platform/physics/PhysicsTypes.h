@@ -9,8 +9,8 @@
 
 namespace quorvel {
 
-class Collider;
-class Rigidbody;
+class Shape;
+class RigidBody;
 class SceneObject;
 
 // How addForce/addTorque change the body (m = mass, dt = the 0.02 s step).
@@ -33,16 +33,16 @@ inline constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLay
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // One contact delivered to onCollisionBegin, seen from the receiving side:
-// `collider` is the other collider, `thisCollider` the receiver's own.
+// `collider` is the other collider, `thisShape` the receiver's own.
 // Transient: valid only during the callback; keep Refs, not the struct.
 struct Contact {
     Vec3 point{0};
     Vec3 normal{0};            // from the other collider towards this one
     Vec3 relativeVelocity{0};  // other minus this, at the contact point
-    Collider* collider = nullptr;
-    Collider* thisCollider = nullptr;
+    Shape* collider = nullptr;
+    Shape* thisShape = nullptr;
     SceneObject* object = nullptr;  // the other collider's object
-    Rigidbody* rigidbody = nullptr; // the other collider's body, if any
+    RigidBody* rigidbody = nullptr; // the other collider's body, if any
 };
 
 // One query hit. The references read as empty once their targets are gone.
@@ -50,9 +50,9 @@ struct RaycastHit {
     Vec3 point{0};
     Vec3 normal{0};
     float distance = 0;
-    Ref<Collider> collider;
+    Ref<Shape> collider;
     Ref<SceneObject> object;
-    Ref<Rigidbody> rigidbody;
+    Ref<RigidBody> rigidbody;
 };
 
 }  // namespace quorvel

@@ -5,9 +5,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/physics/CharacterController.h"
+#include "platform/physics/CharacterMover.h"
 #include "platform/physics/Joint.h"
-#include "platform/physics/MeshCollider.h"
+#include "platform/physics/MeshShape.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/TapSystem.h"
 
@@ -120,9 +120,9 @@ void PhysicsWorld::destroyEntry(std::uint32_t slot) {
         }
     }
     for (auto& r : e->colliders)
-        if (Collider* c = r.get(); c && c->entry_ == slot) c->entry_ = 0;
+        if (Shape* c = r.get(); c && c->entry_ == slot) c->entry_ = 0;
     if (e->rigid)
-        if (Rigidbody* rb = e->rigidbody.get(); rb && rb->entry_ == slot) rb->entry_ = 0;
+        if (RigidBody* rb = e->rigidbody.get(); rb && rb->entry_ == slot) rb->entry_ = 0;
     slots_.remove(slot);
 }
 
@@ -131,35 +131,35 @@ std::size_t PhysicsWorld::bodyCount() const { return slots_.size(); }
 // ---- registration ----
 
 namespace {
-// Colliders that never join a moving body's compound.
-bool standsAlone(const Collider& c) {
-    return c.isTrigger || dynamic_cast<const MeshCollider*>(&c) || dynamic_cast<const CharacterController*>(&c);
+// Shapes that never join a moving body's compound.
+bool standsAlone(const Shape& c) {
+    return c.isTrigger || dynamic_cast<const MeshShape*>(&c) || dynamic_cast<const CharacterMover*>(&c);
 }
 
-// Colliders at and below `root` down to (not into) the next Rigidbody.
+// Shapes at and below `root` down to (not into) the next RigidBody.
 template <class F>
-void forBodyColliders(SceneObject& root, F&& f) {
+void forBodyShapes(SceneObject& root, F&& f) {
     std::vector<SceneObject*> stack{&root};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         if (o != &root)
-            if (Rigidbody* rb = o->getComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) continue;
-        for (Collider* c : o->getComponents<Collider>()) f(*c);
+            if (RigidBody* rb = o->getComponent<RigidBody>(); rb && rb->isActiveAndEnabled()) continue;
+        for (Shape* c : o->getComponents<Shape>()) f(*c);
         for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
     }
 }
 
-Rigidbody* parentBody(const SceneObject& o) {
+RigidBody* parentBody(const SceneObject& o) {
     for (const SceneObject* p = o.parent(); p; p = p->parent())
-        if (Rigidbody* rb = p->getComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) return rb;
+        if (RigidBody* rb = p->getComponent<RigidBody>(); rb && rb->isActiveAndEnabled()) return rb;
     return nullptr;
 }
 }  // namespace
 
-void PhysicsWorld::addCollider(Collider& c) { dirtyColliders_.emplace_back(&c); }
+void PhysicsWorld::addShape(Shape& c) { dirtyShapes_.emplace_back(&c); }
 
-void PhysicsWorld::removeCollider(Collider& c) {
+void PhysicsWorld::removeShape(Shape& c) {
     dropPairs(c);
     Entry* e = entry(c.entry_);
     if (!e) return;
@@ -171,9 +171,9 @@ void PhysicsWorld::removeCollider(Collider& c) {
     }
 }
 
-void PhysicsWorld::addRigidbody(Rigidbody& rb) {
+void PhysicsWorld::addRigidBody(RigidBody& rb) {
     // Its colliders leave their static (or parent-body) homes for the new body.
-    forBodyColliders(rb.object(), [&](Collider& c) {
+    forBodyShapes(rb.object(), [&](Shape& c) {
         if (Entry* e = entry(c.entry_)) {
             if (e->rigid)
                 dirtyBodies_.emplace_back(e->rigidbody);
@@ -181,19 +181,19 @@ void PhysicsWorld::addRigidbody(Rigidbody& rb) {
                 destroyEntry(c.entry_);
             c.entry_ = 0;
         }
-        if (c.isActiveAndEnabled()) dirtyColliders_.emplace_back(&c);
+        if (c.isActiveAndEnabled()) dirtyShapes_.emplace_back(&c);
     });
     dirtyBodies_.emplace_back(&rb);
 }
 
-void PhysicsWorld::removeRigidbody(Rigidbody& rb) {
+void PhysicsWorld::removeRigidBody(RigidBody& rb) {
     destroyEntry(rb.entry_);
-    forBodyColliders(rb.object(), [&](Collider& c) {
+    forBodyShapes(rb.object(), [&](Shape& c) {
         if (Entry* e = entry(c.entry_); e && !e->rigid) destroyEntry(c.entry_);
         c.entry_ = 0;
-        if (c.isActiveAndEnabled()) dirtyColliders_.emplace_back(&c);
+        if (c.isActiveAndEnabled()) dirtyShapes_.emplace_back(&c);
     });
-    if (Rigidbody* parent = parentBody(rb.object())) dirtyBodies_.emplace_back(parent);
+    if (RigidBody* parent = parentBody(rb.object())) dirtyBodies_.emplace_back(parent);
 }
 
 void PhysicsWorld::objectDestroyed(World&, SceneObject& object) {
@@ -202,9 +202,9 @@ void PhysicsWorld::objectDestroyed(World&, SceneObject& object) {
         if (Entry* e = slots_.get(i); e && e->node.get() == &object) destroyEntry(i);
 }
 
-void PhysicsWorld::buildColliderEntry(Collider& c) {
+void PhysicsWorld::buildShapeEntry(Shape& c) {
     if (c.entry_ || !c.isActiveAndEnabled()) return;
-    Rigidbody* rb = c.attachedRigidbody();
+    RigidBody* rb = c.attachedRigidBody();
     if (rb && !standsAlone(c)) {
         dirtyBodies_.emplace_back(rb);
         return;
@@ -216,7 +216,7 @@ void PhysicsWorld::buildColliderEntry(Collider& c) {
     if (!shape) return;
     const std::uint32_t slot = allocate();
     Entry& e = *slots_.get(slot);
-    const bool mover = dynamic_cast<CharacterController*>(&c) != nullptr;
+    const bool mover = dynamic_cast<CharacterMover*>(&c) != nullptr;
     e.kind = rb || mover ? BodyKind::Kinematic : BodyKind::Static;
     e.trigger = c.isTrigger;
     e.rigidbody = rb;
@@ -224,7 +224,7 @@ void PhysicsWorld::buildColliderEntry(Collider& c) {
     e.layer = node.layer();
     e.builtScale = scale;
     e.colliders.emplace_back(&c);
-    const Vec3 offset = dynamic_cast<MeshCollider*>(&c) ? Vec3(0) : c.center * scale;
+    const Vec3 offset = dynamic_cast<MeshShape*>(&c) ? Vec3(0) : c.center * scale;
     if (offset != Vec3(0)) {
         auto compound = std::make_unique<btCompoundShape>(false, 1);
         compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(offset)), shape.get());
@@ -259,7 +259,7 @@ void PhysicsWorld::buildColliderEntry(Collider& c) {
     c.childIndex_ = 0;
 }
 
-void PhysicsWorld::buildRigidEntry(Rigidbody& rb) {
+void PhysicsWorld::buildRigidEntry(RigidBody& rb) {
     if (!rb.isActiveAndEnabled()) return;
     SceneObject& node = rb.object();
     if (!poseUsable(node)) return;
@@ -285,7 +285,7 @@ void PhysicsWorld::buildRigidEntry(Rigidbody& rb) {
     const btTransform rootInv = poseOf(node).inverse();
     std::vector<btTransform> locals;
     float friction = 0, bounciness = 0;
-    forBodyColliders(node, [&](Collider& c) {
+    forBodyShapes(node, [&](Shape& c) {
         if (!c.isActiveAndEnabled() || standsAlone(c)) return;
         SceneObject& o = c.object();
         const Vec3 scale = o.lossyScale();
@@ -333,7 +333,7 @@ void PhysicsWorld::buildRigidEntry(Rigidbody& rb) {
     e.version = node.poseVersion();
 }
 
-void PhysicsWorld::applyBodySettings(Entry& e, Rigidbody& rb, bool force) {
+void PhysicsWorld::applyBodySettings(Entry& e, RigidBody& rb, bool force) {
     btRigidBody* b = e.body();
     if (!b) return;
     const int freeze = rb.freezePositionX | rb.freezePositionY << 1 | rb.freezePositionZ << 2 |
@@ -343,13 +343,13 @@ void PhysicsWorld::applyBodySettings(Entry& e, Rigidbody& rb, bool force) {
         return;
     SceneObject& node = rb.object();
     if (!(std::isfinite(rb.mass) && rb.mass > 0)) {
-        logError("Rigidbody on '", node.name(), "': mass ", rb.mass, " must be positive and finite; keeping ",
+        logError("RigidBody on '", node.name(), "': mass ", rb.mass, " must be positive and finite; keeping ",
                  e.mass > 0 ? e.mass : 1.0f);
         rb.mass = e.mass > 0 ? e.mass : 1.0f;
     }
     for (float* d : {&rb.drag, &rb.angularDrag})
         if (!(std::isfinite(*d) && *d >= 0)) {
-            logError("Rigidbody on '", node.name(), "': drag ", *d, " must be zero or more and finite; using 0");
+            logError("RigidBody on '", node.name(), "': drag ", *d, " must be zero or more and finite; using 0");
             *d = 0;
         }
     const bool inWorld = b->isInWorld();
@@ -395,20 +395,20 @@ void PhysicsWorld::applyBodySettings(Entry& e, Rigidbody& rb, bool force) {
 }
 
 void PhysicsWorld::rebuildDirty() {
-    if (dirtyColliders_.empty() && dirtyBodies_.empty()) return;
+    if (dirtyShapes_.empty() && dirtyBodies_.empty()) return;
     const std::size_t before = slots_.size();
-    for (int round = 0; round < 4 && !(dirtyColliders_.empty() && dirtyBodies_.empty()); ++round) {
-        auto cols = std::move(dirtyColliders_);
-        dirtyColliders_.clear();
+    for (int round = 0; round < 4 && !(dirtyShapes_.empty() && dirtyBodies_.empty()); ++round) {
+        auto cols = std::move(dirtyShapes_);
+        dirtyShapes_.clear();
         for (auto& r : cols)
-            if (Collider* c = r.get()) buildColliderEntry(*c);
+            if (Shape* c = r.get()) buildShapeEntry(*c);
         auto bodies = std::move(dirtyBodies_);
         dirtyBodies_.clear();
-        std::vector<Rigidbody*> unique;
+        std::vector<RigidBody*> unique;
         for (auto& r : bodies)
-            if (Rigidbody* rb = r.get(); rb && std::find(unique.begin(), unique.end(), rb) == unique.end())
+            if (RigidBody* rb = r.get(); rb && std::find(unique.begin(), unique.end(), rb) == unique.end())
                 unique.push_back(rb);
-        for (Rigidbody* rb : unique) buildRigidEntry(*rb);
+        for (RigidBody* rb : unique) buildRigidEntry(*rb);
     }
     // A scene's worth of bodies added at once: rebuild the broadphase trees top-down,
     // which answers rays faster than the tree grown one insert at a time.
@@ -451,9 +451,9 @@ void PhysicsWorld::syncPoses() {
             // Scaled: the shapes are rebuilt at the new size.
             if (e->rigid) {
                 dirtyBodies_.push_back(e->rigidbody);
-            } else if (Collider* c = e->colliders.empty() ? nullptr : e->colliders[0].get()) {
+            } else if (Shape* c = e->colliders.empty() ? nullptr : e->colliders[0].get()) {
                 destroyEntry(e->slot);
-                dirtyColliders_.emplace_back(c);
+                dirtyShapes_.emplace_back(c);
             }
             continue;
         }
@@ -491,13 +491,13 @@ void PhysicsWorld::buildJoints() {
     for (auto& r : joints_) {
         Joint* j = r.get();
         if (!j || j->constraint_ || !j->isActiveAndEnabled()) continue;
-        Rigidbody* rb = j->object().getComponent<Rigidbody>();
+        RigidBody* rb = j->object().getComponent<RigidBody>();
         Entry* ea = rb ? entry(rb->entry_) : nullptr;
         if (!ea || !ea->body()) continue;  // not yet in the world
         btRigidBody* b = nullptr;
         // A connected body that is gone breaks the joint (a limb is not pinned to the world).
         if (j->connectedBody.handle().index != 0 && !j->connectedBody) continue;
-        if (Rigidbody* other = j->connectedBody.get()) {
+        if (RigidBody* other = j->connectedBody.get()) {
             Entry* eb = entry(other->entry_);
             if (!eb || !eb->body() || other == rb) continue;
             b = eb->body();
@@ -514,7 +514,7 @@ void PhysicsWorld::buildJoints() {
     }
 }
 
-void PhysicsWorld::moved(Collider& c) {
+void PhysicsWorld::moved(Shape& c) {
     if (Entry* e = entry(c.entry_); e && !e->rigid)
         if (SceneObject* node = e->node.get()) teleport(*e, *node);
 }
@@ -532,13 +532,13 @@ void PhysicsWorld::writeBack() {
     }
 }
 
-btRigidBody* PhysicsWorld::bodyOf(const Rigidbody& rb) {
+btRigidBody* PhysicsWorld::bodyOf(const RigidBody& rb) {
     sync();
     Entry* e = entry(rb.entry_);
     return e ? e->body() : nullptr;
 }
 
-btCollisionObject* PhysicsWorld::objectOf(const Collider& c) {
+btCollisionObject* PhysicsWorld::objectOf(const Shape& c) {
     sync();
     Entry* e = entry(c.entry_);
     return e ? e->object.get() : nullptr;
@@ -546,12 +546,12 @@ btCollisionObject* PhysicsWorld::objectOf(const Collider& c) {
 
 btCollisionWorld& PhysicsWorld::collisionWorld() { return bt_->world; }
 
-Collider* PhysicsWorld::colliderAt(const btCollisionObject* object, int childIndex) const {
+Shape* PhysicsWorld::colliderAt(const btCollisionObject* object, int childIndex) const {
     const Entry* e = entryOf(object);
     if (!e || e->colliders.empty()) return nullptr;
     if (e->colliders.size() == 1) return e->colliders[0].get();
     if (childIndex < 0 || static_cast<std::size_t>(childIndex) >= e->colliders.size()) return nullptr;
-    Collider* c = e->colliders[static_cast<std::size_t>(childIndex)].get();
+    Shape* c = e->colliders[static_cast<std::size_t>(childIndex)].get();
     return c && c->entry_ == e->slot ? c : nullptr;
 }
 
@@ -562,7 +562,7 @@ void PhysicsWorld::physicsStep(World&, double dt) {
     for (auto& slot : slots_) {
         Entry* e = slot.get();
         if (!e || !e->rigid) continue;
-        Rigidbody* rb = e->rigidbody.get();
+        RigidBody* rb = e->rigidbody.get();
         if (!rb) continue;
         applyBodySettings(*e, *rb, false);
         btRigidBody* b = e->body();

@@ -21,9 +21,9 @@ class btManifoldPoint;
 
 namespace quorvel {
 
-class Collider;
-class Rigidbody;
-class CharacterController;
+class Shape;
+class RigidBody;
+class CharacterMover;
 class Joint;
 
 class PhysicsWorld final : public WorldSystem {
@@ -61,7 +61,7 @@ public:
                                          float maxDistance = kInfinity,
                                          std::uint32_t layerMask = kDefaultRaycastLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore);
-    std::vector<Collider*> overlapSphere(const Vec3& center, float radius, std::uint32_t layerMask = kAllLayers,
+    std::vector<Shape*> overlapSphere(const Vec3& center, float radius, std::uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore);
 
     // Brings bodies up to date with added/removed components and moved nodes
@@ -69,19 +69,19 @@ public:
     void sync();
 
     // Engine side: components register while they are active and enabled.
-    void addCollider(Collider& c);
-    void removeCollider(Collider& c);
-    void addRigidbody(Rigidbody& rb);
-    void removeRigidbody(Rigidbody& rb);
+    void addShape(Shape& c);
+    void removeShape(Shape& c);
+    void addRigidBody(RigidBody& rb);
+    void removeRigidBody(RigidBody& rb);
     void addJoint(Joint& j);
     void removeJoint(Joint& j);
-    btRigidBody* bodyOf(const Rigidbody& rb);
-    btCollisionObject* objectOf(const Collider& c);
+    btRigidBody* bodyOf(const RigidBody& rb);
+    btCollisionObject* objectOf(const Shape& c);
     btCollisionWorld& collisionWorld();
     // The collider behind a hit on `object` (child shape `childIndex` of a compound).
-    Collider* colliderAt(const btCollisionObject* object, int childIndex) const;
+    Shape* colliderAt(const btCollisionObject* object, int childIndex) const;
     // The mover's body was moved by the mover itself: keep node and body in step.
-    void moved(Collider& c);
+    void moved(Shape& c);
     std::size_t bodyCount() const;
 
     void physicsStep(World& world, double dt) override;
@@ -93,42 +93,42 @@ private:
     Entry* entry(std::uint32_t slot) const;
     std::uint32_t allocate();
     void destroyEntry(std::uint32_t slot);
-    void buildColliderEntry(Collider& c);
-    void buildRigidEntry(Rigidbody& rb);
+    void buildShapeEntry(Shape& c);
+    void buildRigidEntry(RigidBody& rb);
     void rebuildDirty();
     void buildJoints();
     void releaseJoint(Joint& j);
     void syncPoses();
-    void applyBodySettings(Entry& e, Rigidbody& rb, bool force);
+    void applyBodySettings(Entry& e, RigidBody& rb, bool force);
     void teleport(Entry& e, SceneObject& node);
     static bool poseUsable(SceneObject& node);
     void writeBack();
-    void dropPairs(const Collider& c);
+    void dropPairs(const Shape& c);
     void gatherContacts();
-    void notePair(Collider& a, Collider& b, bool trigger, const btManifoldPoint& pt, const btCollisionObject* o0,
+    void notePair(Shape& a, Shape& b, bool trigger, const btManifoldPoint& pt, const btCollisionObject* o0,
                   const btCollisionObject* o1);
     void deliver();
-    bool acceptHit(const Collider& c, std::uint32_t mask, QueryTriggers triggers) const;
+    bool acceptHit(const Shape& c, std::uint32_t mask, QueryTriggers triggers) const;
 
     struct Bullet;
     std::unique_ptr<Bullet> bt_;
     Vec3 gravity_{0, -9.81f, 0};
     std::uint32_t layerMasks_[32];
     SlotPool<Entry> slots_;
-    std::vector<Ref<Collider>> dirtyColliders_;
-    std::vector<Ref<Rigidbody>> dirtyBodies_;
+    std::vector<Ref<Shape>> dirtyShapes_;
+    std::vector<Ref<RigidBody>> dirtyBodies_;
     std::vector<Ref<Joint>> joints_;  // every registered joint, made or waiting
     std::uint64_t seenPoseVersion_ = 0;
 
     struct Pair {
-        Ref<Collider> a, b;
+        Ref<Shape> a, b;
         bool trigger = false;
         bool seen = false;
     };
     std::unordered_map<std::uint64_t, Pair> pairs_;
     struct Event {
         enum Kind { Enter, Stay, Exit, Collision } kind;
-        Ref<Collider> a, b;
+        Ref<Shape> a, b;
         Vec3 point{0}, normal{0}, relVel{0};  // normal from b towards a
     };
     std::vector<Event> events_;

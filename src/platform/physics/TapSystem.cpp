@@ -2,7 +2,7 @@
 
 #include "platform/gfx/Camera.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Collider.h"
+#include "platform/physics/Shape.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace quorvel {

@@ -48,7 +48,7 @@ void Button::describe(TypeBuilder<Button>& type) {
     type.field("interactable", &Button::interactable)
         .field("bindings", &Button::bindings)
         .state("presses", [](const Button& b) { return b.presses_; })
-        .op("Press", &Button::Press)
+        .op("press", [](Button& b) { b.press(); })
         .check([](const Button& b, CheckContext& ctx) { checkBindings(b.bindings, ctx); });
 }
 

@@ -46,7 +46,6 @@ public:
     bool bindsTo(const std::string& op, const OpArg& arg) const;
     int pressCount() const { return presses_; }
 
-    void Press() { press(); }
 
 private:
     std::vector<std::function<void()>> listeners_;

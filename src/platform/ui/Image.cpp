@@ -14,7 +14,7 @@ void Image::describe(TypeBuilder<Image>& type) {
         .field("type", &Image::type)
         .field("fillAmount", &Image::fillAmount_)
         .field("raycastTarget", &Image::raycastTarget)
-        .op("SetFillAmount", &Image::SetFillAmount);
+        .op("setFillAmount", &Image::setFillAmount);
 }
 
 void Image::setFillAmount(float value) {

@@ -27,7 +27,6 @@ public:
     // Values outside 0..1 are clamped after an error line.
     void setFillAmount(float value);
 
-    void SetFillAmount(float value) { setFillAmount(value); }
 
 private:
     void onCreate() override { setFillAmount(fillAmount_); }

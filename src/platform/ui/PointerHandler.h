@@ -6,13 +6,13 @@
 
 namespace quorvel {
 
-class RectTransform;
+class UiFrame;
 
 class PointerHandler {
 public:
     virtual ~PointerHandler() = default;
     // `rect` is the handler's own rectangle as laid out this frame.
-    virtual void handlePointers(Input& input, const RectTransform& rect) = 0;
+    virtual void handlePointers(Input& input, const UiFrame& rect) = 0;
 };
 
 }  // namespace quorvel

@@ -15,7 +15,7 @@ void Slider::describe(TypeBuilder<Slider>& type) {
         .field("wholeNumbers", &Slider::wholeNumbers)
         .field("interactable", &Slider::interactable)
         .field("value", &Slider::value_)
-        .op("SetValue", &Slider::SetValue)
+        .op("setValue", &Slider::setValue)
         .check([](const Slider& s, CheckContext& ctx) {
             if (s.maxValue < s.minValue) ctx.error("Slider.maxValue is below minValue");
         });

@@ -24,7 +24,6 @@ public:
     void setNormalizedValue(float t);
     void onValueChanged(std::function<void(float)> listener) { listeners_.push_back(std::move(listener)); }
 
-    void SetValue(float v) { setValue(v); }
 
 private:
     void onCreate() override;

@@ -9,7 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerHandler.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFrame.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -48,7 +48,7 @@ void UiSystem::walk(SceneObject& o, const UiRectArg& parent, Canvas& canvas, But
     if (!o.activeInHierarchy()) return;
     // One pass over the components, by type info rather than casts: this runs for
     // every UI element every frame.
-    RectTransform* rt = nullptr;
+    UiFrame* rt = nullptr;
     bool isCanvas = false, catches = false, ownButton = false;
     PointerHandler* handler = nullptr;
     Component* handlerOwner = nullptr;
@@ -56,8 +56,8 @@ void UiSystem::walk(SceneObject& o, const UiRectArg& parent, Canvas& canvas, But
         Component* c = owned.get();
         if (!c->isActiveAndEnabled()) continue;
         const TypeInfo& type = c->typeInfo();
-        if (type.isA(RectTransform::staticTypeInfo())) {
-            if (!rt) rt = static_cast<RectTransform*>(c);
+        if (type.isA(UiFrame::staticTypeInfo())) {
+            if (!rt) rt = static_cast<UiFrame*>(c);
         } else if (type.isA(Button::staticTypeInfo())) {
             if (!ownButton) button = static_cast<Button*>(c);
             ownButton = catches = true;
@@ -109,7 +109,7 @@ void UiSystem::walk(SceneObject& o, const UiRectArg& parent, Canvas& canvas, But
 UiSystem::Hit UiSystem::hitTest(Vec2 p) const {
     for (auto it = draw_.rbegin(); it != draw_.rend(); ++it) {
         if (!it->catches) continue;
-        RectTransform* rt = it->rect.get();
+        UiFrame* rt = it->rect.get();
         if (!rt || !rt->object().activeInHierarchy() || !rt->screenRect().contains(p)) continue;
         return {rt, it->button.get(), it->slider.get()};
     }
@@ -157,7 +157,7 @@ void UiSystem::input(World& world) {
         }
     }
     if (Slider* s = dragging_.get()) {
-        if (RectTransform* rt = s->object().getComponent<RectTransform>(); rt && rt->screenRect().width > 0)
+        if (UiFrame* rt = s->object().getComponent<UiFrame>(); rt && rt->screenRect().width > 0)
             s->setNormalizedValue((at.x - rt->screenRect().x) / rt->screenRect().width);
     }
     if (in.pointerWentUp()) {
@@ -171,7 +171,7 @@ void UiSystem::input(World& world) {
     for (const auto& [owner, handler] : handlers) {
         Component* c = owner.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        if (auto* rt = c->object().getComponent<RectTransform>()) handler->handlePointers(in, *rt);
+        if (auto* rt = c->object().getComponent<UiFrame>()) handler->handlePointers(in, *rt);
     }
 }
 

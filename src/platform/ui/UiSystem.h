@@ -15,7 +15,7 @@ namespace quorvel {
 class Button;
 class Canvas;
 class PointerHandler;
-class RectTransform;
+class UiFrame;
 class Slider;
 
 class UiSystem final : public WorldSystem {
@@ -27,7 +27,7 @@ public:
     void layout(World& world);
 
     struct Hit {
-        RectTransform* rect = nullptr;  // topmost element that catches presses
+        UiFrame* rect = nullptr;  // topmost element that catches presses
         Button* button = nullptr;        // the button it belongs to, if any
         Slider* slider = nullptr;
     };
@@ -41,7 +41,7 @@ public:
 
 private:
     struct Entry {
-        Ref<RectTransform> rect;
+        Ref<UiFrame> rect;
         Ref<Button> button;  // own or nearest parent button
         Ref<Slider> slider;
         bool catches = false;

@@ -7,7 +7,7 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
-#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/MeshDrawer.h"
 #include "platform/gfx/SceneSettings.h"
 #include "platform/media/ParticleSystem.h"
 
@@ -107,7 +107,7 @@ void gatherScene(World& world, RenderList& list) {
         list.cameras.push_back(d);
     }
 
-    for (MeshRenderer* r : world.findComponents<MeshRenderer>()) {
+    for (MeshDrawer* r : world.findComponents<MeshDrawer>()) {
         if (!r->isActiveAndEnabled()) continue;
         const Mesh& mesh = r->meshData();
         if (mesh.indices.empty()) continue;

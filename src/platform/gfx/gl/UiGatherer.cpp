@@ -13,7 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFrame.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -87,12 +87,12 @@ void paintUi(World& world, UiPainter& painter) {
     const Button* held = nullptr;
     if (ui && input.pointerHeld()) held = ui->hitTest(input.pointerPosition()).button;
 
-    std::vector<RectTransform*> rects;
-    for (RectTransform* r : world.findComponents<RectTransform>())
+    std::vector<UiFrame*> rects;
+    for (UiFrame* r : world.findComponents<UiFrame>())
         if (r->isActiveAndEnabled() && r->drawOrder() >= 0 && r->canvas()) rects.push_back(r);
     std::sort(rects.begin(), rects.end(), [](auto* a, auto* b) { return a->drawOrder() < b->drawOrder(); });
 
-    for (RectTransform* rt : rects) {
+    for (UiFrame* rt : rects) {
         SceneObject& o = rt->object();
         const PaintRect r = toPaint(rt->screenRect());
         const float scale = rt->canvas()->scaleFactor();
@@ -138,7 +138,7 @@ void paintUi(World& world, UiPainter& painter) {
 
     // Overlays outside any canvas go over everything.
     for (ScopeOverlay* s : world.findComponents<ScopeOverlay>()) {
-        const RectTransform* rt = s->object().getComponent<RectTransform>();
+        const UiFrame* rt = s->object().getComponent<UiFrame>();
         if (s->isActiveAndEnabled() && !(rt && rt->canvas())) paintScope(painter, *s);
     }
 }
