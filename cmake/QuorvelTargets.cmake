@@ -1,6 +1,13 @@
-# Warnings as errors apply to our own code only.
+# Warnings apply to our own code only; as errors when QUORVEL_WERROR is on (CI).
 set(QUORVEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough -Werror)
+    -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # g++ 12 reports these inside libstdc++ once inlining is deep (-O2 and -O3): false positives.
+  list(APPEND QUORVEL_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+endif()
+if(QUORVEL_WERROR)
+  list(APPEND QUORVEL_WARNINGS -Werror)
+endif()
 
 if(QUORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -15,6 +22,16 @@ function(quorvel_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${QUORVEL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  quorvel_use_shared_pch(${name})
+endfunction()
+
+# One precompiled header for the whole build (quorvel_pch), reused by every
+# library, test and benchmark: a header per target cost 120 MB each. It only
+# speeds the build up; no source relies on what it holds.
+function(quorvel_use_shared_pch target)
+  if(QUORVEL_PCH AND NOT target STREQUAL "quorvel_pch")
+    target_precompile_headers(${target} REUSE_FROM quorvel_pch)
+  endif()
 endfunction()
 
 # Component types register themselves from static initialisers, so component

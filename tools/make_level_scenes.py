@@ -321,9 +321,11 @@ def main():
         write(os.path.join(ROOT, "materials", "Loadout%dFruit.json" % k), {"colour": colour})
     for name, data in templates().items():
         write(os.path.join(ROOT, "templates", name + ".json"), data)
-    for scene, challenge in (("GamePlaySurvival", False), ("GamePlayChallenge", True), ("GamePlay", False),
-                             ("Gameplay", False)):
+    for scene, challenge in (("GamePlaySurvival", False), ("GamePlayChallenge", True)):
         write(os.path.join(ROOT, "scenes", scene + ".json"), make_scene(scene, challenge))
+    # The loadout shop loads "GamePlay" and the restart button "Gameplay": the same level scene.
+    write(os.path.join(ROOT, "config", "scenes.json"),
+          {"sharedFiles": {"GamePlay": "GamePlaySurvival", "Gameplay": "GamePlaySurvival"}})
 
 
 if __name__ == "__main__":

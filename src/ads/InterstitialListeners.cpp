@@ -1,6 +1,6 @@
 #include "ads/InterstitialListeners.h"
 
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include "ads/BannerNetController.h"
 #include "ads/SceneSurvivor.h"
@@ -89,7 +89,7 @@ void InterstitialListeners::tellBanners(const char* handler, bool hide) {
 
 // The tag is joined as plain text after formatting, so braces in it stay text.
 void InterstitialListeners::didFailToLoadInterstitial(const std::string& location, ImpressionError error) {
-    logInfo(Tag, fmt::format("didFailToLoadInterstitial: {0} at location {1}", enumName(error), location));
+    logInfo(Tag, formatText("didFailToLoadInterstitial: {0} at location {1}", enumName(error), location));
 }
 void InterstitialListeners::didDismissInterstitial(const std::string& location) {
     logInfo(Tag, "didDismissInterstitial: ", location);
@@ -114,7 +114,7 @@ void InterstitialListeners::didDisplayInterstitial(const std::string& location) 
     tellBanners("didDisplayInterstitial", true);
 }
 void InterstitialListeners::didFailToLoadMoreApps(const std::string& location, ImpressionError error) {
-    logInfo(fmt::format("didFailToLoadMoreApps: {0} at location: {1}", enumName(error), location));
+    logInfo(formatText("didFailToLoadMoreApps: {0} at location: {1}", enumName(error), location));
 }
 void InterstitialListeners::didDismissMoreApps(const std::string& location) {
     logInfo("didDismissMoreApps at location: ", location);
@@ -136,7 +136,7 @@ void InterstitialListeners::didDisplayMoreApps(const std::string& location) {
     logInfo("didDisplayMoreApps: ", location);
 }
 void InterstitialListeners::didFailToLoadRewardedVideo(const std::string& location, ImpressionError error) {
-    logInfo(fmt::format("didFailToLoadRewardedVideo: {0} at location {1}", enumName(error), location));
+    logInfo(formatText("didFailToLoadRewardedVideo: {0} at location {1}", enumName(error), location));
 }
 void InterstitialListeners::didDismissRewardedVideo(const std::string& location) {
     logInfo("didDismissRewardedVideo: ", location);
@@ -155,7 +155,7 @@ bool InterstitialListeners::shouldDisplayRewardedVideo(const std::string& locati
     return true;
 }
 void InterstitialListeners::didCompleteRewardedVideo(const std::string& location, int reward) {
-    logInfo(fmt::format("didCompleteRewardedVideo: reward {0} at location {1}", reward, location));
+    logInfo(formatText("didCompleteRewardedVideo: reward {0} at location {1}", reward, location));
 }
 void InterstitialListeners::didDisplayRewardedVideo(const std::string& location) {
     logInfo("didDisplayRewardedVideo: ", location);
@@ -164,7 +164,7 @@ void InterstitialListeners::didCacheInPlay(const std::string& location) {
     logInfo("didCacheInPlay called: ", location);
 }
 void InterstitialListeners::didFailToLoadInPlay(const std::string& location, ImpressionError error) {
-    logInfo(fmt::format("didFailToLoadInPlay: {0} at location: {1}", enumName(error), location));
+    logInfo(formatText("didFailToLoadInPlay: {0} at location: {1}", enumName(error), location));
 }
 void InterstitialListeners::didPauseClickForConfirmation() { logInfo("didPauseClickForConfirmation called"); }
 

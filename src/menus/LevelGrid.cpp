@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <functional>
 
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include "platform/core/Log.h"
 #include "platform/scene/AssetFile.h"
+#include "platform/scene/SceneTable.h"
 
 namespace quorvel {
 
@@ -45,9 +46,9 @@ void hideLockIcons(const std::vector<Ref<Button>>& buttons, int num, std::string
 
 void checkGridAgainstLevelScene(std::size_t buttons, const char* scene, CheckContext& ctx) {
     std::string error;
-    const std::string path = locateAssetFile(std::string("scenes/") + scene + ".json", error);
+    const std::string path = locateAssetFile(sceneFileOf(scene), error);
     const std::optional<Json> doc = path.empty() ? std::nullopt : readJsonFile(path, scene, error);
-    if (!doc) return ctx.error(fmt::format("level scene {} cannot be read: {}", scene, error));
+    if (!doc) return ctx.error(formatText("level scene {} cannot be read: {}", scene, error));
     // The shortest per-level list of the scene's level controller and ammo manager.
     std::size_t shortest = SIZE_MAX;
     std::function<void(const Json&)> walk = [&](const Json& objects) {
@@ -64,9 +65,9 @@ void checkGridAgainstLevelScene(std::size_t buttons, const char* scene, CheckCon
         }
     };
     walk(doc->value("objects", Json::array()));
-    if (shortest == SIZE_MAX) return ctx.error(fmt::format("level scene {} has no level lists", scene));
+    if (shortest == SIZE_MAX) return ctx.error(formatText("level scene {} has no level lists", scene));
     if (buttons > shortest)
-        ctx.error(fmt::format("{} level buttons but level scene {} has lists for {} levels", buttons, scene, shortest));
+        ctx.error(formatText("{} level buttons but level scene {} has lists for {} levels", buttons, scene, shortest));
 }
 
 void reportIgnoredWhileLeaving(std::string_view who) { logWarning(who, ": ignored, the grid is already leaving"); }

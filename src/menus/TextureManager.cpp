@@ -1,6 +1,6 @@
 #include "menus/TextureManager.h"
 
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include "platform/core/Log.h"
 #include "platform/gfx/Material.h"
@@ -22,7 +22,7 @@ void TextureManager::describe(TypeBuilder<TextureManager>& t) {
         .op("Change8", &C::Change8);
     t.check([](const C& m, CheckContext& ctx) {
         if (m.textures.size() < kRing)
-            ctx.error(fmt::format("TextureManager.textures holds {} textures; the ring needs {}", m.textures.size(), kRing));
+            ctx.error(formatText("TextureManager.textures holds {} textures; the ring needs {}", m.textures.size(), kRing));
         if (!m.getComponent<MeshDrawer>()) ctx.error("TextureManager needs a MeshDrawer on its own object");
     });
 }

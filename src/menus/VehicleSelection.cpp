@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include "menus/MenuPlatform.h"
 #include "platform/core/Log.h"
@@ -81,13 +81,13 @@ void VehicleSelection::describe(TypeBuilder<VehicleSelection>& t) {
         if (s.vehicleList.empty()) ctx.error("VehicleSelection.vehicleList is empty");
         const std::size_t n = s.vehicleList.size();
         if (s.Car_Specs.size() < n || s.Car_Names.size() < n || s.vehiclepricetext.size() < n)
-            ctx.error(fmt::format("VehicleSelection: Car_Specs ({}), Car_Names ({}) and vehiclepricetext ({}) must "
+            ctx.error(formatText("VehicleSelection: Car_Specs ({}), Car_Names ({}) and vehiclepricetext ({}) must "
                                   "hold at least the {} entries of vehicleList",
                                   s.Car_Specs.size(), s.Car_Names.size(), s.vehiclepricetext.size(), n));
         for (int i = 1; i <= 10; ++i)
-            if (s.priceOf(i) < 1) ctx.error(fmt::format("VehicleSelection.Vehicle{}Price must be at least 1, not {}", i + 1, s.priceOf(i)));
+            if (s.priceOf(i) < 1) ctx.error(formatText("VehicleSelection.Vehicle{}Price must be at least 1, not {}", i + 1, s.priceOf(i)));
         if (s.activeObjectIdx < 0 || (n && s.activeObjectIdx >= static_cast<int>(n)))
-            ctx.error(fmt::format("VehicleSelection.activeObjectIdx {} is outside vehicleList", s.activeObjectIdx));
+            ctx.error(formatText("VehicleSelection.activeObjectIdx {} is outside vehicleList", s.activeObjectIdx));
         if (!s.loading || !s.slide || !s.totalEarningTxt || !s.price)
             ctx.error("VehicleSelection: loading, slide, price and totalEarningTxt must be set");
         if (!s.getComponent<AudioSource>()) ctx.error("VehicleSelection needs an AudioSource on its own object");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -30,15 +30,15 @@ void AimRig::describe(TypeBuilder<AimRig>& t) {
         if (!(r.zoomedFactor > 0 && r.zoomedFactor <= 1)) ctx.error("AimRig.zoomedFactor must lie in (0, 1]");
         auto ordered = [&](const char* name, const std::vector<Vec2>& list) {
             for (std::size_t i = 0; i < list.size(); ++i)
-                if (list[i].x > list[i].y) ctx.error(fmt::format("AimRig.{}[{}]: min {} above max {}", name, i, list[i].x, list[i].y));
+                if (list[i].x > list[i].y) ctx.error(formatText("AimRig.{}[{}]: min {} above max {}", name, i, list[i].x, list[i].y));
         };
         ordered("yawLimits", r.yawLimits);
         ordered("pitchLimits", r.pitchLimits);
         if (const GamePlay* g = findInBuiltScene<GamePlay>(r.world())) {
             if (!r.yawLimits.empty() && r.yawLimits.size() != g->PrefabsLevel.size())
-                ctx.error(fmt::format("AimRig.yawLimits has {} entries for {} levels", r.yawLimits.size(), g->PrefabsLevel.size()));
+                ctx.error(formatText("AimRig.yawLimits has {} entries for {} levels", r.yawLimits.size(), g->PrefabsLevel.size()));
             if (!r.pitchLimits.empty() && r.pitchLimits.size() != g->PrefabsLevel.size())
-                ctx.error(fmt::format("AimRig.pitchLimits has {} entries for {} levels", r.pitchLimits.size(), g->PrefabsLevel.size()));
+                ctx.error(formatText("AimRig.pitchLimits has {} entries for {} levels", r.pitchLimits.size(), g->PrefabsLevel.size()));
         }
     });
 }

@@ -1,6 +1,6 @@
 #include "play/AmmoManager.h"
 
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -22,16 +22,16 @@ void AmmoManager::describe(TypeBuilder<AmmoManager>& t) {
         .field("levelFromChallenge", &AmmoManager::levelFromChallenge);
     t.check([](const AmmoManager& a, CheckContext& ctx) {
         if (a.TotalCurrentAmmo.size() != a.TotalNoObjectToShoot.size())
-            ctx.error(fmt::format("AmmoManager.TotalCurrentAmmo has {} entries but TotalNoObjectToShoot has {}",
+            ctx.error(formatText("AmmoManager.TotalCurrentAmmo has {} entries but TotalNoObjectToShoot has {}",
                                   a.TotalCurrentAmmo.size(), a.TotalNoObjectToShoot.size()));
         if (a.TotalCurrentAmmo.empty()) ctx.error("AmmoManager.TotalCurrentAmmo is empty");
         const std::size_t n = std::min(a.TotalCurrentAmmo.size(), a.TotalNoObjectToShoot.size());
         for (std::size_t i = 0; i < n; ++i) {
             if (a.TotalNoObjectToShoot[i] < 1)
-                ctx.error(fmt::format("AmmoManager.TotalNoObjectToShoot[{}] must be at least 1, is {}", i,
+                ctx.error(formatText("AmmoManager.TotalNoObjectToShoot[{}] must be at least 1, is {}", i,
                                       a.TotalNoObjectToShoot[i]));
             if (a.TotalCurrentAmmo[i] < a.TotalNoObjectToShoot[i])
-                ctx.error(fmt::format("level {}: {} rounds cannot reach {} hits", i + 1, a.TotalCurrentAmmo[i],
+                ctx.error(formatText("level {}: {} rounds cannot reach {} hits", i + 1, a.TotalCurrentAmmo[i],
                                       a.TotalNoObjectToShoot[i]));
         }
     });

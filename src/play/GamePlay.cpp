@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -28,7 +28,7 @@ void checkBudgets(const GamePlay& g, CheckContext& ctx) {
     const AmmoManager* ammo = findInBuiltScene<AmmoManager>(g.world());
     if (!ammo) return ctx.error("the scene has no AmmoManager");
     if (ammo->TotalNoObjectToShoot.size() != g.PrefabsLevel.size() || ammo->TotalCurrentAmmo.size() != g.PrefabsLevel.size())
-        ctx.error(fmt::format("AmmoManager lists ({} rounds, {} targets) must match the {} level objects",
+        ctx.error(formatText("AmmoManager lists ({} rounds, {} targets) must match the {} level objects",
                               ammo->TotalCurrentAmmo.size(), ammo->TotalNoObjectToShoot.size(), g.PrefabsLevel.size()));
     if (ammo->levelFromChallenge != g.levelFromChallenge)
         ctx.error("GamePlay and AmmoManager disagree on levelFromChallenge");
@@ -46,7 +46,7 @@ void checkBudgets(const GamePlay& g, CheckContext& ctx) {
             hits += static_cast<long long>(std::ceil(std::max(h->health, 0.0f) / damage));
         }
         if (hits < ammo->TotalNoObjectToShoot[i])
-            ctx.error(fmt::format("level {}: {} breakable hits cannot reach {} targets", i + 1, hits,
+            ctx.error(formatText("level {}: {} breakable hits cannot reach {} targets", i + 1, hits,
                                   ammo->TotalNoObjectToShoot[i]));
     }
 }
@@ -111,21 +111,21 @@ void GamePlay::describe(TypeBuilder<GamePlay>& t) {
     t.check([](const GamePlay& g, CheckContext& ctx) {
         if (g.PrefabsLevel.empty()) ctx.error("GamePlay.PrefabsLevel is empty");
         if (g.levelTime.size() != g.PrefabsLevel.size())
-            ctx.error(fmt::format("GamePlay.levelTime has {} entries but PrefabsLevel has {}", g.levelTime.size(),
+            ctx.error(formatText("GamePlay.levelTime has {} entries but PrefabsLevel has {}", g.levelTime.size(),
                                   g.PrefabsLevel.size()));
         for (std::size_t i = 0; i < g.PrefabsLevel.size(); ++i) {
             SceneObject* level = g.PrefabsLevel[i].get();
             if (!level) {
-                ctx.error(fmt::format("GamePlay.PrefabsLevel[{}] is empty", i));
+                ctx.error(formatText("GamePlay.PrefabsLevel[{}] is empty", i));
                 continue;
             }
             SceneObject* person = level->child(0);
             if (!person || !person->compareTag("candy"))
-                ctx.error(fmt::format("GamePlay.PrefabsLevel[{}] ({}): child 0 must be the person tagged \"candy\"", i,
+                ctx.error(formatText("GamePlay.PrefabsLevel[{}] ({}): child 0 must be the person tagged \"candy\"", i,
                                       level->name()));
         }
         for (std::size_t i = 0; i < g.levelTime.size(); ++i)
-            if (g.levelTime[i] < 0) ctx.error(fmt::format("GamePlay.levelTime[{}] is negative: {}", i, g.levelTime[i]));
+            if (g.levelTime[i] < 0) ctx.error(formatText("GamePlay.levelTime[{}] is negative: {}", i, g.levelTime[i]));
         if (g.ObjectiveDialog.empty()) ctx.error("GamePlay.ObjectiveDialog is empty");
         const char* refs[] = {"timeRemaning", "controls", "GameComplete", "TimeOverDialog", "GameOver",
                               "PauseMenu", "Loading", "slider"};
@@ -148,7 +148,7 @@ std::string GamePlay::countdownText(float remainingSeconds) {
     // Truncation toward zero; the value is finite and small here.
     const int whole = static_cast<int>(std::trunc(remainingSeconds));
     if (remainingSeconds < 60) return std::to_string(whole) + " Sec";
-    return fmt::format("{}:{:02}", whole / 60, whole % 60);
+    return formatText("{}:{:02}", whole / 60, whole % 60);
 }
 
 void GamePlay::onCreate() {

@@ -1,6 +1,6 @@
 #include "play/PlayerTriger.h"
 
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -22,10 +22,10 @@ void PlayerTriger::describe(TypeBuilder<PlayerTriger>& t) {
     t.check([](const PlayerTriger& p, CheckContext& ctx) {
         if (p.Fruits.empty()) ctx.error("PlayerTriger.Fruits is empty");
         for (std::size_t i = 0; i < p.Fruits.size(); ++i)
-            if (!p.Fruits[i]) ctx.error(fmt::format("PlayerTriger.Fruits[{}] is not set", i));
+            if (!p.Fruits[i]) ctx.error(formatText("PlayerTriger.Fruits[{}] is not set", i));
         if (!p.PlusOne) ctx.error("PlayerTriger.PlusOne is not set");
         if (const GamePlay* g = findInBuiltScene<GamePlay>(p.world()); g && g->ObjectiveDialog.size() != p.Fruits.size())
-            ctx.error(fmt::format("PlayerTriger.Fruits has {} entries but GamePlay.ObjectiveDialog has {}",
+            ctx.error(formatText("PlayerTriger.Fruits has {} entries but GamePlay.ObjectiveDialog has {}",
                                   p.Fruits.size(), g->ObjectiveDialog.size()));
     });
 }

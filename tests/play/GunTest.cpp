@@ -7,7 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFrame.h"
 #include "play/AmmoManager.h"
-#include "play/Gameplay.h"
+#include "play/gun/Gameplay.h"
 #include "play/HealthController.h"
 #include "play/WeaponControl.h"
 #include "support/TestWorld.h"

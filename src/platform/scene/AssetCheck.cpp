@@ -9,6 +9,7 @@
 #include "platform/scene/AssetFile.h"
 #include "platform/scene/SceneBuild.h"
 #include "platform/scene/Template.h"
+#include "platform/scene/SceneTable.h"
 
 namespace quorvel {
 namespace {
@@ -39,6 +40,7 @@ CheckReport checkAssets() {
     registerTemplateAssets();
     CheckReport report;
     World world;
+    sharedSceneFiles(&report.errors);
     for (const std::string& name : listNames("scenes")) {
         ++report.scenes;
         const std::string file = "scenes/" + name + ".json";

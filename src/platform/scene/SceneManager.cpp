@@ -6,11 +6,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/AssetFile.h"
+#include "platform/scene/SceneTable.h"
 
 namespace quorvel {
 namespace {
 
-std::string sceneFile(std::string_view name) { return "scenes/" + std::string(name) + ".json"; }
+std::string sceneFile(std::string_view name) { return sceneFileOf(name); }
 
 }  // namespace
 

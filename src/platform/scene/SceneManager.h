@@ -45,7 +45,7 @@ public:
     }
     ~SceneManager() override;
 
-    // Whether assets/scenes/<name>.json exists (inside the assets folder).
+    // Whether the scene's file exists (inside the assets folder; see SceneTable.h).
     static bool exists(std::string_view name);
 
     // Builds the scene; only when it has no errors, destroys every object that does

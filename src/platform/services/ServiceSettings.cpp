@@ -159,7 +159,10 @@ bool applySettings(World& world, const nlohmann::json& services, bool trace) {
     }
     Services& s = Services::of(world);
     bool ok = true;
-    for (const auto& [key, value] : services.items()) {
+    for (const auto& item : services.items()) {
+        // Named copies: lambdas cannot capture structured bindings before C++20's fix (clang 14).
+        const std::string& key = item.key();
+        const Json& value = item.value();
         const auto& table = setters();
         auto it = std::find_if(table.begin(), table.end(), [&key](const auto& e) { return e.first == key; });
         std::string why;
@@ -209,7 +212,9 @@ bool applyServiceConfig(World& world, const nlohmann::json& doc) {
         {"url", {"opener"}},
         {"services", {}},
     };
-    for (const auto& [name, section] : doc.items()) {
+    for (const auto& item : doc.items()) {
+        const std::string& name = item.key();
+        const Json& section = item.value();
         auto k = std::find_if(known.begin(), known.end(), [&name](const auto& e) { return e.first == name; });
         if (k == known.end()) {
             fail(name, "unknown section");

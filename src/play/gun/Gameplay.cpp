@@ -1,4 +1,4 @@
-#include "play/Gameplay.h"
+#include "play/gun/Gameplay.h"
 
 #include <algorithm>
 #include <cmath>
