@@ -32,7 +32,8 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     app.add_flag("--check", o.check, "validate all assets and exit (0 clean, 1 errors)");
     app.add_option("--scene", o.scene, "start scene");
     std::string frames;
-    auto* framesOpt = app.add_option("--frames", frames, "stop after N frames (headless default: until the game quits)");
+    auto* framesOpt = app.add_option("--frames", frames, "stop after N frames (headless default: until the game quits)")
+                          ->type_name("N");
     app.add_option("--dt", o.dt, "headless frame step in seconds (default 1/60)");
     app.add_option("--input", o.inputFile, "scripted input timeline (JSON)");
     app.add_option("--prefs", o.prefsPath, "preference store file");
@@ -45,10 +46,10 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
         ->check(CLI::IsMember({"win", "hit-person", "empty-magazine", "wait", "fall"}));
     app.add_option("--trace", o.tracePath, "write service calls and events to this file");
     std::string seed;
-    auto* seedOpt = app.add_option("--seed", seed, "seed of every random draw");
+    auto* seedOpt = app.add_option("--seed", seed, "seed of every random draw")->type_name("N");
     app.add_option("--screenshot", o.screenshotPath, "(window) save a PNG of frame --at-frame");
     std::string atFrame;
-    auto* atOpt = app.add_option("--at-frame", atFrame, "frame of the screenshot");
+    auto* atOpt = app.add_option("--at-frame", atFrame, "frame of the screenshot")->type_name("N");
     app.add_option("--assets", o.assetsDir, "read assets from this folder");
 
     try {
