@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds and runs every test: the normal build (unit, end-to-end and window
 # tests, benchmarks built), then the unit tests again under ASan+UBSan, then
-# the scene-loader fuzzer when it exists.
+# the fuzz targets (tools/run-fuzz.sh: each FUZZ_SECONDS, side by side on the cores).
 set -eu
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -26,7 +26,7 @@ cmake --build build-asan -j "$JOBS"
     ctest -j "$JOBS" --output-on-failure -L unit --timeout 600)
 
 if [ -x tools/run-fuzz.sh ]; then
-    echo "== fuzzing the scene loader"
+    echo "== fuzzing (scene loader, store files, scripted input)"
     tools/run-fuzz.sh "${FUZZ_SECONDS:-60}"
 fi
 echo "== all tests passed"
