@@ -78,6 +78,16 @@ expect_code 0 "scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --i
 echo '{ "events": [ { "frame": 0, "key": "Escape", "down": true } ] }' >"$TMP/bad.json"
 expect_code 2 "malformed scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/bad.json"
 grep -q 'event 1: "frame" must be an integer from 1' "$TMP/err" || { echo "FAIL: bad event named"; cat "$TMP/err"; fail=1; }
+# Outside text in a log line stays on its line and is clipped: a key name with a newline, a huge one.
+long=$(head -c 100000 /dev/zero | tr '\0' 'k')
+printf '{ "events": [ { "frame": 1, "key": "Esc\\nerror: forged line", "down": true },
+  { "frame": 1, "key": "%s", "down": true } ] }' "$long" >"$TMP/odd.json"
+expect_code 0 "odd key names" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/odd.json"
+grep -qx "error: scripted input event 1 (frame 1): unknown key 'Esc\\\\nerror: forged line'" "$TMP/err" \
+    && ! grep -q '^error: forged line' "$TMP/err" || { echo "FAIL: a newline in a name splits the line"; cat "$TMP/err"; fail=1; }
+line=$(grep "^error: scripted input event 2" "$TMP/err")
+[ "${#line}" -lt 300 ] && echo "$line" | grep -q "kkk\.\.\.'$" \
+    || { echo "FAIL: a long name is clipped"; echo "$line" | head -c 400; fail=1; }
 expect_code 2 "missing scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/none.json"
 
 # The back key on the splash ends the run (no frame limit here), with the store committed;
