@@ -3,9 +3,14 @@
 // recovered failure every frame, the failed ones included.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "RawDb.h"
@@ -119,6 +124,44 @@ TEST(PrefStoreKill, TheFileHoldsTheLastCommittedFrameInEveryState) {
             EXPECT_FALSE(s.has("frame" + std::to_string(last + 1)));
         }
         EXPECT_GE(writer.failedFrames(), 20);
+        for (int f = 1; f <= last; ++f) ASSERT_EQ(s.readInt("frame" + std::to_string(f)), f) << "frame " << f;
+    }
+}
+
+// The same on a volume that filled up under the writer (root only: it mounts a tmpfs).
+TEST(PrefStoreKill, KilledWhileTheVolumeIsFullTheFileHoldsTheLastCommittedFrame) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small volume needs root";
+    TempDir dir;
+    const std::filesystem::path vol = dir.path() / "vol";
+    std::filesystem::create_directory(vol);
+    if (mount("tmpfs", vol.c_str(), "tmpfs", 0, "size=320k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{vol.string()};
+    const std::string path = (vol / "p.sqlite").string();
+    {
+        Writer writer(path);
+        ASSERT_TRUE(writer.readUntil([](const Report& r) { return r.frame >= 30; }));
+        std::FILE* filler = std::fopen((vol / "filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string chunk(4096, 'f');
+        while (std::fwrite(chunk.data(), 1, chunk.size(), filler) == chunk.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+        int failing = 0;
+        ASSERT_TRUE(writer.readUntil([&](const Report& r) { return (r.pending > 0 && ++failing >= 20) || r.frame > 20000; }));
+        ASSERT_GE(failing, 20) << "the volume never filled up";
+        writer.kill();
+        ASSERT_TRUE(writer.killed());
+        std::filesystem::remove(vol / "filler");
+
+        PrefStore s(path);
+        EXPECT_EQ(s.mode(), PrefStore::Mode::Disk);
+        EXPECT_TRUE(s.movedAsideTo().empty());
+        const int last = s.readInt("last");
+        EXPECT_EQ(last, writer.lastCommitted());
         for (int f = 1; f <= last; ++f) ASSERT_EQ(s.readInt("frame" + std::to_string(f)), f) << "frame " << f;
     }
 }
