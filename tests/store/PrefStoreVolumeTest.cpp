@@ -129,6 +129,10 @@ TEST(PrefStoreVolumes, AFolderThePlayerMayNotWriteKeepsItsValues) {
         if (!root) fs::permissions(path, fs::perms(0444));
         if (root) {
             const ChildRun run = rerunAsNobody("PrefStoreVolumes.ReadOnlyStoreAsAnotherUser", kReadOnlyStoreVar, path);
+            if (run.output.find("[==========]") == std::string::npos) {
+                fs::permissions(folder, fs::perms(0755));
+                GTEST_SKIP() << "cannot run the test program as user nobody: " << run.output;
+            }
             EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
             EXPECT_NE(run.output.find("[       OK ] PrefStoreVolumes.ReadOnlyStoreAsAnotherUser"), std::string::npos)
                 << run.output;
