@@ -22,6 +22,9 @@ struct DrawMesh {
     std::span<const Vec3> normals;  // may be empty
     std::span<const Vec2> uvs;      // may be empty
     std::span<const std::uint32_t> indices;
+    // Skinned meshes: per vertex, four joints and their weights (else empty).
+    std::span<const JointIndices> joints;
+    std::span<const Vec4> weights;
     Bounds bounds;
 };
 
@@ -50,6 +53,9 @@ struct DrawItem {
     Mat4 model{1};
     Bounds worldBounds;
     bool castShadows = true;
+    // A skinned item's joint matrices (mesh space, bind pose to pose now); empty for the others.
+    // Skinned items are drawn one by one, never merged.
+    std::span<const Mat4> palette;
 };
 
 enum class DrawLightKind { Directional, Point, Spot };

@@ -9,6 +9,7 @@
 #include "platform/gfx/Material.h"
 #include "platform/gfx/MeshDrawer.h"
 #include "platform/gfx/SceneSettings.h"
+#include "platform/gfx/SkinnedMesh.h"
 #include "platform/media/ParticleSystem.h"
 
 namespace quorvel {
@@ -83,6 +84,10 @@ DrawMesh drawMeshOf(const Mesh& m) {
     d.normals = m.normals;
     d.uvs = m.uvs;
     d.indices = m.indices;
+    if (m.skinned() && m.weights.size() == m.positions.size()) {
+        d.joints = m.joints;
+        d.weights = m.weights;
+    }
     d.bounds = m.bounds;
     return d;
 }
@@ -120,6 +125,10 @@ void gatherScene(World& world, RenderList& list) {
         const std::uint32_t meshIndex = build.mesh(mesh);
         const Mat4 model = r->object().worldMatrix();
         const Bounds world = r->bounds();
+        std::span<const Mat4> palette;
+        if (mesh.skinned())
+            if (SkinnedMesh* skin = r->object().getComponent<SkinnedMesh>(); skin && skin->jointCount() > 0)
+                palette = skin->updatePalette();
         // Sub-mesh i draws with slot i; one without a material draws with the fallback.
         for (std::size_t s = 0; s < mesh.subMeshCount(); ++s) {
             const SubMesh range = mesh.subMesh(s);
@@ -135,6 +144,7 @@ void gatherScene(World& world, RenderList& list) {
             item.model = model;
             item.worldBounds = world;
             item.castShadows = r->castShadows;
+            item.palette = palette;
             list.items.push_back(item);
         }
     }
