@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Regenerates every model, texture and sound of the game from the scripts in tools/art.
+
+Usage: build_all.py [--out DIR] [--only models,textures,sounds] [--check]
+  --out DIR  write there (default: the repo's assets/); models/, textures/, audio/ below it
+  --check    build into a temporary folder and fail on any byte difference from assets/"""
+import argparse
+import filecmp
+import os
+import shutil
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
+
+from models import people  # noqa: E402
+
+FAMILIES = {
+    "models": [people.build],
+    "textures": [],
+    "sounds": [],
+}
+FOLDER = {"models": "models", "textures": "textures", "sounds": "audio"}
+
+
+def build(out, only):
+    written = []
+    for family in only:
+        folder = os.path.join(out, FOLDER[family])
+        os.makedirs(folder, exist_ok=True)
+        for fn in FAMILIES[family]:
+            written += fn(folder)
+    return written
+
+
+def check(only):
+    """The generated files must match the committed ones byte for byte."""
+    with tempfile.TemporaryDirectory() as tmp:
+        written = build(tmp, only)
+        bad = []
+        for path in written:
+            rel = os.path.relpath(path, tmp)
+            committed = os.path.join(ASSETS, rel)
+            if not os.path.exists(committed):
+                bad.append("%s: generated but not in assets/" % rel)
+            elif not filecmp.cmp(path, committed, shallow=False):
+                bad.append("%s: differs from the committed file" % rel)
+        for line in bad:
+            print(line)
+        print("build_all --check: %d files, %d differ" % (len(written), len(bad)))
+        return 1 if bad else 0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=ASSETS)
+    ap.add_argument("--only", default=",".join(FAMILIES))
+    ap.add_argument("--check", action="store_true")
+    a = ap.parse_args()
+    only = [f for f in a.only.split(",") if f]
+    for f in only:
+        if f not in FAMILIES:
+            ap.error("unknown family %s (have %s)" % (f, ", ".join(FAMILIES)))
+    if a.check:
+        return check(only)
+    written = build(a.out, only)
+    print("build_all: %d files into %s" % (len(written), a.out))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
