@@ -2,8 +2,9 @@
 """Renders .glb models to PNG with a small software rasteriser, to look at what the pipeline
 makes (not a test): several views side by side, optionally posed by a clip at given times.
 
-Usage: preview.py MODEL.glb OUT.png [--clip NAME] [--times 0,0.5,1] [--views front,three,side,back,top]
-                  [--size 320]"""
+Usage: preview.py MODEL.glb... -o OUT.png [--clip NAME] [--times 0,0.5,1]
+                  [--views front,three,side,back,top] [--size 320]
+One row per model (and per time with a clip)."""
 import argparse
 import io
 import math
@@ -197,28 +198,30 @@ def render(model, tris, size, view, bounds):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("model")
-    ap.add_argument("out")
+    ap.add_argument("models", nargs="+")
+    ap.add_argument("-o", "--out", required=True)
     ap.add_argument("--clip")
     ap.add_argument("--times", default="0")
     ap.add_argument("--views", default="front,three,side")
     ap.add_argument("--size", type=int, default=320)
     a = ap.parse_args()
-    model = Model(a.model)
-    times = [float(t) for t in a.times.split(",")] if a.clip else [0.0]
     views = a.views.split(",")
-    rest = model.triangles(model.pose())
-    flat = rest[0].reshape(-1, 3)
-    bounds = (flat.min(axis=0), flat.max(axis=0))
-    posed = [model.triangles(model.pose(a.clip, t)) if a.clip else rest for t in times]
-    for tris in posed:  # one framing for every time, so motion shows
-        p = tris[0].reshape(-1, 3)
-        bounds = (np.minimum(bounds[0], p.min(axis=0)), np.maximum(bounds[1], p.max(axis=0)))
-    tiles = [[render(model, tris, a.size, v, bounds) for v in views] for tris in posed]
+    times = [float(t) for t in a.times.split(",")] if a.clip else [0.0]
+    tiles = []
+    for path in a.models:
+        model = Model(path)
+        rest = model.triangles(model.pose())
+        flat = rest[0].reshape(-1, 3)
+        bounds = (flat.min(axis=0), flat.max(axis=0))
+        posed = [model.triangles(model.pose(a.clip, t)) if a.clip else rest for t in times]
+        for tris in posed:  # one framing for every time, so motion shows
+            p = tris[0].reshape(-1, 3)
+            bounds = (np.minimum(bounds[0], p.min(axis=0)), np.maximum(bounds[1], p.max(axis=0)))
+        tiles += [[render(model, tris, a.size, v, bounds) for v in views] for tris in posed]
+        print("%s: %d triangles" % (path, len(rest[0])))
     rows = [np.concatenate(r, axis=1) for r in tiles]
     out = np.concatenate(rows, axis=0)
     Image.fromarray((np.clip(out, 0, 1) ** (1 / 2.2) * 255).astype(np.uint8)).save(a.out)
-    print("%s: %d triangles" % (a.out, len(rest[0])))
 
 
 if __name__ == "__main__":
