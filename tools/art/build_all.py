@@ -15,11 +15,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 
-from models import fruit, people, props  # noqa: E402
+from models import animals, buildings, creature, fruit, guns, people, props  # noqa: E402
 import textures  # noqa: E402
 
 FAMILIES = {
-    "models": [people.build, fruit.build, props.build],
+    "models": [people.build, fruit.build, props.build, guns.build, animals.build, creature.build, buildings.build],
     "textures": [textures.build],
     "sounds": [],
 }

@@ -273,9 +273,12 @@ def _align_y_to(d):
 
 
 def extrude(polygon, depth, z=0.0, smooth_sides=False):
-    """A flat outline in XY (counter-clockwise, convex or star-shaped about its centroid)
+    """A flat outline in XY (either winding; convex or star-shaped about its centroid)
     pushed along Z from z - depth/2 to z + depth/2, with caps."""
     poly = np.asarray(polygon, dtype=np.float64)
+    x, y = poly[:, 0], poly[:, 1]
+    if np.dot(x, np.roll(y, -1)) - np.dot(np.roll(x, -1), y) < 0:  # clockwise: turn it round
+        poly = poly[::-1].copy()
     n = len(poly)
     c = poly.mean(axis=0)
     hz = depth / 2
