@@ -5,7 +5,8 @@ set -eu
 PACKAGES="cmake ninja-build g++ pkg-config libbullet-dev librecast-dev libbox2d-dev libglm-dev
 nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev libsdl2-dev libsdl2-mixer-dev
 libsdl2-ttf-dev libepoxy-dev libstb-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
-libgtest-dev libgmock-dev libbenchmark-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev"
+libgtest-dev libgmock-dev libbenchmark-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev
+python3-numpy python3-pil"
 
 missing=""
 for p in $PACKAGES; do

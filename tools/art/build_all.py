@@ -16,12 +16,13 @@ sys.path.insert(0, HERE)
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 
 from models import animals, buildings, creature, fruit, guns, people, props  # noqa: E402
+import sounds  # noqa: E402
 import textures  # noqa: E402
 
 FAMILIES = {
     "models": [people.build, fruit.build, props.build, guns.build, animals.build, creature.build, buildings.build],
     "textures": [textures.build],
-    "sounds": [],
+    "sounds": [sounds.build],
 }
 FOLDER = {"models": "models", "textures": "textures", "sounds": "audio"}
 
