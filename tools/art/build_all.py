@@ -3,7 +3,9 @@
 
 Usage: build_all.py [--out DIR] [--only models,textures,sounds] [--check]
   --out DIR  write there (default: the repo's assets/); models/, textures/, audio/ below it
-  --check    build into a temporary folder and fail on any byte difference from assets/"""
+  --check    build into a temporary folder and fail on any byte difference from assets/
+             (and on a docs/art-models.md that no longer lists the models as they are)
+Building into the repo's assets/ also rewrites docs/art-models.md."""
 import argparse
 import filecmp
 import os
@@ -14,13 +16,16 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
+MANIFEST = os.path.normpath(os.path.join(HERE, "..", "..", "docs", "art-models.md"))
 
-from models import animals, buildings, creature, fruit, guns, people, props  # noqa: E402
+import list_models  # noqa: E402
+from models import animals, buildings, creature, fruit, guns, people, props, range as range_set  # noqa: E402
 import sounds  # noqa: E402
 import textures  # noqa: E402
 
 FAMILIES = {
-    "models": [people.build, fruit.build, props.build, guns.build, animals.build, creature.build, buildings.build],
+    "models": [people.build, fruit.build, props.build, guns.build, animals.build, creature.build, buildings.build,
+               range_set.build],
     "textures": [textures.build],
     "sounds": [sounds.build],
 }
@@ -49,6 +54,10 @@ def check(only):
                 bad.append("%s: generated but not in assets/" % rel)
             elif not filecmp.cmp(path, committed, shallow=False):
                 bad.append("%s: differs from the committed file" % rel)
+        if "models" in only:
+            with open(MANIFEST, encoding="utf-8") as f:
+                if f.read() != list_models.main(os.path.join(tmp, "models")):
+                    bad.append("docs/art-models.md: out of date (build_all.py rewrites it)")
         for line in bad:
             print(line)
         print("build_all --check: %d files, %d differ" % (len(written), len(bad)))
@@ -68,6 +77,9 @@ def main():
     if a.check:
         return check(only)
     written = build(a.out, only)
+    if "models" in only and os.path.abspath(a.out) == ASSETS:
+        with open(MANIFEST, "w", encoding="utf-8") as f:
+            f.write(list_models.main(os.path.join(ASSETS, "models")))
     print("build_all: %d files into %s" % (len(written), a.out))
     return 0
 

@@ -204,6 +204,8 @@ def main():
     ap.add_argument("--times", default="0")
     ap.add_argument("--views", default="front,three,side")
     ap.add_argument("--size", type=int, default=320)
+    ap.add_argument("--attach", action="append", default=[],
+                    help="OTHER.glb@NODE[:CLIP[@TIME]]: draws another model with its root at NODE (a rider on a mount point)")
     a = ap.parse_args()
     views = a.views.split(",")
     times = [float(t) for t in a.times.split(",")] if a.clip else [0.0]
@@ -211,9 +213,36 @@ def main():
     for path in a.models:
         model = Model(path)
         rest = model.triangles(model.pose())
+        attached = []
+        for spec in a.attach:
+            other, _, where = spec.partition("@")
+            node, _, clip = where.partition(":")
+            clip, _, when = clip.partition("@")
+            attached.append((Model(other), node, clip or None, float(when or 0)))
+
+        def with_attached(world, tris):
+            for other, node, clip, when in attached:
+                names = [n.get("name") for n in model.doc["nodes"]]
+                base = world[names.index(node)]
+                ow = [base @ w for w in other.pose(clip, when)]
+                extra = other.triangles(ow)
+                offset = len(model.doc.get("materials", []))
+                other_mats = [m + offset if m >= 0 else m for m in extra[3]]
+                tris = (np.concatenate([tris[0], extra[0]]), np.concatenate([tris[1], extra[1]]),
+                        np.concatenate([tris[2], extra[2]]), list(tris[3]) + other_mats)
+                model.doc.setdefault("materials", [])
+                if len(model.doc["materials"]) == offset:
+                    model.doc["materials"] = model.doc["materials"] + other.doc.get("materials", [])
+            return tris
+        if attached:
+            w0 = model.pose()
+            rest = with_attached(w0, rest)
         flat = rest[0].reshape(-1, 3)
         bounds = (flat.min(axis=0), flat.max(axis=0))
-        posed = [model.triangles(model.pose(a.clip, t)) if a.clip else rest for t in times]
+        posed = []
+        for t in times:
+            w = model.pose(a.clip, t) if a.clip else model.pose()
+            posed.append(with_attached(w, model.triangles(w)) if attached else model.triangles(w))
         for tris in posed:  # one framing for every time, so motion shows
             p = tris[0].reshape(-1, 3)
             bounds = (np.minimum(bounds[0], p.min(axis=0)), np.maximum(bounds[1], p.max(axis=0)))

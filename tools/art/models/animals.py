@@ -20,10 +20,10 @@ LEGS = (("front", "L", 1), ("front", "R", -1), ("hind", "L", 1), ("hind", "R", -
 
 
 class Shape:
-    def __init__(self, length, height, leg, girth, neck, head, tail, neck_up=0.5, head_size=1.0):
+    def __init__(self, length, height, leg, girth, neck, head, tail, neck_up=0.5, snout=False):
         self.length, self.height, self.leg, self.girth = length, height, leg, girth
         self.neck, self.head, self.tail, self.neck_up = neck, head, tail, neck_up
-        self.head_size = head_size
+        self.snout = snout
 
 
 def quad_skeleton(s, back=False):
@@ -59,16 +59,28 @@ def quad_body(sk, s, coat, dark, hoof, body_mat=None, extra=(), ear_droop=False)
     nb, nt = sk.joint("neck").head, sk.joint("neck").tail
     parts.append((coat, sk.bind(M.capsule_between(nb, nt, s.girth * 0.6, 10, 6, s.girth * 0.36), ["chest", "neck", "head"], 6)))
     ht, tip = sk.joint("head").head, sk.joint("head").tail
-    parts.append((coat, sk.bind_rigid(M.capsule_between(ht, tip, s.girth * 0.33 * s.head_size, 10, 6, s.girth * 0.24 * s.head_size), "head")))
     d = (tip - ht) / np.linalg.norm(tip - ht)
+    if s.snout:  # a round skull and a short muzzle (the dog)
+        skull = M.sphere(s.girth * 0.55, 10, 7).scaled(1, 0.9, 1).moved(*(ht + d * s.girth * 0.2))
+        muzzle = M.capsule_between(ht + d * s.girth * 0.5, tip, s.girth * 0.28, 8, 6, s.girth * 0.22)
+        parts.append((coat, sk.bind_rigid(M.merge([skull, muzzle]), "head")))
+    else:
+        parts.append((coat, sk.bind_rigid(M.capsule_between(ht, tip, s.girth * 0.33, 10, 6, s.girth * 0.24), "head")))
     side = np.array([1.0, 0, 0])
+    up = np.array([0.0, 1.0, 0.0])
     for sx in (1, -1):
-        eye = ht + d * s.head * 0.35 + side * sx * s.girth * 0.3 + (0, s.girth * 0.12, 0)
-        parts.append((dark, sk.bind_rigid(M.sphere(s.girth * 0.06, 6, 4).moved(*eye), "head")))
-        ear = ht + side * sx * s.girth * 0.18 + (0, s.girth * 0.3, -s.girth * 0.05)
+        if s.snout:
+            c, r = ht + d * s.girth * 0.2, s.girth * 0.55
+            out = d * 0.75 + side * sx * 0.45 + up * 0.4
+            eye = c + out / np.linalg.norm(out) * r * 0.92
+            ear = c + side * sx * r * 0.75 + up * r * 0.55
+        else:
+            eye = ht + d * s.head * 0.35 + side * sx * s.girth * 0.3 + (0, s.girth * 0.12, 0)
+            ear = ht + side * sx * s.girth * 0.18 + (0, s.girth * 0.3, -s.girth * 0.05)
+        parts.append((dark, sk.bind_rigid(M.sphere(s.girth * 0.07, 6, 4).moved(*eye), "head")))
         tilt = -120 * sx if ear_droop else -20 * sx
         ear_mat = dark if ear_droop else coat
-        parts.append((ear_mat, sk.bind_rigid(M.ellipsoid(s.girth * 0.1, s.girth * 0.3, s.girth * 0.05, 6, 4).moved(0, s.girth * 0.25, 0)
+        parts.append((ear_mat, sk.bind_rigid(M.ellipsoid(s.girth * 0.14, s.girth * 0.32, s.girth * 0.06, 6, 4).moved(0, s.girth * 0.25, 0)
                                              .rotated(z=tilt).moved(*ear), "head")))
     parts.append((dark, sk.bind_rigid(M.sphere(s.girth * 0.22, 8, 5).scaled(1.1, 0.9, 0.6).moved(*(tip + d * s.girth * 0.12)), "head")))
     tb, tt = sk.joint("tail").head, sk.joint("tail").tail
@@ -185,7 +197,7 @@ def horse():
 
 
 def dog():
-    s = Shape(0.7, 0.42, 0.42, 0.15, 0.14, 0.16, 0.3, neck_up=0.6, head_size=1.7)
+    s = Shape(0.55, 0.45, 0.45, 0.14, 0.2, 0.16, 0.3, neck_up=0.85, snout=True)
     sk = quad_skeleton(s)
     coat = Material("DogCoat", (0.7, 0.48, 0.25), roughness=0.85)
     dark = Material("DogDark", (0.15, 0.1, 0.07), roughness=0.7)

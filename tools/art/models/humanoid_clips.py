@@ -190,8 +190,9 @@ def ride(rest, length=0.8):
     c.rotate_cycle("spine", lambda p: (8 + wave(2 * p, 3), 0, 0), keys=8)
     c.rotate_cycle("head", lambda p: (-8 - wave(2 * p, 3), 0, 0), keys=8)
     for s, sx in SIDES:
-        c.rotate_cycle("upperLeg." + s, lambda p, sx=sx: (-75, 0, 28 * sx), keys=2)
-        c.rotate_cycle("lowerLeg." + s, lambda p: (80 + wave(2 * p, 5), 0, 0), keys=8)
+        # Thighs forward and out round the horse's barrel, shins hanging down its sides.
+        c.rotate_cycle("upperLeg." + s, lambda p, sx=sx: (-50, 0, 52 * sx), keys=2)
+        c.rotate_cycle("lowerLeg." + s, lambda p, sx=sx: (55 + wave(2 * p, 5), 0, -42 * sx), keys=8)
         c.rotate_cycle("foot." + s, lambda p: (-10, 0, 0), keys=2)
         c.rotate_cycle("upperArm." + s, lambda p, sx=sx: (-35 + wave(2 * p, 4), 0, 8 * sx), keys=8)
         c.rotate_cycle("lowerArm." + s, lambda p: (-55, 0, 0), keys=2)
