@@ -54,6 +54,15 @@ def check(only):
                 bad.append("%s: generated but not in assets/" % rel)
             elif not filecmp.cmp(path, committed, shallow=False):
                 bad.append("%s: differs from the committed file" % rel)
+        # A committed model or sound no script makes any more is a leftover.
+        made = {os.path.relpath(p, tmp) for p in written}
+        for family in only:
+            if family == "textures":
+                continue  # the menu scene's generator also writes textures (Ring1..8)
+            folder = FOLDER[family]
+            for f in sorted(os.listdir(os.path.join(ASSETS, folder))):
+                if os.path.join(folder, f) not in made:
+                    bad.append("%s/%s: in assets/ but no script makes it" % (folder, f))
         if "models" in only:
             with open(MANIFEST, encoding="utf-8") as f:
                 if f.read() != list_models.main(os.path.join(tmp, "models")):
