@@ -183,7 +183,7 @@ def render(model, tris, size, view, bounds):
         col, tex = model.material(mats[k])
         n = nrm[k][0] * w0[..., None] + nrm[k][1] * w1[..., None] + nrm[k][2] * w2[..., None]
         n /= np.maximum(np.linalg.norm(n, axis=-1, keepdims=True), 1e-9)
-        shade = 0.38 + 0.62 * np.clip(n @ light, 0, 1)
+        shade = 0.45 + 0.65 * np.clip(n @ light, 0, 1)
         c = np.broadcast_to(col[:3], n.shape).copy()
         if tex is not None:
             t = uv[k][0] * w0[..., None] + uv[k][1] * w1[..., None] + uv[k][2] * w2[..., None]
@@ -250,7 +250,8 @@ def main():
         print("%s: %d triangles" % (path, len(rest[0])))
     rows = [np.concatenate(r, axis=1) for r in tiles]
     out = np.concatenate(rows, axis=0)
-    Image.fromarray((np.clip(out, 0, 1) ** (1 / 2.2) * 255).astype(np.uint8)).save(a.out)
+    # Colours are used as they are, like the game's shaders (no linear-light conversion).
+    Image.fromarray((np.clip(out, 0, 1) * 255).astype(np.uint8)).save(a.out)
 
 
 if __name__ == "__main__":

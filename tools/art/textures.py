@@ -131,8 +131,8 @@ def watermelon_skin(size=64):
 
 def banana_skin(size=64):
     u, v = _grid(size)
-    spots = noise(size, 24, 131, 1) > 0.88
-    col = colourise(noise(size, 4, 132, 2), [(0, (225, 190, 40)), (1, (245, 215, 70))])
+    spots = noise(size, 24, 131, 1) > 0.9
+    col = colourise(noise(size, 4, 132, 2), [(0, (245, 212, 60)), (1, (255, 232, 95))])
     col[spots] = (140, 100, 40)
     col[(v < 0.06) | (v > 0.94)] = (90, 70, 30)
     return to_image(col)
@@ -165,7 +165,7 @@ def _rounded_alpha(size, radius, inset=0.0):
     return np.clip(radius + 0.5 - d, 0, 1)
 
 
-def button(pressed, size=96, radius=28):
+def button(pressed, size=96, radius=28.0):
     """A rounded 9-slice button (corners 32 px): a light top, a darker rim, a shadow below;
     pressed is darker and sits lower. White-ish so the UI tints it with its palette colour."""
     y = (np.mgrid[0:size, 0:size][0] + 0.5) / size
@@ -228,6 +228,7 @@ TEXTURES = {
     "AppleSkin": apple_skin, "OrangeSkin": orange_skin, "OrangeFlesh": orange_flesh, "WatermelonSkin": watermelon_skin,
     "BananaSkin": banana_skin, "PearSkin": pear_skin, "PineappleSkin": pineapple_skin,
     "Button": lambda: button(False), "ButtonPressed": lambda: button(True),
+    "ButtonRound": lambda: button(False, 128, 62.0), "ButtonRoundPressed": lambda: button(True, 128, 62.0),
     "ScopeMask": scope_mask, "Reticle": reticle,
 }
 
