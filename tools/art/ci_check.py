@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""What CI runs over the art: `ci_check.py glb` validates every committed model, `ci_check.py
-regenerate` rebuilds everything into a temporary folder and fails on any byte difference,
-`ci_check.py checker` runs the checker's own tests. Exits 77 (skipped) without numpy/PIL."""
+"""What CI runs over the art: `ci_check.py glb` validates every committed model, `regenerate`
+rebuilds everything into a temporary folder and fails on any byte difference, `checker` runs
+the checker's own tests, `models` checks what scenes rely on in the models (clip and node
+names, outward faces, characters on the ground). Exits 77 (skipped) without numpy/PIL."""
 import os
 import subprocess
 import sys
@@ -22,6 +23,7 @@ def main(mode):
         "glb": [os.path.join(HERE, "check_glb.py"), os.path.join(ASSETS, "models")],
         "regenerate": [os.path.join(HERE, "build_all.py"), "--check"],
         "checker": [os.path.join(HERE, "test_check_glb.py")],
+        "models": [os.path.join(HERE, "test_models.py")],
     }
     if mode not in commands:
         print("usage: ci_check.py %s" % "|".join(commands))

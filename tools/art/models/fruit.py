@@ -36,14 +36,11 @@ def _cut_face(profile, flesh_uv_scale=1.0):
         a, b, c, d = 2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 3
         tri += [(a, c, b), (b, c, d)]
     m = M.Mesh(pos, [(-1, 0, 0)] * len(pos), uv, tri)
-    # The winding must face -X: fix it from the first real triangle.
+    # Every triangle must face -X; rows of a dimpled profile run backwards, so fix each one.
     p = m.pos
-    for t in m.tri:
-        n = np.cross(p[t[1]] - p[t[0]], p[t[2]] - p[t[0]])
-        if np.linalg.norm(n) > 1e-12:
-            if n[0] > 0:
-                m.tri = m.tri[:, ::-1].copy()
-            break
+    n = np.cross(p[m.tri[:, 1]] - p[m.tri[:, 0]], p[m.tri[:, 2]] - p[m.tri[:, 0]])
+    flip = n[:, 0] > 0
+    m.tri[flip] = m.tri[flip][:, ::-1]
     return m
 
 
