@@ -14,7 +14,7 @@ from .materials import DARK_WOOD, WOOD
 
 BLUED = Material("GunMetal", (0.12, 0.12, 0.14), metallic=0.9, roughness=0.35)
 STEEL = Material("Steel", (0.55, 0.56, 0.58), metallic=1.0, roughness=0.3)
-LENS = Material("Lens", (0.2, 0.35, 0.5), metallic=0.2, roughness=0.05)
+LENS = Material("Lens", (0.2, 0.35, 0.5, 0.6), metallic=0.2, roughness=0.05, alpha="BLEND")
 BRASS = Material("Brass", (0.85, 0.65, 0.25), metallic=1.0, roughness=0.35)
 POLYMER = Material("Polymer", (0.18, 0.2, 0.16), roughness=0.7)
 BORE_Y = 0.06  # the bore axis above the grip
