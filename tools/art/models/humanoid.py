@@ -108,9 +108,19 @@ def body(sk, o, extra_materials=None):
     for side, sx in (("L", 1), ("R", -1)):
         sh, el, wr = sk.joint("upperArm." + side).head, sk.joint("lowerArm." + side).head, sk.joint("hand." + side).head
         arm = ["chest", "upperArm." + side, "lowerArm." + side]
-        add("Shirt", M.capsule_between(sh + (0.0, 0.005, 0), el, 0.055 * b, 8, 6, 0.047), arm)
         fore = M.capsule_between(el, wr, 0.044, 8, 6, 0.036)
-        add("Shirt" if o.sleeves == "long" else "Skin", fore, ["upperArm." + side, "lowerArm." + side, "hand." + side])
+        forearm = ["upperArm." + side, "lowerArm." + side, "hand." + side]
+        if o.sleeves == "long":
+            add("Shirt", M.capsule_between(sh + (0.0, 0.005, 0), el, 0.055 * b, 8, 6, 0.047), arm)
+            add("Shirt", fore, forearm)
+        else:
+            # Skin under a short sleeve: a capped tube ending half way down, a little wider
+            # than the arm so the two never cut through each other.
+            add("Skin", M.capsule_between(sh + (0.0, -0.03, 0), el, 0.047, 8, 6, 0.045), arm)
+            hem = sh + (el - sh) * 0.55
+            add("Shirt", M.tube_between(sh + (0.0, 0.03, 0), hem, 0.062 * b, 8, 0.056 * b), arm)
+            add("Shirt", M.sphere(0.062 * b, 8, 4).moved(*(sh + (0.0, 0.03, 0))), arm)
+            add("Skin", fore, forearm)
         palm = M.ellipsoid(0.03, 0.055, 0.042, 8, 6).moved(wr[0] + 0.004 * sx, wr[1] - 0.055, wr[2] + 0.005)
         thumb = M.capsule_between(wr + (0, -0.02, 0.03), wr + (-0.008 * sx, -0.06, 0.058), 0.012, 6, 4)
         add("Skin", M.merge([palm, thumb]), rigid="hand." + side)
