@@ -199,6 +199,53 @@ const Mesh& Mesh::primitive(Primitive kind) {
     return meshes[static_cast<std::size_t>(kind)];
 }
 
+namespace {
+// Appends the vertices of `m` moved by `transform`; returns the index of the first.
+std::uint32_t appendVertices(Mesh& out, const Mesh& m, const Mat4& transform) {
+    const auto base = static_cast<std::uint32_t>(out.positions.size());
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        out.positions.push_back(Vec3(transform * Vec4(m.positions[i], 1)));
+        // Meshes made by code may come without normals.
+        const Vec3 n = i < m.normals.size() ? normalMatrix * m.normals[i] : Vec3(0);
+        out.normals.push_back(glm::length(n) > 1e-12f ? glm::normalize(n) : kUp);
+        out.uvs.push_back(i < m.uvs.size() ? m.uvs[i] : Vec2(0));
+    }
+    return base;
+}
+
+// Triangles of range `r` of `m`, offset by `base`; those with an index past the vertices are left out.
+void appendTriangles(std::vector<std::uint32_t>& dst, const Mesh& m, const SubMesh& r, std::uint32_t base) {
+    const auto count = static_cast<std::uint32_t>(m.positions.size());
+    const auto& in = m.indices;
+    for (std::size_t t = r.firstIndex; t + 2 < r.firstIndex + r.indexCount; t += 3)
+        if (in[t] < count && in[t + 1] < count && in[t + 2] < count)
+            dst.insert(dst.end(), {base + in[t], base + in[t + 1], base + in[t + 2]});
+}
+}  // namespace
+
+Mesh Mesh::combineRanges(const std::vector<RangePart>& parts) {
+    Mesh out;
+    std::size_t vertices = 0, indices = 0;
+    for (const RangePart& part : parts)
+        if (part.mesh) {
+            vertices += part.mesh->positions.size();
+            indices += part.mesh->subMesh(part.subMesh).indexCount;
+        }
+    out.positions.reserve(vertices);
+    out.normals.reserve(vertices);
+    out.uvs.reserve(vertices);
+    out.indices.reserve(indices);
+    for (const RangePart& part : parts) {
+        if (!part.mesh) continue;
+        const SubMesh r = part.mesh->subMesh(part.subMesh);
+        if (r.indexCount == 0) continue;
+        appendTriangles(out.indices, *part.mesh, r, appendVertices(out, *part.mesh, part.transform));
+    }
+    out.recomputeBounds();
+    return out;
+}
+
 Mesh Mesh::combine(const std::vector<Part>& parts) {
     Mesh out;
     std::size_t slots = 1;

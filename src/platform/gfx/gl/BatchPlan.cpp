@@ -80,7 +80,9 @@ BatchPlan planBatches(const RenderList& list, const Frustum& frustum, const Vec3
         if (options.shadowCastersOnly && !d.castShadows) continue;
         const bool isTransparent = list.materials[d.material].transparent;
         if (isTransparent && options.skipTransparent) continue;
-        if (!frustum.intersects(d.worldBounds)) {
+        const VertexBend& bend = list.materials[d.material].bend;
+        const bool bent = options.bend && bend.any();
+        if (!frustum.intersects(bent ? bentBounds(bend, *options.bend, d.worldBounds) : d.worldBounds)) {
             ++plan.culled;
             continue;
         }
