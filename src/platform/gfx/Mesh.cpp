@@ -199,48 +199,37 @@ const Mesh& Mesh::primitive(Primitive kind) {
     return meshes[static_cast<std::size_t>(kind)];
 }
 
-namespace {
-// Appends the vertices of `m` moved by `transform`; returns the index of the first.
-std::uint32_t appendVertices(Mesh& out, const Mesh& m, const Mat4& transform) {
-    const auto base = static_cast<std::uint32_t>(out.positions.size());
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
-    for (std::size_t i = 0; i < m.positions.size(); ++i) {
-        out.positions.push_back(Vec3(transform * Vec4(m.positions[i], 1)));
-        // Meshes made by code may come without normals.
-        const Vec3 n = i < m.normals.size() ? normalMatrix * m.normals[i] : Vec3(0);
-        out.normals.push_back(glm::length(n) > 1e-12f ? glm::normalize(n) : kUp);
-        out.uvs.push_back(i < m.uvs.size() ? m.uvs[i] : Vec2(0));
-    }
-    return base;
-}
-
-// Triangles of range `r` of `m`, offset by `base`; those with an index past the vertices are left out.
-void appendTriangles(std::vector<std::uint32_t>& dst, const Mesh& m, const SubMesh& r, std::uint32_t base) {
-    const auto count = static_cast<std::uint32_t>(m.positions.size());
-    const auto& in = m.indices;
-    for (std::size_t t = r.firstIndex; t + 2 < r.firstIndex + r.indexCount; t += 3)
-        if (in[t] < count && in[t + 1] < count && in[t + 2] < count)
-            dst.insert(dst.end(), {base + in[t], base + in[t + 1], base + in[t + 2]});
-}
-}  // namespace
-
 Mesh Mesh::combineRanges(const std::vector<RangePart>& parts) {
     Mesh out;
-    std::size_t vertices = 0, indices = 0;
+    std::size_t indices = 0;
     for (const RangePart& part : parts)
-        if (part.mesh) {
-            vertices += part.mesh->positions.size();
-            indices += part.mesh->subMesh(part.subMesh).indexCount;
-        }
-    out.positions.reserve(vertices);
-    out.normals.reserve(vertices);
-    out.uvs.reserve(vertices);
+        if (part.mesh) indices += part.mesh->subMesh(part.subMesh).indexCount;
     out.indices.reserve(indices);
+    // Only the vertices a range uses are copied, each once per part.
+    std::vector<std::uint32_t> remap;
+    constexpr std::uint32_t kUnused = 0xffffffffu;
     for (const RangePart& part : parts) {
         if (!part.mesh) continue;
-        const SubMesh r = part.mesh->subMesh(part.subMesh);
+        const Mesh& m = *part.mesh;
+        const SubMesh r = m.subMesh(part.subMesh);
         if (r.indexCount == 0) continue;
-        appendTriangles(out.indices, *part.mesh, r, appendVertices(out, *part.mesh, part.transform));
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(part.transform)));
+        const auto count = static_cast<std::uint32_t>(m.positions.size());
+        remap.assign(count, kUnused);
+        for (std::size_t t = r.firstIndex; t + 2 < r.firstIndex + r.indexCount; t += 3) {
+            const std::uint32_t tri[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+            if (tri[0] >= count || tri[1] >= count || tri[2] >= count) continue;  // past the vertices: left out
+            for (std::uint32_t v : tri) {
+                if (remap[v] == kUnused) {
+                    remap[v] = static_cast<std::uint32_t>(out.positions.size());
+                    out.positions.push_back(Vec3(part.transform * Vec4(m.positions[v], 1)));
+                    const Vec3 n = v < m.normals.size() ? normalMatrix * m.normals[v] : Vec3(0);
+                    out.normals.push_back(glm::length(n) > 1e-12f ? glm::normalize(n) : kUp);
+                    out.uvs.push_back(v < m.uvs.size() ? m.uvs[v] : Vec2(0));
+                }
+                out.indices.push_back(remap[v]);
+            }
+        }
     }
     out.recomputeBounds();
     return out;

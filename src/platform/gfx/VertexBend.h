@@ -13,8 +13,8 @@ namespace quorvel {
 
 class Material;
 
-inline constexpr float kBendPerSquareMetre = 0.002f;
-inline constexpr float kLeanPerMetre = 0.02f;
+inline constexpr float kBendPerSquareMetre = 0.001f;
+inline constexpr float kLeanPerMetre = 0.01f;
 
 struct VertexBend {
     Vec2 ahead{0};     // "_QOffset_cp": per squared metre ahead
