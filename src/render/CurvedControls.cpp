@@ -58,18 +58,30 @@ Material* CurvedControls::entry(std::size_t i) {
     return nullptr;
 }
 
+const std::vector<CurvedControls::Slots>& CurvedControls::slots() {
+    bool same = slots_.size() == Mats.size();
+    for (std::size_t i = 0; same && i < Mats.size(); ++i)
+        same = slots_[i].material == (Mats[i].asset ? Mats[i].asset->shared.get() : nullptr);
+    if (same) return slots_;
+    slots_.assign(Mats.size(), {});
+    for (std::size_t i = 0; i < Mats.size(); ++i)
+        if (Material* m = entry(i))
+            slots_[i] = {m, m->vectorSlot(kCp), m->vectorSlot(kA1), m->vectorSlot(kL1), m->vectorSlot(kA2),
+                         m->vectorSlot(kL2)};
+    return slots_;
+}
+
 void CurvedControls::ShaderControls() {
     const bool bendsPass = (direcao && Offset_cp.x > -2) || (!direcao && Offset_cp.x < 2);
-    for (std::size_t i = 0; i < Mats.size(); ++i) {
-        Material* m = entry(i);
-        if (!m) continue;
+    for (const Slots& s : slots()) {
+        if (!s.material) continue;  // an empty entry, reported once
         if (bendsPass) {
-            m->setVector(kCp, widened(Offset_cp));
-            m->setVector(kA1, widened(Offset_a1));
-            m->setVector(kL1, widened(Offset_l1));
+            *s.cp = widened(Offset_cp);
+            *s.a1 = widened(Offset_a1);
+            *s.l1 = widened(Offset_l1);
         }
-        m->setVector(kA2, widened(Offset_a2));
-        m->setVector(kL2, widened(Offset_l2));
+        *s.a2 = widened(Offset_a2);
+        *s.l2 = widened(Offset_l2);
     }
 }
 
@@ -87,12 +99,11 @@ void CurvedControls::BattleShader() {
     Offset_l1 = {0, 0};
     Offset_cp = {0, 0};
     Offset_a1 = {0, 0};
-    for (std::size_t i = 0; i < Mats.size(); ++i) {
-        Material* m = entry(i);
-        if (!m) continue;
-        m->setVector(kCp, widened(Offset_cp));
-        m->setVector(kA1, widened(Offset_a1));
-        m->setVector(kL1, widened(Offset_l1));
+    for (const Slots& s : slots()) {
+        if (!s.material) continue;
+        *s.cp = widened(Offset_cp);
+        *s.a1 = widened(Offset_a1);
+        *s.l1 = widened(Offset_l1);
     }
     shaderZero = true;
 }

@@ -38,6 +38,13 @@ private:
     void ShaderControls();
     // The material of entry i, or null (one error line per component for empty entries).
     Material* entry(std::size_t i);
+    // Where each material keeps the five offsets, found once per material list.
+    struct Slots {
+        const Material* material = nullptr;
+        Vec4 *cp = nullptr, *a1 = nullptr, *l1 = nullptr, *a2 = nullptr, *l2 = nullptr;
+    };
+    const std::vector<Slots>& slots();
+    std::vector<Slots> slots_;
 
     Vec2 Offset_cp{0, 0};
     Vec2 Offset_a1{0, 0};

@@ -46,6 +46,13 @@ public:
         else
             vectors_.emplace(std::string(param), value);
     }
+    // Where the vector parameter is stored (added as 0 if missing): stays valid for the
+    // material's life, since parameters are never removed. For writers that set it every frame.
+    Vec4* vectorSlot(std::string_view param) {
+        auto it = vectors_.find(param);
+        if (it == vectors_.end()) it = vectors_.emplace(std::string(param), Vec4(0)).first;
+        return &it->second;
+    }
     bool hasFloat(std::string_view param) const { return floats_.find(param) != floats_.end(); }
     bool hasVector(std::string_view param) const { return vectors_.find(param) != vectors_.end(); }
     const std::map<std::string, float, std::less<>>& floats() const { return floats_; }

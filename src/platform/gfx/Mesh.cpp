@@ -201,10 +201,16 @@ const Mesh& Mesh::primitive(Primitive kind) {
 
 Mesh Mesh::combineRanges(const std::vector<RangePart>& parts) {
     Mesh out;
-    std::size_t indices = 0;
+    std::size_t indices = 0, vertices = 0;
     for (const RangePart& part : parts)
-        if (part.mesh) indices += part.mesh->subMesh(part.subMesh).indexCount;
+        if (part.mesh) {
+            indices += part.mesh->subMesh(part.subMesh).indexCount;
+            vertices += part.mesh->positions.size();
+        }
     out.indices.reserve(indices);
+    out.positions.reserve(vertices);
+    out.normals.reserve(vertices);
+    out.uvs.reserve(vertices);
     // Only the vertices a range uses are copied, each once per part.
     std::vector<std::uint32_t> remap;
     constexpr std::uint32_t kUnused = 0xffffffffu;
@@ -215,6 +221,21 @@ Mesh Mesh::combineRanges(const std::vector<RangePart>& parts) {
         if (r.indexCount == 0) continue;
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(part.transform)));
         const auto count = static_cast<std::uint32_t>(m.positions.size());
+        const auto base = static_cast<std::uint32_t>(out.positions.size());
+        auto addVertex = [&](std::uint32_t v) {
+            out.positions.push_back(Vec3(part.transform * Vec4(m.positions[v], 1)));
+            const Vec3 n = v < m.normals.size() ? normalMatrix * m.normals[v] : Vec3(0);
+            out.normals.push_back(glm::length(n) > 1e-12f ? glm::normalize(n) : kUp);
+            out.uvs.push_back(v < m.uvs.size() ? m.uvs[v] : Vec2(0));
+        };
+        if (r.firstIndex == 0 && r.indexCount == m.indices.size()) {
+            // The whole mesh (the usual prop): every vertex, in order.
+            for (std::uint32_t v = 0; v < count; ++v) addVertex(v);
+            for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
+                if (m.indices[t] < count && m.indices[t + 1] < count && m.indices[t + 2] < count)
+                    out.indices.insert(out.indices.end(), {base + m.indices[t], base + m.indices[t + 1], base + m.indices[t + 2]});
+            continue;
+        }
         remap.assign(count, kUnused);
         for (std::size_t t = r.firstIndex; t + 2 < r.firstIndex + r.indexCount; t += 3) {
             const std::uint32_t tri[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
@@ -222,10 +243,7 @@ Mesh Mesh::combineRanges(const std::vector<RangePart>& parts) {
             for (std::uint32_t v : tri) {
                 if (remap[v] == kUnused) {
                     remap[v] = static_cast<std::uint32_t>(out.positions.size());
-                    out.positions.push_back(Vec3(part.transform * Vec4(m.positions[v], 1)));
-                    const Vec3 n = v < m.normals.size() ? normalMatrix * m.normals[v] : Vec3(0);
-                    out.normals.push_back(glm::length(n) > 1e-12f ? glm::normalize(n) : kUp);
-                    out.uvs.push_back(v < m.uvs.size() ? m.uvs[v] : Vec2(0));
+                    addVertex(v);
                 }
                 out.indices.push_back(remap[v]);
             }

@@ -80,9 +80,7 @@ BatchPlan planBatches(const RenderList& list, const Frustum& frustum, const Vec3
         if (options.shadowCastersOnly && !d.castShadows) continue;
         const bool isTransparent = list.materials[d.material].transparent;
         if (isTransparent && options.skipTransparent) continue;
-        const VertexBend& bend = list.materials[d.material].bend;
-        const bool bent = options.bend && bend.any();
-        if (!frustum.intersects(bent ? bentBounds(bend, *options.bend, d.worldBounds) : d.worldBounds)) {
+        if (!frustum.intersects(options.itemBounds ? options.itemBounds[i] : d.worldBounds)) {
             ++plan.culled;
             continue;
         }

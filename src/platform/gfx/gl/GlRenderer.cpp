@@ -137,6 +137,7 @@ void GlRenderer::drawCamera(const RenderList& list, const DrawCamera& camera, in
     Pass pass;
     pass.cameraPos = camera.position;
     pass.bend = bendFrameOf(camera.position, camera.rotation);
+    cullingBounds(list, pass.bend);
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     for (std::size_t i = 0; i < list.lights.size() && i < kMaxLights; ++i)
@@ -164,7 +165,7 @@ void GlRenderer::drawCamera(const RenderList& list, const DrawCamera& camera, in
     const Mat4 viewProj = projectionMatrix(camera, aspect) * viewMatrix(camera);
     BatchOptions options;
     options.batching = batching_;
-    options.bend = &pass.bend;
+    options.itemBounds = cullBounds_.data();
     const BatchPlan plan = planBatches(list, Frustum(viewProj), camera.position, options, &statics_);
     stats.culled += static_cast<int>(plan.culled);
     uploadInstances(list, plan);
@@ -242,7 +243,7 @@ bool GlRenderer::renderShadowMap(const RenderList& list, const DrawCamera& camer
     Pass pass;
     pass.shadow = true;
     pass.bend = bendFrameOf(camera.position, camera.rotation);
-    options.bend = &pass.bend;
+    options.itemBounds = cullBounds_.data();
     const BatchPlan plan = planBatches(list, Frustum(lightViewProj), centre, options, &statics_);
     uploadInstances(list, plan);
     const int before = stats.drawCalls;
@@ -251,6 +252,17 @@ bool GlRenderer::renderShadowMap(const RenderList& list, const DrawCamera& camer
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_SCISSOR_TEST);
     return true;
+}
+
+// Once per camera, for its view and its shadow pass alike: a bending material's items are culled
+// by the box that holds all of their bent points.
+void GlRenderer::cullingBounds(const RenderList& list, const BendFrame& frame) {
+    cullBounds_.resize(list.items.size());
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& d = list.items[i];
+        const bool bent = d.material < list.materials.size() && list.materials[d.material].bend.any();
+        cullBounds_[i] = bent ? bentBounds(list.materials[d.material].bend, frame, d.worldBounds) : d.worldBounds;
+    }
 }
 
 void GlRenderer::uploadInstances(const RenderList& list, const BatchPlan& plan) {

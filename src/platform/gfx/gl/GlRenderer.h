@@ -60,6 +60,7 @@ private:
     void applyFrame(GlShader& shader, const RenderList& list, const Mat4& viewProj, const Pass& pass);
     void drawParticles(const RenderList& list, const DrawCamera& camera, const Mat4& viewProj, RenderStats& stats);
     void uploadInstances(const RenderList& list, const BatchPlan& plan);
+    void cullingBounds(const RenderList& list, const BendFrame& frame);
 
     std::string shaderDir_;
     std::map<std::string, std::unique_ptr<GlShader>> shaders_;  // null entry: failed once
@@ -79,6 +80,7 @@ private:
     bool batching_ = true;
     std::int64_t frame_ = 0;
     std::vector<Vec4> jointRows_;
+    std::vector<Bounds> cullBounds_;  // per item, for the current camera
 };
 
 }  // namespace quorvel
