@@ -202,6 +202,27 @@ def window(bin_, assets, tmp, shots):
     check(differ <= 0.002, "combined differs from uncombined in %.4f of pixels" % differ)
     check(len(numpy.unique(a.reshape(-1, 3)[::97], axis=0)) > 20, "the market shows its props")
 
+    # The level scenes on the curved world (the level generator's curved copy), flat and bent.
+    levels = os.path.join(tmp, "level-assets")
+    shutil.copytree(os.path.join(ROOT, "assets"), levels)
+    subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "make_level_scenes.py"), "--curved-copy", levels], check=True)
+    bend = os.path.join(tmp, "bend.json")
+    json.dump({"events": [{"frame": 2, "press": {"op": "CurvedStart"}}]}, open(bend, "w"))
+    for scene, level in (("GamePlaySurvival", 1), ("GamePlayChallenge", 20)):
+        shots_of = {}
+        for mode in ("flat", "curved"):
+            out = os.path.join(shots, "%s_%d_%s.png" % (scene, level, mode))
+            extra = ["--set-pref", "LevelSurvival=%d" % level, "--set-pref", "LevelChallenge=%d" % level,
+                     "--screenshot", out, "--at-frame", "60"] + (["--input", bend] if mode == "curved" else [])
+            r = run(bin_, levels, tmp, scene, 70, extra, window=True)
+            check(r.code == 0 and "error: " not in r.err, "%s level %d %s: %s" % (scene, level, mode, r.err[-300:]))
+            shots_of[mode] = png(out)
+        flat, curved = shots_of["flat"], shots_of["curved"]
+        h, w, _ = flat.shape
+        band = (slice(int(h * 0.53), int(h * 0.58)), slice(int(w * 0.05), int(w * 0.4)))
+        check(grass(flat[band]).mean() > 0.8, "%s flat: ground under the horizon %.2f" % (scene, grass(flat[band]).mean()))
+        check(skyish(curved[band]).mean() > 0.8, "%s curved: sky there %.2f" % (scene, skyish(curved[band]).mean()))
+
 
 def main():
     args = sys.argv[1:]
