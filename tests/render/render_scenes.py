@@ -151,6 +151,32 @@ def headless(bin_, assets, tmp):
     check(combined == [m for _, m in order], "combined children %s, wanted %s" % (combined, [m for _, m in order]))
     check(r.comp("Market/Post0", "BoxShape") is not None and r.comp("Market/Post0", "BoxShape")["enabled"], "collider kept")
 
+    # --check refuses broken data, each with its own line.
+    broken = json.load(open(os.path.join(assets, "scenes", "CurvedVillage.json")))
+    for o in broken["objects"]:
+        if o["name"] == "Tree":
+            o["components"][0]["lodModels"] = ["#tree", "#treeMid"]   # itself, and one model too few
+            o["components"][0]["playerCam"] = None
+            o["id"] = "tree"
+            o["components"].append({"type": "CombineMeshes"})  # over a LOD group
+        if o["name"] == "CurvedWorld":
+            o["components"][0]["Mats"].insert(1, None)
+        if o["name"] == "Canvas":
+            for c in o["children"]:
+                if c["name"] == "Minimap":
+                    c["components"][2]["QuestTargetSprite"] = None
+        if o["name"] == "Mill":
+            o["components"] = [{"type": "CombineMeshes"}]
+            o["children"][0]["components"].append({"type": "Animation"})
+    json.dump(broken, open(os.path.join(assets, "scenes", "Broken.json"), "w"))
+    p = subprocess.run([bin_, "--check", "--assets", assets], capture_output=True, text=True, timeout=120)
+    check(p.returncode == 1, "--check on broken data: exit %d" % p.returncode)
+    for want in ("LODcontrol.lodModels holds 2 models for 2 thresholds", "LODcontrol.playerCam is not set",
+                 "lodModels[0] is the LOD object or holds it", "CurvedControls.Mats[1] is empty",
+                 "'Tree' holds a LODcontrol", "'Mill/Blades' is animated", "PlayerMap.QuestTargetSprite is not set"):
+        check(any(want in l and "Broken.json" in l for l in p.stderr.splitlines()), "--check line: " + want + "\n" + p.stderr[-1500:])
+    check(not any("CurvedVillage.json" in l for l in p.stderr.splitlines()), "the clean fixture passes --check")
+
 
 def png(path):
     from PIL import Image

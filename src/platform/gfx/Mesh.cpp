@@ -222,8 +222,10 @@ Mesh Mesh::combineRanges(const std::vector<RangePart>& parts) {
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(part.transform)));
         const auto count = static_cast<std::uint32_t>(m.positions.size());
         const auto base = static_cast<std::uint32_t>(out.positions.size());
+        const glm::mat3 linear(part.transform);
+        const Vec3 offset(part.transform[3]);
         auto addVertex = [&](std::uint32_t v) {
-            out.positions.push_back(Vec3(part.transform * Vec4(m.positions[v], 1)));
+            out.positions.push_back(linear * m.positions[v] + offset);
             const Vec3 n = v < m.normals.size() ? normalMatrix * m.normals[v] : Vec3(0);
             out.normals.push_back(glm::length(n) > 1e-12f ? glm::normalize(n) : kUp);
             out.uvs.push_back(v < m.uvs.size() ? m.uvs[v] : Vec2(0));
@@ -232,8 +234,11 @@ Mesh Mesh::combineRanges(const std::vector<RangePart>& parts) {
             // The whole mesh (the usual prop): every vertex, in order.
             for (std::uint32_t v = 0; v < count; ++v) addVertex(v);
             for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
-                if (m.indices[t] < count && m.indices[t + 1] < count && m.indices[t + 2] < count)
-                    out.indices.insert(out.indices.end(), {base + m.indices[t], base + m.indices[t + 1], base + m.indices[t + 2]});
+                if (m.indices[t] < count && m.indices[t + 1] < count && m.indices[t + 2] < count) {
+                    out.indices.push_back(base + m.indices[t]);
+                    out.indices.push_back(base + m.indices[t + 1]);
+                    out.indices.push_back(base + m.indices[t + 2]);
+                }
             continue;
         }
         remap.assign(count, kUnused);
