@@ -192,6 +192,9 @@ def window(bin_, assets, tmp, shots):
     check(r.code == 0, "flat screenshot: %s" % r.err[-400:])
     r = run(bin_, assets, tmp, "CurvedVillage", 30, ["--screenshot", curved_png, "--at-frame", "8", "--input", presets], window=True)
     check(r.code == 0, "curved screenshot: %s" % r.err[-400:])
+    # In a window the report names the driver's renderer and its memory where the driver says.
+    report = [t for f_, t in r.log if f_ == 1 and not t.startswith(("error: ", "warning: "))]
+    check(len(report) == 5 and report[3].isdigit() and report[4] not in ("", "none"), "CpuMain in a window: %s" % report)
     flat, curved = png(flat_png), png(curved_png)
     h, w, _ = flat.shape
     sky = numpy.array([135, 178, 224])
