@@ -46,6 +46,9 @@ public:
     bool pointerWentUp() const { return pointerUp_; }
     // The UI consumed this frame's press (so it is not also a tap on the world).
     void consumePointerPress() { pointerConsumed_ = true; }
+    // A control took this frame's press: the mouse button that made it (a window click feeds
+    // both the pointer and "Mouse0") is no game input until it is released.
+    void swallowMouseClick();
     bool pointerPressConsumed() const { return pointerConsumed_; }
 
     // Every finger down this frame (and the ones lifted this frame, as Ended),
@@ -99,6 +102,7 @@ private:
     struct Switch {
         std::string name;
         bool held = false, down = false, up = false;
+        bool swallowed = false;  // went down on a control: not reported until released
     };
     struct Event {
         std::string name;
