@@ -4,7 +4,8 @@
 #include <functional>
 
 #include "ads/CallingAds.h"
-#include "menus/MenuPlatform.h"
+#include "menus/MenuHelpers.h"
+#include "platform/core/ComponentLog.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -124,7 +125,7 @@ void LevelGrid::LoadLevel(std::string levelName) {
     if (leaving_) return logWarning(r.name, ".LoadLevel: ignored, the grid is already leaving");
     playClickSound();
     const std::optional<int> n = parseLevelNumber(levelName, static_cast<int>(levelButton.size()));
-    if (!n) return logError(r.name, ".LoadLevel: not a level of this grid: \"", levelName, "\"");
+    if (!n) return componentError(*this, "LoadLevel", "not a level of this grid: \"", levelName, "\"");
     levelNum = *n;
     logInfo(levelNum);
     SavedProgress progress = SavedProgress::of(world().prefs());
@@ -178,7 +179,7 @@ void LevelGrid::unlockLevels(int num) {
         Button* b = levelButton[static_cast<std::size_t>(i)].get();
         SceneObject* icon = b ? b->object().child(0) : nullptr;
         if (!icon) {
-            logError(rules().name, ".unlockLevels: levelButton[", i, "] has no lock icon");
+            componentError(*this, "unlockLevels", "levelButton[", i, "] has no lock icon");
             continue;
         }
         icon->setActive(false);

@@ -13,7 +13,7 @@
 #include "platform/core/TypeInfo.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/Button.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 #include "progress/SavedProgress.h"
 
 namespace quorvel {
