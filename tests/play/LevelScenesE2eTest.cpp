@@ -2,6 +2,7 @@
 // preference dump, state dump and frame-stamped log.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -333,6 +334,51 @@ TEST(LevelScenes, ACountedHitAfterTheOutcomeLogsNoSecondOutcome) {
     EXPECT_EQ(r.count("Mission Complete"), 0u);
     EXPECT_EQ(r.field("AmmoManager", "AmmoManager", "isWin"), false);
     EXPECT_EQ(r.prefs.count("wincount"), 0u);
+}
+
+// Level 6 failed by its decoy's shards in the basket ("fall"): then two aimed shots hit the two
+// fixed fruit, which would make the three hits the level needs. The level stays failed.
+TEST(LevelScenes, CountedHitsAfterAFallFailureCompleteNothing) {
+    const std::string args = level(6) + " --bot fall --frames ";
+    const LevelRun failed = play(args + "3000");
+    ASSERT_EQ(failed.code, 0) << failed.errors;
+    ASSERT_TRUE(failed.active("Canvas/GameOver"));
+    ASSERT_EQ(failed.field("CameraRig/Rifle", "WeaponScript", "objectShootvlaue"), 1) << "the decoy's hit";
+    // Where the rig looks now, and the yaw and pitch (degrees) onto each fruit that does not spin.
+    double yaw = failed.field("CameraRig", "AimRig", "yaw").get<double>();
+    double pitch = failed.field("CameraRig", "AimRig", "pitch").get<double>();
+    const Json eye = (*failed.object("CameraRig"))["position"];
+    std::vector<std::pair<double, double>> aims;
+    for (const Json& o : failed.state["objects"]) {
+        const std::string path = o["path"];
+        if (path.rfind("Levels/Level6/", 0) != 0 || !failed.has(path, "HealthController")) continue;
+        if (failed.has(path.substr(0, path.rfind('/')), "Rotate")) continue;
+        const double dx = o["position"][0].get<double>() - eye[0].get<double>();
+        const double dy = o["position"][1].get<double>() - eye[1].get<double>();
+        const double dz = o["position"][2].get<double>() - eye[2].get<double>();
+        const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+        aims.emplace_back(std::atan2(dx, dz) * 180 / M_PI, -std::asin(dy / len) * 180 / M_PI);
+    }
+    ASSERT_EQ(aims.size(), 2u);
+    Json events = Json::array();
+    int frame = 3001;
+    for (const auto& [y, p] : aims) {
+        // The rig turns by the axis value times its sensitivity (1); "Mouse Y" up lowers the pitch.
+        events = concat(events, Json::array({{{"frame", frame}, {"axis", "Mouse X"}, {"value", y - yaw}},
+                                             {{"frame", frame}, {"axis", "Mouse Y"}, {"value", pitch - p}},
+                                             {{"frame", frame + 1}, {"axis", "Mouse X"}, {"value", 0}},
+                                             {{"frame", frame + 1}, {"axis", "Mouse Y"}, {"value", 0}}}));
+        events = concat(events, shotAt(frame + 4));
+        yaw = y, pitch = p, frame += 40;
+    }
+    const LevelRun r = play(args + "3100", {{"events", events}});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(r.field("CameraRig/Rifle", "WeaponScript", "objectShootvlaue"), 3) << "both shots were counted hits";
+    EXPECT_EQ(r.count("Mission Complete"), 0u);
+    EXPECT_EQ(r.field("AmmoManager", "AmmoManager", "isWin"), false);
+    EXPECT_EQ(r.prefs.count("wincount"), 0u);
+    EXPECT_TRUE(r.active("Canvas/GameOver"));
+    EXPECT_FALSE(r.active("Canvas/GameComplete"));
 }
 
 std::string challenge(int n, int unlocked) {
