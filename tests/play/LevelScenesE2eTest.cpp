@@ -439,6 +439,22 @@ TEST(LevelScenes, AClickOnPauseDoesNotAlsoFireTheRifle) {
     EXPECT_TRUE(r.active("Levels/Level1/Person"));
 }
 
+// Under the pause dialog the on-screen controls take no finger: holding Aim there does not aim.
+TEST(LevelScenes, TouchControlsUnderThePauseDialogTakeNoFinger) {
+    const LevelRun layout = play(level(1) + " --frames 2");
+    const auto aim = layout.centre("Canvas/Controls/AimButton");
+    ASSERT_GT(aim.first, 0);
+    const Json hold = Json::array({{{"frame", 20}, {"pointer", "down"}, {"x", aim.first}, {"y", aim.second}}});
+    const LevelRun running = play(level(1) + " --frames 30", {{"events", hold}});
+    EXPECT_EQ(running.field("CameraRig/Rifle", "WeaponScript", "aiming"), true) << "the control works";
+    const LevelRun paused =
+        play(level(1) + " --frames 30", {{"events", concat(Json::array({press(10, "pauseFunction")}), hold)}});
+    ASSERT_EQ(paused.code, 0) << paused.errors;
+    ASSERT_TRUE(paused.active("Canvas/PauseMenu"));
+    EXPECT_EQ(paused.field("CameraRig/Rifle", "WeaponScript", "aiming"), false);
+    EXPECT_FALSE(paused.active("Canvas/ScopeView"));
+}
+
 // The phone's back key pauses a running level and resumes it again.
 TEST(LevelScenes, TheBackKeyPausesAndResumes) {
     const Json once = Json::array({key(10, "Escape", true), key(11, "Escape", false)});

@@ -241,6 +241,7 @@ void Input::input(World& world) {
     for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i](world, *this);
     for (auto& d : driven_) d.down = d.up = false;
     drivenAxes_.clear();
+    touchTops_.clear();
     updateTouches();
     for (auto& k : keys_) {
         k.down = k.up = false;

@@ -54,6 +54,19 @@ public:
     // Every finger down this frame (and the ones lifted this frame, as Ended),
     // the primary pointer as id 0. Valid until the next step 1.
     const std::vector<Touch>& touches() const { return touches_; }
+    // The topmost UI element that catches a finger that went down this frame, with its drawing
+    // order: an on-screen control drawn under it (under a dialog) does not take that finger.
+    struct TouchTop {
+        int id = 0;
+        int drawOrder = -1;
+        const SceneObject* object = nullptr;
+    };
+    void setTouchTop(TouchTop top) { touchTops_.push_back(top); }
+    const TouchTop* touchTop(int id) const {
+        for (const TouchTop& t : touchTops_)
+            if (t.id == id) return &t;
+        return nullptr;
+    }
 
     // Escape is also the phone's back key.
     bool backPressed() const { return keyDown("Escape"); }
@@ -127,6 +140,7 @@ private:
     };
     std::vector<TouchEvent> pendingTouches_;
     std::vector<Touch> touches_;
+    std::vector<TouchTop> touchTops_;
     Vec2 lastPointer_{0};
     std::vector<Event> pending_;
     std::vector<std::pair<std::string, float>> axes_;

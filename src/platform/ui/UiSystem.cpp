@@ -156,6 +156,10 @@ void UiSystem::input(World& world) {
     Input& in = Input::of(world);
     layout(world);
     for (const Input::Press& p : in.takePresses()) press(world, p);
+    for (const Touch& touch : in.touches())
+        if (touch.phase == TouchPhase::Began)
+            if (const Hit h = hitTest(touch.position); h.rect)
+                in.setTouchTop({touch.id, h.rect->drawOrder(), &h.rect->object()});
     const Vec2 at = in.pointerPosition();
     if (in.pointerWentDown()) {
         const Hit h = hitTest(at);
