@@ -2,7 +2,8 @@
 """What CI runs over the art: `ci_check.py glb` validates every committed model, `regenerate`
 rebuilds everything into a temporary folder and fails on any byte difference, `checker` runs
 the checker's own tests, `models` checks what scenes rely on in the models (clip and node
-names, outward faces, characters on the ground). Exits 77 (skipped) without numpy/PIL."""
+names, outward faces, characters on the ground), `sounds` the sound format and loops.
+Exits 77 (skipped) without numpy/PIL."""
 import os
 import subprocess
 import sys
@@ -24,6 +25,7 @@ def main(mode):
         "regenerate": [os.path.join(HERE, "build_all.py"), "--check"],
         "checker": [os.path.join(HERE, "test_check_glb.py")],
         "models": [os.path.join(HERE, "test_models.py")],
+        "sounds": [os.path.join(HERE, "test_sounds.py")],
     }
     if mode not in commands:
         print("usage: ci_check.py %s" % "|".join(commands))
