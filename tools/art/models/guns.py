@@ -10,13 +10,13 @@ from artlib import mesh as M
 from artlib.anim import STEP, Clip
 from artlib.gltf import Material, Node, write_glb
 
-from .materials import DARK_WOOD, WOOD
 
 BLUED = Material("GunMetal", (0.12, 0.12, 0.14), metallic=0.9, roughness=0.35)
 STEEL = Material("Steel", (0.55, 0.56, 0.58), metallic=1.0, roughness=0.3)
 LENS = Material("Lens", (0.2, 0.35, 0.5, 0.6), metallic=0.2, roughness=0.05, alpha="BLEND")
 BRASS = Material("Brass", (0.85, 0.65, 0.25), metallic=1.0, roughness=0.35)
 POLYMER = Material("Polymer", (0.18, 0.2, 0.16), roughness=0.7)
+WALNUT = Material("Walnut", (0.42, 0.22, 0.09), roughness=0.45)  # an oiled stock, no plank seams
 BORE_Y = 0.06  # the bore axis above the grip
 
 
@@ -41,7 +41,7 @@ def rifle():
     bolt_knob = M.sphere(0.012, 8, 5).moved(-0.062, -0.022, 0.0)
     round_ = _along_z(M.merge([M.cylinder(0.005, 0.04, 6), M.cylinder(0.003, 0.012, 6, y=0.04, top_radius=0.001)]))
     root = Node("Rifle")
-    root.add(Node("stock", parts=[(WOOD, stock)]))
+    root.add(Node("stock", parts=[(WALNUT, stock)]))
     bn = root.add(Node("barrel", parts=[(BLUED, M.merge([receiver, barrel])), (STEEL, trigger_guard)]))
     bn.add(Node("muzzle", translation=(0, BORE_Y, 0.8)))
     root.add(Node("scope", translation=(0, BORE_Y + 0.07, 0.05), parts=[(BLUED, M.merge([scope_tube] + mounts)),
@@ -79,7 +79,7 @@ def gun():
     grip = M.extrude([(-0.02, 0.03), (0.02, 0.03), (0.0, -0.1), (-0.04, -0.1)], 0.035).rotated(y=-90)
     hand_guard = _along_z(M.cylinder(0.028, 0.2, 8)).moved(0, BORE_Y, 0.28)
     barrel = _along_z(M.cylinder(0.01, 0.2, 8)).moved(0, BORE_Y, 0.46)
-    sight = M.box(0.012, 0.04, 0.03, 0, BORE_Y + 0.06, 0.4)
+    sight = M.box(0.012, 0.035, 0.03, 0, BORE_Y + 0.045, 0.36)
     rail = M.box(0.03, 0.02, 0.2, 0, BORE_Y + 0.045, 0.05)
     handle = M.box(0.03, 0.015, 0.03, 0, 0, 0)
     mag = M.extrude([(-0.02, 0.0), (0.02, 0.0), (0.035, -0.16), (-0.005, -0.17)], 0.03).rotated(y=-90)
