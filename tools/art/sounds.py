@@ -188,6 +188,29 @@ def hoof_step():
     return fade(normalise(mix(0.25, (0, knock(280, 180)), (0.05, 0.7 * knock(350, 181)))))
 
 
+def splash():
+    """Something going into water: a plop, then a spray of bubbles."""
+    t = t_axis(0.8)
+    plop = tone(500 * np.exp(-t * 6) + 150, 0.8) * env_exp(0.8, 0.06)
+    spray = band(noise(0.8, 220), 800, 6000) * env_exp(0.8, 0.18, 0.01)
+    rng = np.random.default_rng(221)
+    bubbles = []
+    for k in range(10):
+        f0 = rng.uniform(600, 1600)
+        d = rng.uniform(0.03, 0.06)
+        bubbles.append((0.05 + rng.uniform(0, 0.5), 0.2 * tone(f0 * (1 + 2 * t_axis(d) / d), d) * env_exp(d, d / 3)))
+    return fade(normalise(mix(0.9, (0, 0.7 * plop), (0.0, 0.6 * spray), *bubbles)))
+
+
+def neigh():
+    """A horse's whinny: a high wavering call falling into snorts."""
+    t = t_axis(1.3)
+    pitch = 900 - 500 * (t / 1.3) ** 0.7
+    v = voice(1.3, pitch, "i", 230, breath=0.35, vibrato=(11, 0.08)) * env_adsr(1.3, 0.05, 0.3, 0.7, 0.5)
+    snort = band(noise(0.25, 231), 200, 2000) * env_exp(0.25, 0.06, 0.01)
+    return fade(normalise(mix(1.7, (0, v), (1.35, 0.6 * snort))))
+
+
 def door():
     """A door: a creak as it swings, a soft knock at the end."""
     t = t_axis(0.9)
@@ -347,7 +370,7 @@ SOUNDS = {
     "levelup": levelup, "failed": failed, "pickup": pickup, "ambience": ambience, "music": music_level,
     "musicMenu": music_menu, "stepGrass": step_grass, "hoofStep": hoof_step, "dogBark": dog_bark, "cowMoo": cow_moo,
     "sheepBleat": sheep_bleat, "crowCaw": crow_caw, "creatureGrowl": creature_growl, "door": door,
-    "chestOpen": chest_open, "grindStone": grind_stone,
+    "chestOpen": chest_open, "grindStone": grind_stone, "splash": splash, "neigh": neigh,
 }
 
 
