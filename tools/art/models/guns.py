@@ -1,8 +1,9 @@
 """The rifle and the second gun. Both point along +Z with the origin at the grip (where the
 hand holds them); "muzzle" is an empty node at the barrel's end for the shot ray and flash.
+Clips never move the top node (the game places that); recoil and reload move "pivot" below it.
 
-Rifle nodes: Rifle > stock, barrel > muzzle, scope, bolt (pivot on the bore axis), round.
-Gun nodes: Gun > body, barrel > muzzle, bolt (the charging handle), magazine.
+Rifle nodes: Rifle > pivot > stock, barrel > muzzle, scope, bolt (on the bore axis), round.
+Gun nodes: Gun > pivot > body, barrel > muzzle, bolt (the charging handle), magazine.
 Clips on both: recoil, bolt, reload."""
 import os
 
@@ -40,7 +41,8 @@ def rifle():
     bolt_handle = M.tube_between((0, 0, 0.02), (-0.06, -0.02, 0.0), 0.006, 6)
     bolt_knob = M.sphere(0.012, 8, 5).moved(-0.062, -0.022, 0.0)
     round_ = _along_z(M.merge([M.cylinder(0.005, 0.04, 6), M.cylinder(0.003, 0.012, 6, y=0.04, top_radius=0.001)]))
-    root = Node("Rifle")
+    top = Node("Rifle")
+    root = top.add(Node("pivot"))
     root.add(Node("stock", parts=[(WALNUT, stock)]))
     bn = root.add(Node("barrel", parts=[(BLUED, M.merge([receiver, barrel])), (STEEL, trigger_guard)]))
     bn.add(Node("muzzle", translation=(0, BORE_Y, 0.8)))
@@ -48,8 +50,8 @@ def rifle():
                                                                         (LENS, M.merge([lens_front, lens_back]))]))
     root.add(Node("bolt", translation=(0, BORE_Y, 0.02), parts=[(STEEL, M.merge([bolt_body, bolt_handle])), (BLUED, bolt_knob)]))
     root.add(Node("round", translation=(0, BORE_Y, 0.1), scale=(0.001, 0.001, 0.001), parts=[(BRASS, round_)]))
-    rest = {"Rifle": (0, 0, 0), "bolt": (0, BORE_Y, 0.02), "round": (0, BORE_Y, 0.1)}
-    return root, _rifle_clips(rest)
+    rest = {"pivot": (0, 0, 0), "bolt": (0, BORE_Y, 0.02), "round": (0, BORE_Y, 0.1)}
+    return top, _rifle_clips(rest)
 
 
 def _recoil(rest, root):
@@ -69,7 +71,7 @@ def _rifle_clips(rest):
     reload.scale("round", [(0, (0.001,) * 3), (0.5, (1, 1, 1)), (1.2, (0.001,) * 3)], interpolation=STEP)
     reload.offset("round", [(0, (-0.08, 0.05, -0.05)), (0.5, (-0.08, 0.05, -0.05)), (0.8, (0, 0.02, -0.04)),
                             (1.1, (0, 0, 0)), (1.8, (0, 0, 0))])
-    return [_recoil(rest, "Rifle"), bolt, reload]
+    return [_recoil(rest, "pivot"), bolt, reload]
 
 
 def gun():
@@ -83,22 +85,23 @@ def gun():
     rail = M.box(0.03, 0.02, 0.2, 0, BORE_Y + 0.045, 0.05)
     handle = M.box(0.03, 0.015, 0.03, 0, 0, 0)
     mag = M.extrude([(-0.02, 0.0), (0.02, 0.0), (0.035, -0.16), (-0.005, -0.17)], 0.03).rotated(y=-90)
-    root = Node("Gun")
+    top = Node("Gun")
+    root = top.add(Node("pivot"))
     root.add(Node("body", parts=[(POLYMER, M.merge([body, grip, hand_guard])), (BLUED, M.merge([sight, rail]))]))
     bn = root.add(Node("barrel", parts=[(BLUED, barrel)]))
     bn.add(Node("muzzle", translation=(0, BORE_Y, 0.66)))
     root.add(Node("bolt", translation=(0.03, BORE_Y + 0.01, 0.12), parts=[(STEEL, handle)]))
     root.add(Node("magazine", translation=(0, 0.02, 0.14), parts=[(BLUED, mag)]))
-    rest = {"Gun": (0, 0, 0), "bolt": (0.03, BORE_Y + 0.01, 0.12), "magazine": (0, 0.02, 0.14)}
+    rest = {"pivot": (0, 0, 0), "bolt": (0.03, BORE_Y + 0.01, 0.12), "magazine": (0, 0.02, 0.14)}
     bolt = Clip("bolt", 0.5, rest)
     bolt.offset("bolt", [(0, (0, 0, 0)), (0.2, (0, 0, -0.1)), (0.3, (0, 0, -0.1)), (0.4, (0, 0, 0)), (0.5, (0, 0, 0))])
     reload = Clip("reload", 1.6, rest)
     reload.offset("magazine", [(0, (0, 0, 0)), (0.3, (0, -0.25, 0.02)), (0.9, (0, -0.25, 0.02)), (1.1, (0, 0, 0)), (1.6, (0, 0, 0))])
-    reload.rotate("Gun", [(0, (0, 0, 0)), (0.3, (0, 0, 20)), (1.1, (0, 0, 20)), (1.4, (0, 0, 0)), (1.6, (0, 0, 0))])
+    reload.rotate("pivot", [(0, (0, 0, 0)), (0.3, (0, 0, 20)), (1.1, (0, 0, 20)), (1.4, (0, 0, 0)), (1.6, (0, 0, 0))])
     reload.offset("bolt", [(0, (0, 0, 0)), (1.2, (0, 0, 0)), (1.35, (0, 0, -0.1)), (1.45, (0, 0, 0)), (1.6, (0, 0, 0))])
-    rec = _recoil(rest, "Gun")
+    rec = _recoil(rest, "pivot")
     rec.offset("bolt", [(0, (0, 0, 0)), (0.03, (0, 0, -0.08)), (0.08, (0, 0, 0)), (0.35, (0, 0, 0))])
-    return root, [rec, bolt, reload]
+    return top, [rec, bolt, reload]
 
 
 def build(out):
