@@ -9,7 +9,6 @@ Building into the repo's assets/ also rewrites docs/art-models.md."""
 import argparse
 import filecmp
 import os
-import shutil
 import sys
 import tempfile
 

@@ -4,6 +4,7 @@ rebuilds everything into a temporary folder and fails on any byte difference, `c
 the checker's own tests, `models` checks what scenes rely on in the models (clip and node
 names, outward faces, characters on the ground), `sounds` the sound format and loops.
 Exits 77 (skipped) without numpy/PIL."""
+import importlib.util
 import os
 import subprocess
 import sys
@@ -14,11 +15,9 @@ SKIPPED = 77
 
 
 def main(mode):
-    try:
-        import numpy  # noqa: F401
-        import PIL  # noqa: F401
-    except ImportError as e:
-        print("skipped: %s needs numpy and PIL (%s); install python3-numpy python3-pil" % (sys.executable, e))
+    missing = [m for m in ("numpy", "PIL") if importlib.util.find_spec(m) is None]
+    if missing:
+        print("skipped: %s has no %s; install python3-numpy python3-pil" % (sys.executable, " or ".join(missing)))
         return SKIPPED
     commands = {
         "glb": [os.path.join(HERE, "check_glb.py"), os.path.join(ASSETS, "models")],

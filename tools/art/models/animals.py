@@ -9,7 +9,6 @@ import os
 
 import numpy as np
 
-import textures
 from artlib import mesh as M
 from artlib.anim import Clip, wave
 from artlib.gltf import Material, Node, write_glb
