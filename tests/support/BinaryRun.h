@@ -1,6 +1,6 @@
 #pragma once
 // Runs the real binary headless with a fresh store, the frame-stamped log and
-// both dumps, and gives the test the parts to read: exit code, preferences,
+// both dumps, and gives the test what to read: exit code, preferences,
 // state dump, log lines and standard error. QUORVEL_BIN names the binary.
 #include <nlohmann/json.hpp>
 
