@@ -192,6 +192,10 @@ TEST(ModelImport, BrokenFilesGiveOneLocatedErrorAndNoModel) {
         {"index past the vertices", [](GltfBuilder& b) { b.bin[b.doc["bufferViews"][5]["byteOffset"].get<std::size_t>()] = 200; },
          "node 'Box' (mesh 'BoxMesh', primitive 0): index 200 (at 0) outside its 4 vertices"},
         {"accessor past its buffer", [](GltfBuilder& b) { b.doc["accessors"][0]["count"] = 4000; }, "reads past the end"},
+        {"a count that wraps around", [](GltfBuilder& b) { b.doc["accessors"][0]["count"] = std::size_t{1} << 62; },
+         "reads past the end"},
+        {"a view past the file", [](GltfBuilder& b) { b.doc["bufferViews"][1]["byteOffset"] = std::size_t{1} << 62; },
+         "models/Bad.glb: "},
         {"not a number", [](GltfBuilder& b) {
              const float nan = std::numeric_limits<float>::quiet_NaN();
              std::memcpy(b.bin.data() + 4, &nan, 4);

@@ -146,9 +146,13 @@ bool Importer::readFloats(int index, int components, std::vector<float>& out, co
     if (componentSize <= 0) return fail(at, "unknown component type " + std::to_string(a.componentType));
     const std::size_t element = static_cast<std::size_t>(componentSize) * static_cast<std::size_t>(components);
     const std::size_t stride = view.byteStride ? view.byteStride : element;
+    // Each limit checked before it is added to, so that huge numbers in the file cannot wrap around.
+    if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset || stride < element ||
+        a.byteOffset > view.byteLength || a.count > view.byteLength)
+        return fail(at, "reads past the end of its buffer");
     const std::size_t start = view.byteOffset + a.byteOffset;
-    if (a.count > 0 && (stride < element || start + stride * (a.count - 1) + element > view.byteOffset + view.byteLength ||
-                        view.byteOffset + view.byteLength > data.size()))
+    if (a.count > 0 && (a.count - 1 > (view.byteLength - a.byteOffset) / stride ||
+                        a.byteOffset + stride * (a.count - 1) + element > view.byteLength))
         return fail(at, "reads past the end of its buffer");
     out.resize(a.count * static_cast<std::size_t>(components));
     for (std::size_t e = 0; e < a.count; ++e) {
