@@ -75,7 +75,10 @@ TEST(ModelImport, PrimitivesBecomeSubMeshesWithTheirOwnMaterials) {
 
 TEST(ModelImport, TextFormWithItsBufferBesideItAndNothingOutsideTheAssets) {
     AssetsFixture assets;
-    const GltfBuilder box = twoPrimitiveBox();
+    GltfBuilder box = twoPrimitiveBox();
+    // The box placed by a matrix this time: 1, 2, 3 and a quarter turn that takes the file's +Z to its +X.
+    box.doc["nodes"][1].erase("translation");
+    box.doc["nodes"][1]["matrix"] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1};
     assets.write("models/Box.gltf", box.gltf("Box.bin"));
     assets.write("models/Box.bin", text(box.bin));
     assets.write("models/Sneaky.gltf", box.gltf("../../secret.bin"));
@@ -84,6 +87,10 @@ TEST(ModelImport, TextFormWithItsBufferBesideItAndNothingOutsideTheAssets) {
     auto model = load("Box", error);
     ASSERT_TRUE(model) << error;
     EXPECT_EQ(model->meshes.at(0).mesh->subMeshCount(), 2u);
+    const ModelNode& placed = model->nodes.at(1);
+    expectNear(placed.position, {-1, 2, 3});
+    expectNear(placed.rotation * Vec3(0, 0, 1), {-1, 0, 0});  // the file's +X is our -X
+    expectNear(placed.scale, Vec3(1));
     EXPECT_FALSE(load("Sneaky", error));
     EXPECT_NE(error.find("models/Sneaky.gltf"), std::string::npos) << error;
     EXPECT_NE(error.find("leaves assets/"), std::string::npos) << error;
