@@ -245,6 +245,10 @@ TEST(ModelImport, BrokenSkinsAndClipsGiveOneLocatedErrorAndNoModel) {
                  b.doc["skins"][0]["joints"].push_back(3 + i);
              }
          }, "node 'Strip': skin 'Legs' has 72 joints; the renderer takes at most 64"},
+        {"a projective inverse bind", [](GltfBuilder& b) {
+             const float one = 1;
+             std::memcpy(b.bin.data() + b.doc["bufferViews"][5]["byteOffset"].get<std::size_t>() + 3 * 4, &one, 4);
+         }, "skin 'Legs': inverse bind matrix 0 is not affine"},
         {"inverse binds short", [](GltfBuilder& b) { b.doc["skins"][0]["joints"].push_back(0); }, "2 inverse bind matrices for 3 joints"},
         {"joint not in the scene", [](GltfBuilder& b) { b.doc["skins"][0]["joints"][0] = 9; }, "skin 'Legs': joint node 9 is not in the scene"},
         {"keys going back", [](GltfBuilder& b) {

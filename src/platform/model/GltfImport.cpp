@@ -478,6 +478,9 @@ bool Importer::readSkins() {
                 for (std::size_t j = 0; j < g.joints.size(); ++j) {
                     Mat4 ibm;
                     for (int c = 0; c < 16; ++c) ibm[c / 4][c % 4] = m[j * 16 + static_cast<std::size_t>(c)];
+                    if (glm::length(Vec4(ibm[0][3], ibm[1][3], ibm[2][3], ibm[3][3] - 1)) > 1e-5f)
+                        return fail(where, "skin '" + skinName + "': inverse bind matrix " + std::to_string(j) +
+                                               " is not affine (its last row is not 0, 0, 0, 1)");
                     skin.inverseBind.push_back(mirror(ibm));
                 }
             } else {
