@@ -17,6 +17,7 @@
 #include "platform/model/ModelAsset.h"
 #include "platform/scene/AssetCheck.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/Template.h"
 #include "scene/AssetsFixture.h"
 
 namespace quorvel::test {
@@ -168,6 +169,27 @@ TEST(ModelImport, ASceneObjectGetsTheHierarchyAndPlaysItsClipsByName) {
 
     animation->play("Nope");
     EXPECT_TRUE(tw.log().contains("no clip named 'Nope'"));
+}
+
+TEST(ModelImport, TemplateCopiesEachGetTheirOwnHierarchyAndClips) {
+    AssetsFixture assets;
+    assets.write("models/Strip.glb", text(skinnedStrip().glb()));
+    assets.templ("Walker", R"({ "name": "Walker", "model": "model:Strip", "children": [ { "name": "Badge" } ] })");
+    TestWorld tw;
+    std::string error;
+    auto tmpl = loadTemplate("Walker", error);
+    ASSERT_TRUE(tmpl) << error;
+    SceneObject* a = instantiate(tw.world(), *tmpl, Vec3(0), Quat(1, 0, 0, 0));
+    SceneObject* b = instantiate(tw.world(), *tmpl, Vec3(5, 0, 0), Quat(1, 0, 0, 0));
+    ASSERT_TRUE(a && b) << tw.log().joined();
+    ASSERT_EQ(a->children().size(), 3u) << "Strip, Hip, then the entry's own Badge";
+    EXPECT_EQ(a->children()[2]->name(), "Badge");
+    a->getComponent<Animation>()->play("Bend");
+    tw.step(6, 0.1);
+    expectNear(a->findChild("Hip")->position(), {0, 1, 0});
+    expectNear(b->findChild("Hip")->position(), {5, 0, 0});  // the other copy did not move
+    EXPECT_NE(a->findChild("Strip")->getComponent<MeshDrawer>()->bounds().max.y,
+              b->findChild("Strip")->getComponent<MeshDrawer>()->bounds().max.y);
 }
 
 TEST(ModelImport, ControllerStatesPlayClipsInsideAModel) {
