@@ -80,9 +80,11 @@ TEST(ModelImport, TextFormWithItsBufferBesideItAndNothingOutsideTheAssets) {
     // The box placed by a matrix this time: 1, 2, 3 and a quarter turn that takes the file's +Z to its +X.
     box.doc["nodes"][1].erase("translation");
     box.doc["nodes"][1]["matrix"] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1};
+    assets.write("models/Sneaky.gltf", box.gltf("../../secret.bin"));
+    box.doc["images"][0] = {{"uri", "textures/Glass.png"}};  // beside the model, in a folder of its own
+    assets.write("models/textures/Glass.png", text(tinyPng()));
     assets.write("models/Box.gltf", box.gltf("Box.bin"));
     assets.write("models/Box.bin", text(box.bin));
-    assets.write("models/Sneaky.gltf", box.gltf("../../secret.bin"));
     std::ofstream(assets.outside() / "secret.bin", std::ios::binary) << text(box.bin);
     std::string error;
     auto model = load("Box", error);
@@ -92,6 +94,9 @@ TEST(ModelImport, TextFormWithItsBufferBesideItAndNothingOutsideTheAssets) {
     expectNear(placed.position, {-1, 2, 3});
     expectNear(placed.rotation * Vec3(0, 0, 1), {-1, 0, 0});  // the file's +X is our -X
     expectNear(placed.scale, Vec3(1));
+    const Texture* glass = model->meshes.at(0).materials.at(1)->mainTexture.get();
+    ASSERT_TRUE(glass && glass->encoded);
+    EXPECT_EQ(*glass->encoded, tinyPng());
     EXPECT_FALSE(load("Sneaky", error));
     EXPECT_NE(error.find("models/Sneaky.gltf"), std::string::npos) << error;
     EXPECT_NE(error.find("leaves assets/"), std::string::npos) << error;
