@@ -105,6 +105,22 @@ TEST_F(CurvedRendererTest, ShaderBendMatchesTheCpuBendShadowsIncluded) {
     EXPECT_GT(red, total / 100);
     EXPECT_LE(differ, total / 200) << differ << " of " << total << " pixels differ";
     EXPECT_EQ(sa.culled, 0);
+
+    // Static batching merges the settled items in world space; the bend comes after, so the
+    // merged picture is the same.
+    RenderList keyed = curved;
+    for (std::size_t i = 0; i < keyed.items.size(); ++i) keyed.items[i].key = &keyed.items[i];
+    RenderStats merged;
+    for (int frame = 0; frame < 4; ++frame) merged = draw(keyed);
+    const auto c = pixels();
+    int mergedDiffer = 0;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(a[i + k] - c[i + k]));
+        mergedDiffer += d > 24;
+    }
+    EXPECT_GT(merged.merged, 0);
+    EXPECT_LE(mergedDiffer, total / 500) << mergedDiffer << " of " << total << " pixels differ once merged";
 }
 
 TEST_F(CurvedRendererTest, CullingKeepsWhatTheBendBringsIntoView) {
