@@ -43,5 +43,14 @@ TEST(AssetCheck, RunsNoHooksAndLeavesNoObjects) {
     EXPECT_TRUE(tw.world().allObjects().empty());
 }
 
+TEST(AssetCheck, AFolderWithoutScenesIsAnError) {
+    AssetsFixture assets;
+    assets.templ("Ok", R"({ "name": "Ok" })");
+    const CheckReport report = checkAssets();
+    EXPECT_EQ(report.scenes, 0);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0], assets.root().string() + ": no scene files (scenes/*.json) to check");
+}
+
 }  // namespace
 }  // namespace quorvel::test
