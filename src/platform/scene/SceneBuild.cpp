@@ -183,26 +183,21 @@ bool SceneBuild::step(std::size_t budget) {
     return finished();
 }
 
+void SceneBuild::countOrdinals() const {
+    for (std::size_t i = ordinals_.size(); i < objects_.size(); ++i) {
+        const SceneObject* o = objects_[i].object.get();
+        ordinals_.push_back(o ? ++siblingNames_[SiblingKey{objects_[i].parentInfo, o->name()}] : 1);
+    }
+}
+
 std::string SceneBuild::pathOf(std::size_t info) const {
+    countOrdinals();
     std::string path;
     for (int i = static_cast<int>(info); i >= 0; i = objects_[static_cast<std::size_t>(i)].parentInfo) {
         const SceneObject* o = objects_[static_cast<std::size_t>(i)].object.get();
         if (!o) return path;
         // Repeated sibling names are told apart as "[2]", "[3]", like SceneObject::path().
-        int ordinal = 0;
-        if (o->parent() && objects_[static_cast<std::size_t>(i)].parentInfo >= 0) {
-            for (const SceneObject* s : o->parent()->children())
-                if (s->name() == o->name()) {
-                    ++ordinal;
-                    if (s == o) break;
-                }
-        } else {
-            for (const auto& r : roots_)
-                if (r.get() && r->name() == o->name()) {
-                    ++ordinal;
-                    if (r.get() == o) break;
-                }
-        }
+        const int ordinal = ordinals_[static_cast<std::size_t>(i)];
         std::string segment = o->name();
         if (ordinal > 1) segment += "[" + std::to_string(ordinal) + "]";
         path = path.empty() ? segment : segment + "/" + path;

@@ -74,6 +74,19 @@ private:
         int parentInfo;
         std::size_t scope;
     };
+    // Repeated sibling names are counted once per object, in creation order (which is
+    // sibling order), the first time a path is asked for: paths stay linear in objects.
+    struct SiblingKey {
+        int parentInfo;
+        std::string name;
+        bool operator==(const SiblingKey&) const = default;
+    };
+    struct SiblingKeyHash {
+        std::size_t operator()(const SiblingKey& k) const {
+            return std::hash<std::string>()(k.name) ^ (static_cast<std::size_t>(k.parentInfo) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    void countOrdinals() const;
     struct Fill {
         Ref<Component> component;
         const Json* entry;
@@ -98,6 +111,8 @@ private:
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<Pending> stack_;
     std::vector<ObjectInfo> objects_;
+    mutable std::vector<int> ordinals_;  // per object: 1 for the first of its name among its siblings, 2, ...
+    mutable std::unordered_map<SiblingKey, int, SiblingKeyHash> siblingNames_;
     std::vector<Fill> fills_;
     std::vector<Fill> components_;  // every component built, for the checks
     std::size_t nextFill_ = 0;
