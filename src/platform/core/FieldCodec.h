@@ -3,6 +3,7 @@
 // FieldCodec<T> for new field types (asset handles, engine structs).
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -128,18 +129,31 @@ struct FieldCodec<Quat> {
     static Json write(const Quat& q) { return VecCodec<3>::write(eulerFromQuat(q)); }
 };
 
+// Enumerations read by name, or by the number of one of their values: any other number
+// would load, then dump as something no loader takes back.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static_assert(NamedEnum<E>, "an enumeration field needs EnumTraits: its names are its range");
     static bool read(E& v, const Json& j, FieldContext& ctx) {
         if (j.is_string()) {
             if (auto e = enumFromName<E>(j.get<std::string>())) return v = *e, true;
-            return ctx.error("unknown value " + j.dump()), false;
+            return ctx.error("unknown value " + j.dump() + "; expected one of " + enumChoices<E>()), false;
         }
-        if (j.is_number_integer()) return v = static_cast<E>(j.get<long long>()), true;
+        if (j.is_number_integer()) {
+            const bool huge = j.is_number_unsigned() &&
+                              j.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX);
+            const long long n = huge ? 0 : j.get<long long>();
+            for (const auto& [value, name] : EnumTraits<E>::entries)
+                if (!huge && static_cast<long long>(value) == n) return v = value, true;
+            return ctx.error(j.dump() + " is not a value of the enumeration; expected one of " + enumChoices<E>()),
+                   false;
+        }
         return ctx.error("expected an enumeration name, got " + jsonTypeName(j)), false;
     }
+    // A value without a name (set by code) writes as its number, which the loader refuses.
     static Json write(E v) {
-        if constexpr (NamedEnum<E>) return enumName(v);
+        for (const auto& [value, name] : EnumTraits<E>::entries)
+            if (value == v) return name;
         return static_cast<long long>(v);
     }
 };
