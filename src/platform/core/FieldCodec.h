@@ -78,11 +78,16 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     }
 };
 
+// "text of 20000 bytes, over the limit of 16384", or empty when within it.
+std::string textLimitError(std::size_t bytes);
+
 template <>
 struct FieldCodec<std::string> {
     static bool read(std::string& v, const Json& j, FieldContext& ctx) {
         if (!j.is_string()) return ctx.error("expected a string, got " + jsonTypeName(j)), false;
-        v = j.get<std::string>();
+        const auto& text = j.get_ref<const std::string&>();
+        if (std::string why = textLimitError(text.size()); !why.empty()) return ctx.error(std::move(why)), false;
+        v = text;
         return true;
     }
     static Json write(const std::string& v) { return v; }
@@ -162,6 +167,10 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static bool read(std::vector<T>& v, const Json& j, FieldContext& ctx) {
         if (!j.is_array()) return ctx.error("expected an array, got " + jsonTypeName(j)), false;
+        if (j.size() > ctx.maxEntries)
+            return ctx.error("list of " + std::to_string(j.size()) + " entries, over the limit of " +
+                             std::to_string(ctx.maxEntries)),
+                   false;
         std::vector<T> out(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
             if (!FieldCodec<T>::read(out[i], j[i], ctx)) {

@@ -99,6 +99,15 @@ std::string jsonTypeName(const Json& j) {
     }
 }
 
+std::string textLimitError(std::size_t bytes) {
+    if (bytes <= kMaxTextBytes) return {};
+    return "text of " + std::to_string(bytes) + " bytes, over the limit of " + std::to_string(kMaxTextBytes);
+}
+
+std::string outsideRange(double value, FieldRange range) {
+    return fmt::format("{} is outside {}..{}", value, range.min, range.max);
+}
+
 std::string objectPathOf(const SceneObject& object) { return object.path(); }
 
 std::string pathOfComponentOwner(const Component& component) { return component.object().path(); }

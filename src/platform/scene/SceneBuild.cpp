@@ -268,7 +268,9 @@ void SceneBuild::buildOne(Pending p) {
 
     std::string name = templateName.empty() ? "Object" : templateName;
     for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-        if (auto n = it->entry->find("name"); n != it->entry->end() && n->is_string()) name = n->get<std::string>();
+        if (auto n = it->entry->find("name");
+            n != it->entry->end() && n->is_string() && textLimitError(n->get_ref<const std::string&>().size()).empty())
+            name = n->get<std::string>();
 
     SceneObject* o = world_.createObject(name, parent, &batch_);
     if (!o) {
@@ -296,10 +298,18 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
         const Json& v = it.value();
         if (key == "template") continue;  // handled by buildOne
         if (key == "name") {
-            if (!v.is_string()) error(scope, path(), "name: expected a string, got " + jsonTypeName(v));
+            if (!v.is_string())
+                error(scope, path(), "name: expected a string, got " + jsonTypeName(v));
+            else if (why = textLimitError(v.get_ref<const std::string&>().size()); !why.empty())
+                error(scope, path(), "name: " + why);
         } else if (key == "id") {
             if (!v.is_string() || v.get<std::string>().empty()) {
-                error(scope, path(), "id: expected a non-empty string, got " + v.dump());
+                error(scope, path(), "id: expected a non-empty string, got " +
+                                         (v.is_string() ? std::string("an empty string") : jsonTypeName(v)));
+                continue;
+            }
+            if (why = textLimitError(v.get_ref<const std::string&>().size()); !why.empty()) {
+                error(scope, path(), "id: " + why);
                 continue;
             }
             auto& slot = sc.ids[v.get<std::string>()];
@@ -389,6 +399,11 @@ void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_
     }
     if (!ti->create) {
         error(scope, pathOf(info), where() + ": component type " + ti->name + " cannot be created");
+        return;
+    }
+    if (components_.size() >= limits_.maxComponents) {
+        error(scope, pathOf(info), "more than " + std::to_string(limits_.maxComponents) + " components; build stopped");
+        stop();
         return;
     }
     Component* c = o.addComponent(*ti);

@@ -21,6 +21,7 @@ struct Template;
 
 struct BuildLimits {
     std::size_t maxObjects = 200000;   // per build, template copies included
+    std::size_t maxComponents = 1000000;  // per build
     int maxDepth = 128;                // object nesting
     int maxTemplateNesting = 16;       // templates inside templates
     std::size_t maxErrors = 1000;      // then the build stops
