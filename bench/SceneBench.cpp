@@ -108,7 +108,7 @@ void BM_BuildScene(benchmark::State& state) {
     for (auto _ : state) buildOnce(state, world, doc);
     perObject(state, n);
 }
-BENCHMARK(BM_BuildScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseAndBuildScene(benchmark::State& state) {
     silence();

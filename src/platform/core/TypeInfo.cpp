@@ -67,7 +67,7 @@ TypeRegistry& TypeRegistry::get() {
 void TypeRegistry::add(const TypeInfo* info) { byName_[info->name] = info; }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -72,7 +72,12 @@ public:
     std::vector<const TypeInfo*> all() const;
 
 private:
-    std::unordered_map<std::string, const TypeInfo*> byName_;
+    // Looked up by the scene file's own text, without building a string per component.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, const TypeInfo*, NameHash, std::equal_to<>> byName_;
 };
 
 // "200000 is outside 0..100000".

@@ -20,7 +20,7 @@ public:
             error("expected an object reference \"#id\", got \"" + std::string(reference) + "\"");
             return nullptr;
         }
-        auto it = scope_.ids.find(std::string(reference.substr(1)));
+        auto it = scope_.ids.find(reference.substr(1));
         SceneObject* o = it == scope_.ids.end() ? nullptr : it->second.get();
         if (!o) error("dangling reference \"" + std::string(reference) + "\": no object with that id");
         return o;
@@ -155,7 +155,9 @@ void SceneBuild::addTemplate(std::shared_ptr<const Template> tmpl, SceneObject* 
     keep_.push_back(tmpl);
     const std::size_t scope = newScope(tmpl->file);
     stack_.push_back(Pending{&tmpl->root, Ref<SceneObject>(parent), parent != nullptr, -1, scope, 0, {tmpl->name}});
-    workTotal_ += estimateWork(tmpl->root);
+    const std::size_t work = estimateWork(tmpl->root);
+    workTotal_ += work;
+    scopes_[scope]->ids.reserve(work);
 }
 
 bool SceneBuild::finished() const { return stack_.empty() && nextFill_ >= fills_.size(); }
@@ -226,12 +228,9 @@ void SceneBuild::buildOne(Pending p) {
     if (p.underParent && !parent) return;  // the parent went away during a sliced build
 
     // The entry, then the templates it is based on, outermost first.
-    struct Layer {
-        const Json* entry;
-        std::size_t scope;
-        std::vector<std::string> chain;
-    };
-    std::vector<Layer> layers{{&e, p.scope, p.chain}};
+    std::vector<Layer>& layers = layers_;
+    layers.clear();
+    layers.push_back(Layer{&e, p.scope, p.chain});
     std::string templateName;
     for (const Json* cur = &e; cur->is_object() && cur->contains("template");) {
         const Json& t = (*cur)["template"];
@@ -260,8 +259,11 @@ void SceneBuild::buildOne(Pending p) {
         }
         keep_.push_back(tmpl);
         chain.push_back(name);
-        workTotal_ += estimateWork(tmpl->root);
-        layers.push_back(Layer{&tmpl->root, newScope(tmpl->file), std::move(chain)});
+        const std::size_t work = estimateWork(tmpl->root);
+        workTotal_ += work;
+        const std::size_t scope = newScope(tmpl->file);
+        scopes_[scope]->ids.reserve(work);
+        layers.push_back(Layer{&tmpl->root, scope, std::move(chain)});
         templateName = name;
         cur = &tmpl->root;
     }
@@ -282,14 +284,13 @@ void SceneBuild::buildOne(Pending p) {
     if (p.parentInfo < 0) roots_.emplace_back(o);
 
     // Innermost template first, so the outer entries override and add to it.
-    std::vector<Pending> kids;
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-        applyEntry(*it->entry, *o, info, it->scope, p, it->chain, kids);
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack_.push_back(std::move(*it));
+    kids_.clear();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) applyEntry(*it->entry, *o, info, it->scope, p, it->chain);
+    for (auto it = kids_.rbegin(); it != kids_.rend(); ++it) stack_.push_back(std::move(*it));
 }
 
 void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope,
-                            const Pending& p, const std::vector<std::string>& chain, std::vector<Pending>& kids) {
+                            const Pending& p, const std::vector<std::string>& chain) {
     Scope& sc = *scopes_[scope];
     auto path = [&] { return pathOf(info); };
     std::string why;
@@ -312,7 +313,7 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
                 error(scope, path(), "id: " + why);
                 continue;
             }
-            auto& slot = sc.ids[v.get<std::string>()];
+            auto& slot = sc.ids[std::string_view(v.get_ref<const std::string&>())];
             if (slot.get()) {
                 error(scope, path(), "id: duplicate id \"" + v.get<std::string>() + "\"");
                 continue;
@@ -372,7 +373,7 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
                 continue;
             }
             for (const auto& child : v)
-                kids.push_back(Pending{&child, Ref<SceneObject>(&o), true, static_cast<int>(info), scope, p.depth + 1,
+                kids_.push_back(Pending{&child, Ref<SceneObject>(&o), true, static_cast<int>(info), scope, p.depth + 1,
                                        chain});
         } else {
             error(scope, path(), key + ": unknown key");
@@ -392,7 +393,7 @@ void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_
         error(scope, pathOf(info), where() + ": missing \"type\" (a component type name)");
         return;
     }
-    const TypeInfo* ti = TypeRegistry::get().find(type->get<std::string>());
+    const TypeInfo* ti = TypeRegistry::get().find(type->get_ref<const std::string&>());
     if (!ti) {
         error(scope, pathOf(info), where() + ": unknown component type \"" + type->get<std::string>() + "\"");
         return;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -57,9 +58,15 @@ public:
 
 private:
     class Context;
+    // Ids are looked up by the text of the file itself (the documents outlive the build):
+    // no string is copied to add or to find one.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
     struct Scope {
         std::string file;
-        std::unordered_map<std::string, Ref<SceneObject>> ids;
+        std::unordered_map<std::string_view, Ref<SceneObject>, TextHash, std::equal_to<>> ids;
     };
     struct Pending {
         const Json* entry;
@@ -97,7 +104,7 @@ private:
 
     void buildOne(Pending p);
     void applyEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, const Pending& p,
-                    const std::vector<std::string>& chain, std::vector<Pending>& kids);
+                    const std::vector<std::string>& chain);
     void addComponentEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, std::size_t index);
     void fillOne(const Fill& f);
     std::size_t newScope(std::string file);
@@ -111,6 +118,15 @@ private:
     BuildLimits limits_;
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<Pending> stack_;
+    // An entry and the templates it is based on, outermost first.
+    struct Layer {
+        const Json* entry;
+        std::size_t scope;
+        std::vector<std::string> chain;
+    };
+    // Of the object being built; members so their storage is reused from object to object.
+    std::vector<Pending> kids_;
+    std::vector<Layer> layers_;
     std::vector<ObjectInfo> objects_;
     mutable std::vector<int> ordinals_;  // per object: 1 for the first of its name among its siblings, 2, ...
     mutable std::unordered_map<SiblingKey, int, SiblingKeyHash> siblingNames_;
