@@ -44,7 +44,40 @@ void Scheduler::push(Entry e) {
     if (inRunDue_)
         deferred_.push_back(e);
     else
+        pushTimed(e);
+}
+
+void Scheduler::pushTimed(const Entry& e) {
+    if (inOrderHead_ == inOrder_.size()) {
+        inOrder_.clear();
+        inOrderHead_ = 0;
+    }
+    if (inOrder_.empty() || !Later{}(inOrder_.back(), e))
+        inOrder_.push_back(e);
+    else
         heap_.push(e);
+}
+
+const Scheduler::Entry* Scheduler::nextTimed() const {
+    const Entry* a = inOrderHead_ < inOrder_.size() ? &inOrder_[inOrderHead_] : nullptr;
+    const Entry* b = heap_.empty() ? nullptr : &heap_.top();
+    if (!a) return b;
+    if (!b) return a;
+    return Later{}(*a, *b) ? b : a;
+}
+
+void Scheduler::popTimed() {
+    const Entry* a = inOrderHead_ < inOrder_.size() ? &inOrder_[inOrderHead_] : nullptr;
+    if (a && (heap_.empty() || !Later{}(*a, heap_.top()))) {
+        ++inOrderHead_;
+        // Keep the taken part from growing without end while entries keep coming.
+        if (inOrderHead_ >= 4096 && inOrderHead_ * 2 >= inOrder_.size()) {
+            inOrder_.erase(inOrder_.begin(), inOrder_.begin() + static_cast<std::ptrdiff_t>(inOrderHead_));
+            inOrderHead_ = 0;
+        }
+    } else {
+        heap_.pop();
+    }
 }
 
 // ---- delayed calls ----
@@ -255,39 +288,53 @@ void Scheduler::dispatch(const Entry& e) {
     resume(e.index);
 }
 
+// Many routines wait one frame each: fetching a few records and frames ahead hides the miss on each.
+void Scheduler::prefetchRoutines(const std::vector<Entry>& waits, std::size_t next) const {
+    if (next + 16 < waits.size() && waits[next + 16].index < routines_.size())
+        __builtin_prefetch(&routines_[waits[next + 16].index]);
+    if (next + 8 < waits.size() && waits[next + 8].index < routines_.size())
+        if (const Routine::Handle coro = routines_[waits[next + 8].index].coro) __builtin_prefetch(coro.address());
+}
+
 void Scheduler::runDue(double now, bool frozen) {
     now_ = now;
     if (frozen) return;
     inRunDue_ = true;
     // One-frame waits are all due now: they go after everything due earlier and
     // merge with entries due exactly now by scheduling order, without the heap.
-    std::vector<Entry> waits;
+    // The list being run swaps with a kept one, so neither is allocated anew each frame.
+    std::vector<Entry>& waits = runningWaits_;
+    waits.clear();
     waits.swap(nextFrame_);
     if (!std::is_sorted(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; }))
         std::stable_sort(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
     std::size_t next = 0;
     for (;;) {
-        const bool heapDue = !heap_.empty() && heap_.top().due <= now_ + kDueSlack;
-        if (next < waits.size() &&
-            (!heapDue || (heap_.top().due >= now_ - kDueSlack && waits[next].seq < heap_.top().seq))) {
+        const Entry* top = nextTimed();
+        const bool heapDue = top && top->due <= now_ + kDueSlack;
+        if (next < waits.size() && (!heapDue || (top->due >= now_ - kDueSlack && waits[next].seq < top->seq))) {
+            prefetchRoutines(waits, next);
             dispatch(waits[next++]);
             continue;
         }
         if (!heapDue) break;
-        const Entry e = heap_.top();
-        heap_.pop();
+        const Entry e = *top;
+        popTimed();
         dispatch(e);
     }
     inRunDue_ = false;
-    for (const Entry& e : deferred_) heap_.push(e);
+    waits.clear();
+    for (const Entry& e : deferred_) pushTimed(e);
     deferred_.clear();
 }
 
 void Scheduler::runEndOfFrame(bool frozen) {
     if (frozen || endOfFrame_.empty()) return;
-    std::vector<Entry> waits;
+    std::vector<Entry>& waits = runningEndOfFrame_;
+    waits.clear();
     waits.swap(endOfFrame_);
     for (const Entry& e : waits) dispatch(e);
+    waits.clear();
 }
 
 }  // namespace quorvel

@@ -88,16 +88,26 @@ private:
     void detachCall(Component& owner, std::uint32_t index);
     void detachRoutine(Component& owner, std::uint32_t index);
     void dispatch(const Entry& e);
+    void prefetchRoutines(const std::vector<Entry>& waits, std::size_t next) const;
     void resume(std::uint32_t index);
     void finishRoutine(std::uint32_t index);
     void freeCall(std::uint32_t index);
     RoutineRecord* routine(RoutineHandle h);
     const RoutineRecord* routine(RoutineHandle h) const;
 
+    // Timed entries in (due, seq) order across two stores: entries pushed in that order
+    // (the usual case: same delays, one after the other) append to `inOrder_` at no cost;
+    // only the others go through the heap. Taking the earlier head of the two keeps one order.
+    void pushTimed(const Entry& e);
+    const Entry* nextTimed() const;
+    void popTimed();
     std::priority_queue<Entry, std::vector<Entry>, Later> heap_;
+    std::vector<Entry> inOrder_;
+    std::size_t inOrderHead_ = 0;
     std::vector<Entry> deferred_;    // scheduled while runDue runs: eligible from the next frame
     std::vector<Entry> nextFrame_;   // nextFrame/until waits, in scheduling order
     std::vector<Entry> endOfFrame_;
+    std::vector<Entry> runningWaits_, runningEndOfFrame_;  // the lists being run, storage kept
     std::vector<CallRecord> calls_{1};
     std::vector<std::uint32_t> freeCalls_;
     std::vector<RoutineRecord> routines_{1};
