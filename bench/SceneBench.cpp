@@ -110,6 +110,26 @@ void BM_BuildScene(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The same with the caches emptied before each build, as when the file was parsed on the
+// loader's worker thread (another core): at 1,000 objects the warm figure above reads a
+// document that stays in this core's cache from one repetition to the next.
+void BM_BuildSceneColdCache(benchmark::State& state) {
+    silence();
+    const int n = static_cast<int>(state.range(0));
+    auto doc = std::make_shared<const Json>(sceneOf(n));
+    std::vector<char> evict(64 << 20);
+    World world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < evict.size(); i += 64) evict[i] = static_cast<char>(evict[i] + 1);
+        benchmark::DoNotOptimize(evict.data());
+        state.ResumeTiming();
+        buildOnce(state, world, doc);
+    }
+    perObject(state, n);
+}
+BENCHMARK(BM_BuildSceneColdCache)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_ParseAndBuildScene(benchmark::State& state) {
     silence();
     const int n = static_cast<int>(state.range(0));
@@ -118,7 +138,7 @@ void BM_ParseAndBuildScene(benchmark::State& state) {
     for (auto _ : state) buildOnce(state, world, std::make_shared<const Json>(Json::parse(text)));
     perObject(state, n);
 }
-BENCHMARK(BM_ParseAndBuildScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndBuildScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The JSON parse alone (an asynchronous load does it on a worker thread).
 void BM_ParseScene(benchmark::State& state) {
