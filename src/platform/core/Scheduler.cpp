@@ -174,13 +174,14 @@ RoutineHandle Scheduler::start(Component& owner, std::string name, Routine routi
     } else {
         index = static_cast<std::uint32_t>(routines_.size());
         routines_.emplace_back();
+        routineExtras_.emplace_back();
     }
     RoutineRecord& rec = routines_[index];
     rec.live = true;
     rec.running = false;
     rec.stopRequested = false;
-    rec.owner = Ref<Component>(&owner);
-    rec.name = std::move(name);
+    routineExtras_[index].owner = Ref<Component>(&owner);
+    routineExtras_[index].name = std::move(name);
     rec.coro = coro;
     const RoutineHandle handle{index, rec.generation};
     coro.promise().scheduler = this;
@@ -210,12 +211,13 @@ void Scheduler::finishRoutine(std::uint32_t index) {
         rec.stopRequested = true;
         return;
     }
-    if (Component* c = rec.owner.get()) detachRoutine(*c, index);
+    RoutineExtra& extra = routineExtras_[index];
+    if (Component* c = extra.owner.get()) detachRoutine(*c, index);
     Routine::Handle coro = rec.coro;
     rec.coro = {};
     rec.live = false;
-    rec.predicate = nullptr;
-    rec.owner.reset();
+    extra.predicate = nullptr;
+    extra.owner.reset();
     ++rec.generation;
     freeRoutines_.push_back(index);
     --liveRoutines_;
@@ -229,7 +231,7 @@ void Scheduler::stop(RoutineHandle handle) {
 void Scheduler::stop(Component& owner, std::string_view name) {
     const auto handles = owner.routines_;
     for (RoutineHandle h : handles)
-        if (RoutineRecord* r = routine(h); r && r->name == name) finishRoutine(h.index);
+        if (routine(h) && routineExtras_[h.index].name == name) finishRoutine(h.index);
 }
 
 void Scheduler::stopAll(Component& owner) {
@@ -255,7 +257,7 @@ void Scheduler::waitEndOfFrame(RoutineHandle r) {
 }
 
 void Scheduler::waitUntil(RoutineHandle r, std::function<bool()> predicate) {
-    if (RoutineRecord* rec = routine(r)) rec->predicate = std::move(predicate);
+    if (routine(r)) routineExtras_[r.index].predicate = std::move(predicate);
     nextFrame_.push_back({0, seq_++, EntryKind::Until, r.index, r.generation});
 }
 
@@ -280,11 +282,17 @@ void Scheduler::dispatch(const Entry& e) {
     }
     RoutineRecord* rec = routine({e.index, e.generation});
     if (!rec || rec->stopRequested) return;
-    if (e.kind == EntryKind::Until && rec->predicate && !rec->predicate()) {
-        nextFrame_.push_back({0, e.seq, EntryKind::Until, e.index, e.generation});
-        return;
+    if (e.kind == EntryKind::Until) {
+        // Moved out for the call: the predicate may start routines (the lists grow) or stop this one.
+        std::function<bool()> predicate = std::move(routineExtras_[e.index].predicate);
+        if (predicate && !predicate()) {
+            if (!routine({e.index, e.generation})) return;
+            routineExtras_[e.index].predicate = std::move(predicate);
+            nextFrame_.push_back({0, e.seq, EntryKind::Until, e.index, e.generation});
+            return;
+        }
+        if (!routine({e.index, e.generation})) return;
     }
-    rec->predicate = nullptr;
     resume(e.index);
 }
 

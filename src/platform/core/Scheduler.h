@@ -72,15 +72,19 @@ private:
         double repeat = 0;
         std::function<void()> fn;
     };
+    // What each resumption reads, kept small so many routines resume from few cache lines;
+    // the rest (owner, name, until-predicate) sits beside it in routineExtras_.
     struct RoutineRecord {
         std::uint32_t generation = 1;
-        bool live = false;
         std::uint32_t ownerSlot = 0;  // position in the owner's list of live routines
+        bool live = false;
         bool running = false;
         bool stopRequested = false;
+        Routine::Handle coro{};
+    };
+    struct RoutineExtra {
         Ref<Component> owner;
         std::string name;
-        Routine::Handle coro{};
         std::function<bool()> predicate;
     };
 
@@ -111,6 +115,7 @@ private:
     std::vector<CallRecord> calls_{1};
     std::vector<std::uint32_t> freeCalls_;
     std::vector<RoutineRecord> routines_{1};
+    std::vector<RoutineExtra> routineExtras_{1};  // same index as routines_
     std::vector<std::uint32_t> freeRoutines_;
     std::uint64_t seq_ = 0;
     double now_ = 0;
