@@ -304,6 +304,12 @@ void Scheduler::prefetchRoutines(const std::vector<Entry>& waits, std::size_t ne
         if (const Routine::Handle coro = routines_[waits[next + 8].index].coro) __builtin_prefetch(coro.address());
 }
 
+void Scheduler::beginFrame() {
+    // Waits left over from frozen frames keep their place ahead of the new ones.
+    frameDue_.insert(frameDue_.end(), nextFrame_.begin(), nextFrame_.end());
+    nextFrame_.clear();
+}
+
 void Scheduler::runDue(double now, bool frozen) {
     now_ = now;
     if (frozen) return;
@@ -313,7 +319,7 @@ void Scheduler::runDue(double now, bool frozen) {
     // The list being run swaps with a kept one, so neither is allocated anew each frame.
     std::vector<Entry>& waits = runningWaits_;
     waits.clear();
-    waits.swap(nextFrame_);
+    waits.swap(frameDue_);
     if (!std::is_sorted(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; }))
         std::stable_sort(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
     std::size_t next = 0;
