@@ -177,6 +177,8 @@ int main(int argc, char** argv) {
         PrefStore prefs(prefsPath);
         prefs.writeInt("UnlockedLevelSurvival", 20);
         prefs.writeInt("UnlockedLevelChallenge", 20);
+        // A player who has rated the game: the rate dialog would cover the menu's buttons every fourth opening.
+        prefs.writeInt("AlreadyRated", 1);
         World world;
         prepareWorld(world, prefs);
         SceneManager::of(world).setWaitForParse(true);
