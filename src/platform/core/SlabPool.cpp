@@ -13,6 +13,7 @@
 #endif
 
 namespace quorvel::slab {
+#ifndef QUORVEL_PLAIN_HEAP
 namespace {
 
 constexpr std::size_t kGrain = 16;           // size classes of 16 bytes
@@ -42,6 +43,7 @@ Pools& pools() {
 }
 
 }  // namespace
+#endif
 
 void* allocate(std::size_t bytes) {
 #ifdef QUORVEL_PLAIN_HEAP
