@@ -306,7 +306,10 @@ void Scheduler::prefetchRoutines(const std::vector<Entry>& waits, std::size_t ne
 
 void Scheduler::beginFrame() {
     // Waits left over from frozen frames keep their place ahead of the new ones.
-    frameDue_.insert(frameDue_.end(), nextFrame_.begin(), nextFrame_.end());
+    if (frameDue_.empty())
+        frameDue_.swap(nextFrame_);  // the usual case: no copy
+    else
+        frameDue_.insert(frameDue_.end(), nextFrame_.begin(), nextFrame_.end());
     nextFrame_.clear();
 }
 
