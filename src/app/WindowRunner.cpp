@@ -24,14 +24,19 @@ namespace {
 
 constexpr double kMinFrameSeconds = 1.0 / 240;
 
-// The world outlives the window, the GL context and the sound device: what the
-// world's systems hold of them is let go here first.
-struct Release {
-    RenderSystem* render = nullptr;
-    MixerSystem* mixer = nullptr;
-    ~Release() {
-        if (mixer) mixer->shutdown();
-        if (render) render->shutdown();
+// The world outlives the window, the GL context and the sound device: what its
+// systems hold of each is let go by a guard declared right after that thing is
+// set up, so teardown runs in the reverse order of set-up (the mixer lets go
+// of its voices while the device is still open, the renderer of its GL
+// objects while the context still exists).
+template <class System>
+struct ShutdownGuard {
+    System* system = nullptr;
+    ShutdownGuard() = default;
+    ShutdownGuard(const ShutdownGuard&) = delete;
+    ShutdownGuard& operator=(const ShutdownGuard&) = delete;
+    ~ShutdownGuard() {
+        if (system) system->shutdown();
     }
 };
 
@@ -70,17 +75,18 @@ WindowRun runWindow(const Options& options, World& world) {
         logError("window: ", opened.message);
         return {WindowRun::Status::Failed, 1};
     }
-    Release release;
+    ShutdownGuard<RenderSystem> renderGuard;
     std::string error;
-    release.render = installWindowRendering(world, error);
-    if (!release.render) {
+    renderGuard.system = installWindowRendering(world, error);
+    if (!renderGuard.system) {
         logError(error);
         return {WindowRun::Status::Failed, 1};
     }
     // Sound is optional: without a device the mixer plays nothing (one line says so).
     AudioDevice audio;
     audio.open();
-    release.mixer = &world.addSystem(std::make_unique<MixerSystem>(audio));
+    ShutdownGuard<MixerSystem> mixerGuard;
+    mixerGuard.system = &world.addSystem(std::make_unique<MixerSystem>(audio));
     Device::of(world).setGraphics(window.rendererName(), window.graphicsMemoryMB());
 
     Input& input = Input::of(world);

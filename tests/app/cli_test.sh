@@ -63,6 +63,11 @@ expect_code 1 "check of broken assets" --check --assets "$TMP/assets"
 grep -q '^error: scenes/Bad.json: A: components\[0\]: unknown component type "Nope"$' "$TMP/err" \
     || { echo "FAIL: error names file, object and component"; cat "$TMP/err"; fail=1; }
 expect_code 2 "missing assets folder" --headless --assets "$TMP/no-such-folder"
+# A folder that holds no scene (a wrong --assets) is not a clean check.
+mkdir -p "$TMP/no-scenes"
+expect_code 1 "check of a folder without scenes" --check --assets "$TMP/no-scenes"
+grep -q "^error: .*no-scenes: no scene files (scenes/\*.json) to check$" "$TMP/err" \
+    || { echo "FAIL: no-scenes line"; cat "$TMP/err"; fail=1; }
 
 # Scenes: the splash by default, a named one, a missing one.
 expect_code 0 "splash by default" --headless --frames 2 --prefs "$TMP/p.sqlite" --dump-state --trace "$TMP/trace"

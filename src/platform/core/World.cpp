@@ -416,7 +416,12 @@ void World::frame(double realDelta) {
         // Hooks may grow the list (new components): index it afresh, never keep its storage.
         const std::size_t n = frameList_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (i + 8 < n) __builtin_prefetch(frameList_[i + 8]);
+            // A component is more than one cache line (the class's own fields follow the base's).
+            if (i + 12 < n)
+                if (const char* ahead = reinterpret_cast<const char*>(frameList_[i + 12])) {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                }
             if (Component* c = frameList_[i]; c && c->on_ && c->started_) c->onFrame();
         }
     }

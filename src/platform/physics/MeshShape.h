@@ -15,6 +15,8 @@ class MeshShape : public Shape {
 public:
     MeshShape();
     ~MeshShape() override;
+    // The largest mesh scene data may hold (a collider, not a render mesh).
+    static constexpr std::size_t kMaxVertices = 65536, kMaxIndices = 3 * 65536;
     std::vector<Vec3> vertices;
     std::vector<int> indices;
 
