@@ -5,7 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "app/HeadlessRunner.h"
@@ -211,7 +215,7 @@ void BM_GameLevel(benchmark::State& state) {
     runFrames(state, scene.world, *scene.render, state.range(1) != 0, 60);
 }
 BENCHMARK(BM_GameLevel)->ArgNames({"level", "batching"})->ArgsProduct({{1, 20}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    ->Unit(benchmark::kMillisecond);
 
 // The main menu scene (title, menu buttons, the stage behind), 30 frames in like its screenshot
 // check in tests/window/game_scenes_test.sh.
@@ -221,19 +225,19 @@ void BM_GameMenu(benchmark::State& state) {
     GameScene scene(options);
     runFrames(state, scene.world, *scene.render, state.range(0) != 0, 30);
 }
-BENCHMARK(BM_GameMenu)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GameMenu)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrame(benchmark::State& state) {
     auto scene = levelScene();
     runFrames(state, *scene, state.range(0) != 0);
 }
-BENCHMARK(BM_LevelFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LevelFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_MenuFrame(benchmark::State& state) {
     auto scene = menuScene();
     runFrames(state, *scene, state.range(0) != 0);
 }
-BENCHMARK(BM_MenuFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MenuFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The raw renderer on 1,000 small cubes of one material: what batching saves per object.
 void BM_ThousandCubes(benchmark::State& state) {
@@ -247,7 +251,7 @@ void BM_ThousandCubes(benchmark::State& state) {
     runFrames(state, *scene, state.range(0) != 0);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_ThousandCubes)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ThousandCubes)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -265,6 +269,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("GL renderer: %s\n", window.rendererName().c_str());
+    // A second of frames per case unless the command line says otherwise (the smoke test does).
+    std::vector<char*> args(argv, argv + argc);
+    std::string minTime = "--benchmark_min_time=1";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strncmp(a, "--benchmark_min_time", 20) == 0; }))
+        args.push_back(minTime.data());
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
