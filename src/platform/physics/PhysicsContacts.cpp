@@ -125,24 +125,28 @@ bool simpleShape(const btCollisionObject& o) {
 }
 
 btScalar radiusOf(const btCollisionObject& o) { return static_cast<const btSphereShape*>(o.getCollisionShape())->getRadius(); }
-btVector3 halfOf(const btCollisionObject& o) {
-    return static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
+// A box is its inner box grown by its margin, with rounded edges and corners, as Bullet sees it.
+btVector3 innerHalfOf(const btCollisionObject& o) {
+    return static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithoutMargin();
 }
+btScalar marginOf(const btCollisionObject& o) { return o.getCollisionShape()->getMargin(); }
 
 bool sphereBox(const btCollisionObject& sphere, const btCollisionObject& box, btScalar slack) {
     const btVector3 c = box.getWorldTransform().invXform(sphere.getWorldTransform().getOrigin());
-    const btVector3 h = halfOf(box);
+    const btVector3 h = innerHalfOf(box);
     const btVector3 nearest(btClamped(c.x(), -h.x(), h.x()), btClamped(c.y(), -h.y(), h.y()),
                             btClamped(c.z(), -h.z(), h.z()));
-    const btScalar reach = radiusOf(sphere) + slack;
+    const btScalar reach = radiusOf(sphere) + marginOf(box) + slack;
     return (c - nearest).length2() <= reach * reach;
 }
 
-// Separating axes of two boxes: their 3 + 3 face normals and the 9 edge crossings.
+// Separating axes of two boxes: their 3 + 3 face normals and the 9 edge crossings (the
+// rounding counts as square there, a hair generous at edges and corners).
 bool boxBox(const btCollisionObject& a, const btCollisionObject& b, btScalar slack) {
     const btMatrix3x3& ra = a.getWorldTransform().getBasis();
     const btMatrix3x3& rb = b.getWorldTransform().getBasis();
-    const btVector3 ha = halfOf(a), hb = halfOf(b);
+    const btVector3 ha = innerHalfOf(a), hb = innerHalfOf(b);
+    const btScalar rounding = marginOf(a) + marginOf(b);
     const btVector3 d = b.getWorldTransform().getOrigin() - a.getWorldTransform().getOrigin();
     btVector3 axesA[3], axesB[3];
     for (int i = 0; i < 3; ++i) {
@@ -156,7 +160,7 @@ bool boxBox(const btCollisionObject& a, const btCollisionObject& b, btScalar sla
         btScalar reach = 0;
         for (int i = 0; i < 3; ++i)
             reach += ha[i] * btFabs(axesA[i].dot(axis)) + hb[i] * btFabs(axesB[i].dot(axis));
-        return btFabs(d.dot(axis)) * inv > reach * inv + slack;
+        return btFabs(d.dot(axis)) * inv > reach * inv + rounding + slack;
     };
     for (int i = 0; i < 3; ++i)
         if (separated(axesA[i]) || separated(axesB[i])) return false;
