@@ -6,12 +6,14 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 #include <memory>
 
+#include "RawGlCubes.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/Startup.h"
@@ -23,7 +25,9 @@
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/MeshDrawer.h"
+#include "platform/gfx/Mesh.h"
 #include "platform/gfx/gl/GlWindow.h"
+#include "platform/gfx/gl/RenderList.h"
 #include "platform/gfx/gl/RenderSystem.h"
 #include "platform/gfx/gl/SceneGatherer.h"
 #include "platform/gfx/gl/UiGatherer.h"
@@ -252,6 +256,50 @@ void BM_ThousandCubes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_ThousandCubes)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same 1,000 cubes through the engine and through the raw GL loop, frame for frame in
+// turn: `ratio` is the engine's wall time per frame over the raw loop's.
+void BM_ThousandCubesEngineOverRaw(benchmark::State& state) {
+    auto scene = std::make_unique<Scene>();
+    scene->camera({0, 0, -30}, {0, 0, 0});
+    scene->object("Sun")->addComponent<Light>();
+    auto m = scene->material({0.8f, 0.3f, 0.2f, 1});
+    std::vector<Mat4> models;
+    for (int i = 0; i < 1000; ++i) {
+        const Vec3 at(static_cast<float>(i % 40) - 20.f, static_cast<float>(i / 40) - 12.f, 0);
+        scene->prop(Primitive::Box, m, at, Vec3(0.4f));
+        models.push_back(glm::scale(glm::translate(Mat4(1), at), Vec3(0.4f)));
+    }
+    DrawCamera camera;
+    camera.position = Vec3(0, 0, -30);
+    const Mat4 viewProj = projectionMatrix(camera, static_cast<float>(kWidth) / kHeight) * viewMatrix(camera);
+    RawGlCubes raw;
+    if (!raw.init(Mesh::primitive(Primitive::Box), models, viewProj, kWidth, kHeight)) {
+        state.SkipWithError("raw GL shader did not build");
+        return;
+    }
+    scene->world.frame(1.0 / 60);
+    raw.frame();
+    glFinish();
+    using Clock = std::chrono::steady_clock;
+    double rawSeconds = 0, engineSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        raw.frame();
+        glFinish();
+        const auto t1 = Clock::now();
+        scene->world.frame(1.0 / 60);
+        glFinish();
+        const auto t2 = Clock::now();
+        rawSeconds += std::chrono::duration<double>(t1 - t0).count();
+        engineSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["raw_ms"] = rawSeconds * 1000 / frames;
+    state.counters["engine_ms"] = engineSeconds * 1000 / frames;
+    state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
+}
+BENCHMARK(BM_ThousandCubesEngineOverRaw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -128,12 +128,17 @@ void GlRenderer::drawCamera(const RenderList& list, const DrawCamera& camera, in
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
+    // A scissored clear is drawn pixel by pixel on software rasterisers; a camera on the
+    // whole target clears it whole.
+    const bool whole = x == 0 && y == 0 && w == width && h == height;
+    if (whole) glDisable(GL_SCISSOR_TEST);
     if (camera.clearColour) {
         glClearColor(camera.background.r, camera.background.g, camera.background.b, camera.background.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
+    if (whole) glEnable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // primitives and files may wind either way
