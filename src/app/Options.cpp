@@ -31,6 +31,10 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     std::int64_t atFrame = 0;
     auto* atOpt = app.add_option("--at-frame", atFrame, "frame of the screenshot")->check(CLI::PositiveNumber);
     app.add_option("--assets", o.assetsDir, "read assets from this folder");
+    int fps = 0;
+    auto* fpsOpt = app.add_option("--fps", fps, "(window) pace frames at N per second instead of the display's vsync")
+                       ->check(CLI::Range(1, 1000));
+    app.add_flag("--overlay", o.overlay, "(window) show the developer overlay (F3 toggles it)");
 
     try {
         app.parse(argc, argv);
@@ -44,6 +48,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     if (*framesOpt) o.frames = frames;
     if (*seedOpt) o.seed = seed;
     if (*atOpt) o.atFrame = atFrame;
+    if (*fpsOpt) o.fps = fps;
     if (!(o.dt > 0) || !std::isfinite(o.dt) || o.dt > 1.0)
         return {ParseResult::Outcome::BadArguments, "error: --dt must be a number of seconds in (0, 1]"};
     for (const std::string& kv : sets) {

@@ -22,7 +22,8 @@
 namespace quorvel {
 namespace {
 
-constexpr double kMinFrameSeconds = 1.0 / 240;
+// Frames per second without vsync when the display does not tell its refresh rate.
+constexpr int kFallbackFps = 60;
 
 // The world outlives the window, the GL context and the sound device: what the
 // world's systems hold of them is let go here first.
@@ -40,8 +41,10 @@ struct Release {
 namespace {
 // QUORVEL_WINDOW_SIZE=WxH opens the window at that size (e.g. 720x1280 for a phone-shaped
 // portrait window); anything else keeps the default with one warning line.
-GlWindow::Settings windowSettings() {
+GlWindow::Settings windowSettings(const Options& options) {
     GlWindow::Settings settings;
+    // A fixed rate asked for on the command line replaces the display's.
+    settings.vsync = !options.fps;
     const char* size = std::getenv("QUORVEL_WINDOW_SIZE");
     if (!size || !*size) return settings;
     int w = 0, h = 0;
@@ -59,7 +62,7 @@ GlWindow::Settings windowSettings() {
 
 WindowRun runWindow(const Options& options, World& world) {
     GlWindow window;
-    const GlWindow::OpenResult opened = window.open(windowSettings());
+    const GlWindow::OpenResult opened = window.open(windowSettings(options));
     if (opened.status == GlWindow::OpenStatus::NoDisplay) {
         logWarning("window: ", opened.message, "; playing the headless demo instead");
         return {WindowRun::Status::NoDisplay, 0};
@@ -83,6 +86,10 @@ WindowRun runWindow(const Options& options, World& world) {
     release.mixer = &world.addSystem(std::make_unique<MixerSystem>(audio));
     Device::of(world).setGraphics(window.rendererName(), 0);
 
+    // Paced by the swap (vsync), or here: at --fps, else at the display's rate (a virtual
+    // display has no vsync and the loop would spin).
+    const int pace = options.fps ? *options.fps : window.vsync() ? 0 : (window.refreshRate() ? window.refreshRate() : kFallbackFps);
+    const double minFrameSeconds = pace > 0 ? 1.0 / pace : 0.0;
     Input& input = Input::of(world);
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t last = SDL_GetPerformanceCounter();
@@ -109,10 +116,8 @@ WindowRun runWindow(const Options& options, World& world) {
         }
         window.swap();
         if (world.quitRequested()) break;
-        // Without vsync (virtual displays) the loop would spin; keep to a sane rate.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-        if (!window.vsync() && spent < kMinFrameSeconds)
-            SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000));
+        if (spent < minFrameSeconds) SDL_Delay(static_cast<Uint32>((minFrameSeconds - spent) * 1000));
     }
     if (options.atFrame && !options.screenshotPath.empty()) {
         // The run ended before that frame: saying nothing would pass for success.

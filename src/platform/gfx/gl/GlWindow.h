@@ -45,6 +45,8 @@ public:
     void swap();
     // The driver syncs swaps to the display.
     bool vsync() const { return vsync_; }
+    // The display's refresh rate in hertz, or 0 when it does not say (virtual displays).
+    int refreshRate() const;
 
     // The back buffer as RGBA rows, top row first.
     std::vector<unsigned char> readPixels() const;
