@@ -10,6 +10,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/devtools/DevOverlay.h"
 #include "platform/gfx/gl/Bitmap.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/gfx/gl/GlWindow.h"
@@ -90,6 +91,8 @@ WindowRun runWindow(const Options& options, World& world) {
     // display has no vsync and the loop would spin).
     const int pace = options.fps ? *options.fps : window.vsync() ? 0 : (window.refreshRate() ? window.refreshRate() : kFallbackFps);
     const double minFrameSeconds = pace > 0 ? 1.0 / pace : 0.0;
+    DevOverlay overlay;
+    if (overlay.open(window, world)) overlay.setShown(options.overlay);
     Input& input = Input::of(world);
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t last = SDL_GetPerformanceCounter();
@@ -105,6 +108,8 @@ WindowRun runWindow(const Options& options, World& world) {
         last = now;
         setWindowSize(world, window.width(), window.height());
         world.frame(real);  // World caps the step at 1/3 s
+        overlay.draw(world, release.render,
+                     static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency);
         quitOnBackAtLaunch(world);
         if (options.atFrame && world.time().frame == *options.atFrame && !options.screenshotPath.empty()) {
             std::string why;

@@ -287,6 +287,35 @@ std::optional<float> NavWorld::pathLength(const Vec3& from, const Vec3& to) {
     return len;
 }
 
+void NavWorld::forEachMeshEdge(const std::function<void(const Vec3&, const Vec3&)>& edge) const {
+    if (!mesh_) return;
+    const dtNavMesh& m = *mesh_;
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* t = m.getTile(i);
+        if (!t || !t->header) continue;
+        for (int p = 0; p < t->header->polyCount; ++p) {
+            const dtPoly& poly = t->polys[p];
+            for (int v = 0; v < poly.vertCount; ++v) {
+                const float* a = &t->verts[poly.verts[v] * 3];
+                const float* b = &t->verts[poly.verts[(v + 1) % poly.vertCount] * 3];
+                edge(Vec3(a[0], a[1], a[2]), Vec3(b[0], b[1], b[2]));
+            }
+        }
+    }
+}
+
+void NavWorld::forEachAgentPath(const std::function<void(const std::vector<Vec3>&)>& path) const {
+    if (!crowd_) return;
+    std::vector<Vec3> points;
+    for (NavAgent* a : crowd_->agents()) {
+        const dtCrowdAgent* ag = crowd_->state(*a);
+        points.assign(1, Vec3(ag->npos[0], ag->npos[1], ag->npos[2]));
+        for (int c = 0; c < ag->ncorners; ++c)
+            points.emplace_back(ag->cornerVerts[c * 3], ag->cornerVerts[c * 3 + 1], ag->cornerVerts[c * 3 + 2]);
+        path(points);
+    }
+}
+
 void NavWorld::update(float dt) {
     if (!crowd_ || !(dt > 0)) return;
     dt = std::min(dt, kMaxCrowdStep);

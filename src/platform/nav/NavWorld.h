@@ -2,6 +2,7 @@
 // NavWorld: the navigation mesh of one World and the crowd that moves its
 // agents. The crowd advances at step 7 with the frame's game time, capped so a
 // stalled frame does not scatter the agents.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,11 @@ public:
     float crowdRegionSize() const { return regionSize_; }
     // The worker threads the crowd runs on (JobPool::shared() unless set).
     void setJobs(JobPool& jobs) { jobs_ = &jobs; }
+
+    // For debug drawing: every edge of every mesh polygon, and each agent's way ahead (its
+    // position, then the corners it steers through).
+    void forEachMeshEdge(const std::function<void(const Vec3&, const Vec3&)>& edge) const;
+    void forEachAgentPath(const std::function<void(const std::vector<Vec3>&)>& path) const;
 
     // Engine side.
     bool addAgent(NavAgent& agent);

@@ -343,6 +343,7 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
             glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(batch.count));
         ++stats.drawCalls;
+        stats.triangles += isGroup ? batch.indexCount / 3 : static_cast<long long>(mesh->indexCount / 3) * batch.count;
         if (!forced) {
             stats.instances += static_cast<int>(batch.count);
             if (isGroup) stats.merged += static_cast<int>(batch.count);

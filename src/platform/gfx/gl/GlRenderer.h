@@ -24,6 +24,7 @@ struct RenderStats {
     int culled = 0;
     int particles = 0;
     int shadowMapsDrawn = 0;  // 0 when the map of an earlier frame was still right
+    long long triangles = 0;  // all passes
 };
 
 class GlRenderer {

@@ -71,7 +71,10 @@ void GlWindow::toggleFullscreen() {
 bool GlWindow::pumpEvents(Input& input) {
     bool closed = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e, input, closed);
+    while (SDL_PollEvent(&e)) {
+        if (filter_ && filter_(e) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) continue;
+        handle(e, input, closed);
+    }
     return !closed;
 }
 
