@@ -22,8 +22,9 @@ void block(TestWorld& t, Vec3 pos, Vec3 size, bool walkable) {
     o->addComponent<NavMeshSource>()->walkable = walkable;
 }
 
-// A 60 m floor with a few blocks, cut into 15 m regions, and 150 agents walking to
-// random points and on to new ones: every step crosses region edges many times.
+// A 60 m floor with a few blocks, cut into 15 m regions, and 320 agents (enough for the
+// regions to be run on the workers) walking to random points and on to new ones: every
+// step crosses region edges many times.
 struct Crowd {
     TestWorld t;
     std::vector<NavAgent*> agents;
@@ -41,7 +42,7 @@ struct Crowd {
         nav.setJobs(jobs);
         nav.bake(t.world());
         nav.setCrowdRegionSize(regionSize);
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < 320; ++i) {
             SceneObject* o = t.create("Agent");
             o->setPosition(point());
             agents.push_back(o->addComponent<NavAgent>());
@@ -65,11 +66,11 @@ TEST(NavCrowdRegions, SameResultWhateverTheThreadCount) {
     JobPool one(1), four(4);
     Crowd a(one, 15), b(four, 15);
     EXPECT_EQ(NavWorld::of(a.t.world()).crowd()->regionCount(), 16);
-    const std::vector<Vec3> pa = a.run(400), pb = b.run(400);
+    const std::vector<Vec3> pa = a.run(300), pb = b.run(300);
     ASSERT_EQ(pa.size(), pb.size());
     for (std::size_t i = 0; i < pa.size(); ++i) EXPECT_EQ(pa[i], pb[i]) << "agent " << i;
     EXPECT_GT(a.mostGhosts, 0u) << "agents near region edges are mirrored next door";
-    EXPECT_EQ(NavWorld::of(a.t.world()).agentCount(), 150u);
+    EXPECT_EQ(NavWorld::of(a.t.world()).agentCount(), 320u);
     EXPECT_TRUE(a.t.log().linesStartingWith("error: ").empty()) << a.t.log().joined();
 }
 

@@ -17,6 +17,8 @@ constexpr int kFirstCapacity = 64;
 constexpr float kRegionSlack = 1.0f;
 // Corners count as far when more than this many updates of walking away.
 constexpr float kFarSteps = 3;
+// Below this many agents the regions are updated on the calling thread.
+constexpr std::size_t kParallelAgents = 300;
 
 bool waitingForPath(unsigned char s) {
     return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -418,13 +420,19 @@ void NavCrowd::update(float dt, JobPool& jobs) {
     std::vector<Region*> busy;
     for (Region& r : regions_)
         if (r.crowd) busy.push_back(&r);
-    jobs.runEach(busy.size(), [&](std::size_t i) {
+    const auto work = [&](std::size_t i) {
         Region& r = *busy[i];
         scheduleWork(r, dt);
         r.crowd->update(dt, nullptr);
         finishWork(r);
         findLeaving(r);
-    });
+    };
+    // A small crowd costs less than waking the workers: the caller runs it (same result).
+    if (agentCount() < kParallelAgents) {
+        for (std::size_t i = 0; i < busy.size(); ++i) work(i);
+    } else {
+        jobs.runEach(busy.size(), work);
+    }
     moveAcrossRegions();
 }
 
