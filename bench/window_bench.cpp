@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -282,22 +283,35 @@ void BM_ThousandCubesEngineOverRaw(benchmark::State& state) {
     raw.frame();
     glFinish();
     using Clock = std::chrono::steady_clock;
-    double rawSeconds = 0, engineSeconds = 0;
+    // The calling thread's CPU time too: with LP_NUM_THREADS=0 llvmpipe rasterises on this
+    // thread, and that figure holds still on a busy machine where wall time does not.
+    const auto threadCpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    };
+    double rawSeconds = 0, engineSeconds = 0, rawCpu = 0, engineCpu = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double c0 = threadCpu();
         raw.frame();
         glFinish();
         const auto t1 = Clock::now();
+        const double c1 = threadCpu();
         scene->world.frame(1.0 / 60);
         glFinish();
         const auto t2 = Clock::now();
+        const double c2 = threadCpu();
         rawSeconds += std::chrono::duration<double>(t1 - t0).count();
         engineSeconds += std::chrono::duration<double>(t2 - t1).count();
+        rawCpu += c1 - c0;
+        engineCpu += c2 - c1;
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["raw_ms"] = rawSeconds * 1000 / frames;
     state.counters["engine_ms"] = engineSeconds * 1000 / frames;
     state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
+    state.counters["cpu_ratio"] = rawCpu > 0 ? engineCpu / rawCpu : 0;
 }
 BENCHMARK(BM_ThousandCubesEngineOverRaw)->Unit(benchmark::kMillisecond);
 
