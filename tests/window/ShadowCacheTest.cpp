@@ -48,6 +48,12 @@ TEST(ShadowCache, DigestFollowsCastersAndTheLightOnly) {
     RenderList reshaped = list;
     reshaped.meshes[0].version = 2;
     EXPECT_NE(shadowDigest(reshaped, light, 1024), base) << "new geometry under the same mesh";
+    static std::vector<Mat4> pose{Mat4(1), Mat4(1)};
+    RenderList skinned = list;
+    skinned.items[0].palette = pose;
+    const std::uint64_t posed = shadowDigest(skinned, light, 1024);
+    pose[1] = glm::rotate(Mat4(1), 0.3f, Vec3(0, 0, 1));
+    EXPECT_NE(shadowDigest(skinned, light, 1024), posed) << "a skinned caster took a new pose";
     EXPECT_NE(shadowDigest(list, glm::translate(Mat4(1), Vec3(1, 0, 0)), 1024), base) << "the light moved";
     EXPECT_NE(shadowDigest(list, light, 2048), base) << "another map size";
 

@@ -380,6 +380,7 @@ void World::frame(double realDelta) {
     ++time_.frame;
     Log::get().setFrame(time_.frame);
     FrameStepTimer steps(stepTiming_ ? &stepTimes_ : nullptr);
+    scheduler_.beginFrame();
 
     // 1. Input.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->input(*this);

@@ -61,6 +61,10 @@ std::uint64_t shadowDigest(const RenderList& list, const Mat4& lightViewProj, in
             d.value(mesh.indices.size());
         }
         d.matrix(item.model);
+        d.value(item.firstIndex);
+        d.value(item.indexCount);
+        // A skinned caster poses every frame it plays.
+        for (const Mat4& joint : item.palette) d.matrix(joint);
     }
     return d.h;
 }

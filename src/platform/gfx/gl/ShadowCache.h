@@ -7,9 +7,9 @@
 //
 // Redraw: the map is kept while nothing it shows changed. Its digest covers the
 // light's matrix (which follows the camera, snapped to whole texels) and, for every
-// item that casts shadows, its mesh (identity and geometry version) and model
-// matrix. Anything else that changes a caster's shape on the GPU must be added to
-// the digest.
+// item that casts shadows, its mesh (identity and geometry version), model matrix,
+// index range and skinning palette. Anything else that changes a caster's shape on
+// the GPU must be added to the digest.
 #include <cstdint>
 #include <string_view>
 
