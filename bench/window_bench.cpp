@@ -5,9 +5,16 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <memory>
 
+#include "RawGlCubes.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/Startup.h"
@@ -19,7 +26,9 @@
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/MeshDrawer.h"
+#include "platform/gfx/Mesh.h"
 #include "platform/gfx/gl/GlWindow.h"
+#include "platform/gfx/gl/RenderList.h"
 #include "platform/gfx/gl/RenderSystem.h"
 #include "platform/gfx/gl/SceneGatherer.h"
 #include "platform/gfx/gl/UiGatherer.h"
@@ -213,7 +222,7 @@ void BM_GameLevel(benchmark::State& state) {
     runFrames(state, scene.world, *scene.render, state.range(1) != 0, 60);
 }
 BENCHMARK(BM_GameLevel)->ArgNames({"level", "batching"})->ArgsProduct({{1, 20}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    ->Unit(benchmark::kMillisecond);
 
 // The main menu scene (title, menu buttons, the stage behind), 30 frames in like its screenshot
 // check in tests/window/game_scenes_test.sh.
@@ -223,19 +232,19 @@ void BM_GameMenu(benchmark::State& state) {
     GameScene scene(options);
     runFrames(state, scene.world, *scene.render, state.range(0) != 0, 30);
 }
-BENCHMARK(BM_GameMenu)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GameMenu)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrame(benchmark::State& state) {
     auto scene = levelScene();
     runFrames(state, *scene, state.range(0) != 0);
 }
-BENCHMARK(BM_LevelFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LevelFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_MenuFrame(benchmark::State& state) {
     auto scene = menuScene();
     runFrames(state, *scene, state.range(0) != 0);
 }
-BENCHMARK(BM_MenuFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MenuFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The raw renderer on 1,000 small cubes of one material: what batching saves per object.
 void BM_ThousandCubes(benchmark::State& state) {
@@ -249,7 +258,64 @@ void BM_ThousandCubes(benchmark::State& state) {
     runFrames(state, *scene, state.range(0) != 0);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_ThousandCubes)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ThousandCubes)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same 1,000 cubes through the engine and through the raw GL loop, frame for frame in
+// turn: `ratio` is the engine's wall time per frame over the raw loop's.
+void BM_ThousandCubesEngineOverRaw(benchmark::State& state) {
+    auto scene = std::make_unique<Scene>();
+    scene->camera({0, 0, -30}, {0, 0, 0});
+    scene->object("Sun")->addComponent<Light>();
+    auto m = scene->material({0.8f, 0.3f, 0.2f, 1});
+    std::vector<Mat4> models;
+    for (int i = 0; i < 1000; ++i) {
+        const Vec3 at(static_cast<float>(i % 40) - 20.f, static_cast<float>(i / 40) - 12.f, 0);
+        scene->prop(Primitive::Box, m, at, Vec3(0.4f));
+        models.push_back(glm::scale(glm::translate(Mat4(1), at), Vec3(0.4f)));
+    }
+    DrawCamera camera;
+    camera.position = Vec3(0, 0, -30);
+    const Mat4 viewProj = projectionMatrix(camera, static_cast<float>(kWidth) / kHeight) * viewMatrix(camera);
+    RawGlCubes raw;
+    if (!raw.init(Mesh::primitive(Primitive::Box), models, viewProj, kWidth, kHeight)) {
+        state.SkipWithError("raw GL shader did not build");
+        return;
+    }
+    scene->world.frame(1.0 / 60);
+    raw.frame();
+    glFinish();
+    using Clock = std::chrono::steady_clock;
+    // The calling thread's CPU time too: with LP_NUM_THREADS=0 llvmpipe rasterises on this
+    // thread, and that figure holds still on a busy machine where wall time does not.
+    const auto threadCpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    };
+    double rawSeconds = 0, engineSeconds = 0, rawCpu = 0, engineCpu = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const double c0 = threadCpu();
+        raw.frame();
+        glFinish();
+        const auto t1 = Clock::now();
+        const double c1 = threadCpu();
+        scene->world.frame(1.0 / 60);
+        glFinish();
+        const auto t2 = Clock::now();
+        const double c2 = threadCpu();
+        rawSeconds += std::chrono::duration<double>(t1 - t0).count();
+        engineSeconds += std::chrono::duration<double>(t2 - t1).count();
+        rawCpu += c1 - c0;
+        engineCpu += c2 - c1;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["raw_ms"] = rawSeconds * 1000 / frames;
+    state.counters["engine_ms"] = engineSeconds * 1000 / frames;
+    state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
+    state.counters["cpu_ratio"] = rawCpu > 0 ? engineCpu / rawCpu : 0;
+}
+BENCHMARK(BM_ThousandCubesEngineOverRaw)->Unit(benchmark::kMillisecond);
 
 // 200 props of 4 materials under a CombineMeshes (args: mode 0 separate renderers with batching
 // off, 1 separate with batching on, 2 combined with batching off), a sun with shadows, no ground:
@@ -321,6 +387,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("GL renderer: %s\n", window.rendererName().c_str());
+    // A second of frames per case unless the command line says otherwise (the smoke test does).
+    std::vector<char*> args(argv, argv + argc);
+    std::string minTime = "--benchmark_min_time=1";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strncmp(a, "--benchmark_min_time", 20) == 0; }))
+        args.push_back(minTime.data());
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -42,6 +42,8 @@ grep -q -- "--headless.*until the game quits unless --frames" "$TMP/out" \
     || { echo "FAIL: help says how a headless run ends"; cat "$TMP/out"; fail=1; }
 expect_code 2 "bad set-pref" --headless --set-pref novalue
 expect_code 2 "bad bot" --headless --bot fly
+expect_code 2 "fps of zero" --headless --fps 0
+expect_code 2 "fps not a number" --headless --fps fast
 
 expect_code 0 "headless run with dump" --headless --frames 5 --dt 0.02 --prefs "$TMP/p.sqlite" \
     --set-pref LevelSurvival=3 --set-pref 1="1 0" --dump-prefs --seed 4 --log "$TMP/log"

@@ -186,7 +186,11 @@ TEST_F(RendererTest, MergedStaticItemsLookAsOnTheirOwnAndFollowAMove) {
     const auto reference = pixels();
     renderer_->setBatching(true);
     RenderStats stats;
-    for (int frame = 0; frame < 4; ++frame) stats = draw(list);
+    for (int frame = 0; frame < 4; ++frame) {
+        // The shadow map is kept while nothing moves: a hair of light turn has it drawn merged.
+        if (frame == 3) list.lights[0].direction = glm::normalize(list.lights[0].direction + Vec3(1e-4f, 0, 0));
+        stats = draw(list);
+    }
     keepShot("merged");
     EXPECT_EQ(stats.merged, 24) << "the floor's material has one mesh: instanced";
     EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 3) << "one per material";
@@ -358,6 +362,47 @@ TEST_F(RendererTest, ShadowOfTheMainDirectionalLight) {
     const int darkWithout = countPixels(without, {51, 51, 51}, 8);
     EXPECT_GT(darkWith, darkWithout + 200) << darkWith << " vs " << darkWithout;
     EXPECT_GT(countPixels(withShadow, {255, 255, 255}, 8), 1000);  // lit ground stays lit
+}
+
+// The map is drawn again only when what it shows changed; the picture is the same either way.
+TEST_F(RendererTest, ShadowMapIsKeptUntilTheLightOrACasterMoves) {
+    RenderList list = basicList();
+    list.cameras[0].position = {0, 6, -6};
+    list.cameras[0].rotation = quatFromEuler({45, 0, 0});
+    list.lights[0].direction = glm::normalize(Vec3(0.2f, -1, 0.1f));
+    list.lights[0].shadows = true;
+    const auto cube = addMesh(list, kCube);
+    const auto white = addMaterial(list, {1, 1, 1, 1});
+    addItem(list, cube, white, {0, -0.5f, 0}, {20, 1, 20});
+    addItem(list, cube, white, {0, 2, 0}, {2, 0.2f, 2});
+    addItem(list, cube, white, {3, 1, 0}, {0.5f, 0.5f, 0.5f});
+    list.items[2].castShadows = false;
+    struct Step {
+        const char* what;
+        std::function<void(RenderList&)> change;
+        int drawn;
+        bool samePicture = false;
+    };
+    const Step steps[] = {
+        {"first frame", [](RenderList&) {}, 1},
+        {"nothing moved", [](RenderList&) {}, 0, true},
+        {"an item that casts no shadow moved", [](RenderList& l) { l.items[2].model = glm::translate(l.items[2].model, Vec3(0, 1, 0)); }, 0},
+        {"the camera moved less than a texel", [](RenderList& l) { l.cameras[0].position.x += 1e-4f; }, 0},
+        {"a caster moved", [](RenderList& l) { l.items[1].model = glm::translate(l.items[1].model, Vec3(0.5f, 0, 0)); }, 1},
+        {"the light turned", [](RenderList& l) { l.lights[0].direction = glm::normalize(Vec3(-0.2f, -1, 0.1f)); }, 1},
+        {"the camera moved far", [](RenderList& l) { l.cameras[0].position.z -= 5; }, 1},
+        {"still again", [](RenderList&) {}, 0, true},
+    };
+    std::vector<unsigned char> previous;
+    for (const Step& step : steps) {
+        step.change(list);
+        const RenderStats stats = draw(list);
+        EXPECT_EQ(stats.shadowMapsDrawn, step.drawn) << step.what;
+        if (step.samePicture) {
+            EXPECT_EQ(pixels(), previous) << step.what;
+        }
+        previous = pixels();
+    }
 }
 
 TEST_F(RendererTest, FieldOfViewZoomsAndViewportsSplitTheScreen) {

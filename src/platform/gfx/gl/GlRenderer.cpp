@@ -43,6 +43,8 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init(const std::string& shaderDir, std::string& error) {
     shaderDir_ = shaderDir;
+    if (!shadowSizeChosen_)
+        if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) shadowSize_ = shadowMapSizeFor(name);
     standard_ = shaderFor("Standard");
     if (!standard_) return error = "renderer: the Standard shader is not usable (see above)", false;
     if (!shadowShader_.load(shaderDir, "Shadow", error)) return false;
@@ -152,12 +154,17 @@ void GlRenderer::drawCamera(const RenderList& list, const DrawCamera& camera, in
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
+    // A scissored clear is drawn pixel by pixel on software rasterisers; a camera on the
+    // whole target clears it whole.
+    const bool whole = x == 0 && y == 0 && w == width && h == height;
+    if (whole) glDisable(GL_SCISSOR_TEST);
     if (camera.clearColour) {
         glClearColor(camera.background.r, camera.background.g, camera.background.b, camera.background.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
+    if (whole) glEnable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // primitives and files may wind either way
@@ -195,6 +202,7 @@ bool GlRenderer::renderShadowMap(const RenderList& list, const DrawCamera& camer
         }
     if (!sun || glm::length(sun->direction) < 1e-6f) return false;
     if (shadowAllocated_ != shadowSize_) {
+        shadowCache_.invalidate();
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
@@ -221,12 +229,25 @@ bool GlRenderer::renderShadowMap(const RenderList& list, const DrawCamera& camer
     // A square around the part of the view near the camera.
     const float radius = std::min(camera.farPlane, kShadowDistance) * 0.5f;
     const Vec3 forward = camera.rotation * kForward;
-    const Vec3 centre = camera.position + forward * radius;
+    Vec3 centre = camera.position + forward * radius;
     const Vec3 dir = glm::normalize(sun->direction);
     const Vec3 up = std::abs(dir.y) > 0.99f ? kForward : kUp;
     const float depth = radius * 6;
+    // The square moves in whole texels across the light's view: a camera that moves a little
+    // neither makes shadow edges crawl nor needs a new map.
+    {
+        const Mat4 aim = glm::lookAtLH(Vec3(0), dir, up);
+        const float texel = 2 * radius / static_cast<float>(shadowSize_);
+        Vec4 local = aim * Vec4(centre, 1);
+        local.x = std::round(local.x / texel) * texel;
+        local.y = std::round(local.y / texel) * texel;
+        local.z = std::round(local.z / texel) * texel;
+        centre = Vec3(glm::inverse(aim) * local);
+    }
     const Mat4 view = glm::lookAtLH(centre - dir * depth * 0.5f, centre, up);
     lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.01f, depth) * view;
+    if (shadowCache_.current(shadowDigest(list, lightViewProj, shadowSize_))) return true;
+    ++stats.shadowMapsDrawn;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
@@ -399,6 +420,7 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
         for (unsigned col = 0; col < 4; ++col)
             glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                                   offset(slot * sizeof(Mat4) + col * sizeof(Vec4)));
+        std::uint32_t drawn = batch.indexCount;
         if (isGroup) {
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                                     offset(batch.firstIndex * sizeof(std::uint32_t)), 1);
@@ -411,8 +433,10 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
             if (count == 0) continue;
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                                     offset(first * sizeof(std::uint32_t)), static_cast<GLsizei>(batch.count));
+            drawn = count * batch.count;
         }
         ++stats.drawCalls;
+        stats.triangles += drawn / 3;
         if (!forced) {
             stats.instances += static_cast<int>(batch.count);
             if (isGroup) stats.merged += static_cast<int>(batch.count);

@@ -13,6 +13,7 @@
 #include "platform/gfx/gl/GlResources.h"
 #include "platform/gfx/gl/GlShader.h"
 #include "platform/gfx/gl/RenderList.h"
+#include "platform/gfx/gl/ShadowCache.h"
 #include "platform/gfx/gl/StaticBatcher.h"
 
 namespace quorvel {
@@ -24,6 +25,8 @@ struct RenderStats {
     int merged = 0;     // of those, drawn through static groups
     int culled = 0;
     int particles = 0;
+    int shadowMapsDrawn = 0;  // 0 when the map of an earlier frame was still right
+    long long triangles = 0;  // all passes
 };
 
 class GlRenderer {
@@ -38,7 +41,12 @@ public:
     // Off: one draw call per item (the comparison for the benchmark), nothing merged.
     void setBatching(bool on) { batching_ = on; }
     bool batching() const { return batching_; }
-    void setShadowMapSize(int size) { shadowSize_ = size; }
+    // By default picked from GL_RENDERER at init (ShadowCache.h).
+    void setShadowMapSize(int size) {
+        shadowSize_ = size;
+        shadowSizeChosen_ = true;
+    }
+    int shadowMapSize() const { return shadowSize_; }
 
     // Draws into the current framebuffer of `width` x `height` pixels.
     RenderStats draw(const RenderList& list, int width, int height);
@@ -76,7 +84,9 @@ private:
     unsigned particleVao_ = 0, particleQuad_ = 0, particleBuffer_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 2048;
+    bool shadowSizeChosen_ = false;
     int shadowAllocated_ = 0;
+    ShadowCache shadowCache_;
     bool batching_ = true;
     std::int64_t frame_ = 0;
     std::vector<Vec4> jointRows_;
