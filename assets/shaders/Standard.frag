@@ -31,10 +31,18 @@ uniform float _Glossiness;  // 0 matte .. 1 shiny
 
 out vec4 fragColour;
 
+// Percentage-closer filtering: four filtered taps a texel and a half apart soften the
+// map's stair steps into an edge about three texels wide (9 cm on the level's 60 m map).
 float shadowAt() {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    return texture(uShadowMap, vec3(p.xy, p.z - 0.002));
+    vec2 texel = 0.75 / vec2(textureSize(uShadowMap, 0));
+    float z = p.z - 0.002;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-texel.x, -texel.y), z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(texel.x, -texel.y), z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-texel.x, texel.y), z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(texel.x, texel.y), z));
+    return lit * 0.25;
 }
 
 void main() {

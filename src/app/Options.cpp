@@ -14,7 +14,8 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     app.add_option("--scene", o.scene, "start scene");
     std::int64_t frames = -1;
     auto* framesOpt = app.add_option("--frames", frames, "stop after N frames")->check(CLI::NonNegativeNumber);
-    app.add_option("--dt", o.dt, "headless frame step in seconds (default 1/60)");
+    auto* dtOpt = app.add_option("--dt", o.dt,
+                                 "frame step in seconds (headless default 1/60; in a window: a fixed step)");
     app.add_option("--input", o.inputFile, "scripted input timeline (JSON)");
     app.add_option("--prefs", o.prefsPath, "preference store file");
     app.add_option("--log", o.logPath, "also write the log to this file, frame-numbered");
@@ -44,6 +45,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     if (*framesOpt) o.frames = frames;
     if (*seedOpt) o.seed = seed;
     if (*atOpt) o.atFrame = atFrame;
+    o.dtGiven = dtOpt->count() > 0;
     if (!(o.dt > 0) || !std::isfinite(o.dt) || o.dt > 1.0)
         return {ParseResult::Outcome::BadArguments, "error: --dt must be a number of seconds in (0, 1]"};
     for (const std::string& kv : sets) {
