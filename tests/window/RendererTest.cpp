@@ -207,6 +207,40 @@ TEST_F(RendererTest, MergedStaticItemsLookAsOnTheirOwnAndFollowAMove) {
     EXPECT_GT(differingPixels(reference, pixels()), 0) << "the move shows";
 }
 
+// A quad whose halves are two sub-meshes of two materials, beside a cube of the first one
+// (so that material merges): right before and after static batching.
+TEST_F(RendererTest, SubMeshesDrawWithTheirOwnMaterialsMergedOrNot) {
+    RenderList list = basicList();
+    const auto quad = addMesh(list, kQuad), cube = addMesh(list, kCube);
+    const auto red = addMaterial(list, {1, 0, 0, 1}), green = addMaterial(list, {0, 1, 0, 1});
+    addItem(list, quad, red, {0, 0, 0}, Vec3(2));
+    addItem(list, quad, green, {0, 0, 0}, Vec3(2));
+    addItem(list, cube, red, {2.5f, 0, 2});
+    list.items[0].indexCount = 3;  // lower-right triangle
+    list.items[1].firstIndex = 3;  // upper-left one
+    list.items[1].indexCount = 3;
+    list.items[1].subMesh = 1;
+    for (DrawItem& d : list.items) d.key = &list;
+    list.items[2].key = &kCube;
+    auto check = [&](const char* what) {
+        // The quad covers 2/5 of the view's height around the centre: probe either side of its diagonal.
+        EXPECT_TRUE(looksLike(pixel(kWidth / 2 + 12, kHeight / 2 + 12), {255, 0, 0})) << what;
+        EXPECT_TRUE(looksLike(pixel(kWidth / 2 - 12, kHeight / 2 - 12), {0, 255, 0})) << what;
+    };
+    renderer_->setBatching(false);
+    draw(list);
+    check("unbatched");
+    const auto reference = pixels();
+    renderer_->setBatching(true);
+    RenderStats stats;
+    for (int frame = 0; frame < 4; ++frame) stats = draw(list);
+    keepShot("submeshes");
+    check("merged");
+    EXPECT_EQ(stats.merged, 2) << "the red half and the cube";
+    EXPECT_EQ(stats.drawCalls, 2);
+    EXPECT_LE(differingPixels(pixels(), reference), kWidth * kHeight / 500);
+}
+
 TEST_F(RendererTest, ShadowOfTheMainDirectionalLight) {
     RenderList list = basicList();
     list.cameras[0].position = {0, 6, -6};

@@ -269,7 +269,8 @@ void GlRenderer::applyMaterial(GlShader& shader, const DrawMaterial& m) {
     shader.set("uColour", Vec4(m.colour));
     shader.set("uMainTexST", Vec4(m.textureScale, m.textureOffset));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.get(m.texturePath));
+    glBindTexture(GL_TEXTURE_2D, textures_.get(m.texturePath, m.textureBytes.get()));
+    shader.set("uAlphaCutoff", m.alphaCutoff);
     for (const GlShader::Param& p : shader.materialParams()) {
         if (p.isVector) {
             Vec4 v(0);
@@ -315,12 +316,19 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
         for (unsigned col = 0; col < 4; ++col)
             glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                                   offset(slot * sizeof(Mat4) + col * sizeof(Vec4)));
-        if (isGroup)
+        if (isGroup) {
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                                     offset(batch.firstIndex * sizeof(std::uint32_t)), 1);
-        else
-            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(batch.count));
+        } else {
+            // A sub-mesh's range, clamped to what the GPU copy holds.
+            const auto total = static_cast<std::uint32_t>(mesh->indexCount);
+            const std::uint32_t first = std::min(batch.firstIndex, total);
+            const std::uint32_t count =
+                batch.indexCount == 0 && batch.firstIndex == 0 ? total : std::min(batch.indexCount, total - first);
+            if (count == 0) continue;
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                    offset(first * sizeof(std::uint32_t)), static_cast<GLsizei>(batch.count));
+        }
         ++stats.drawCalls;
         if (!forced) {
             stats.instances += static_cast<int>(batch.count);

@@ -128,14 +128,17 @@ unsigned GlTextureCache::white() {
     return white_;
 }
 
-unsigned GlTextureCache::get(const std::string& path) {
+unsigned GlTextureCache::get(const std::string& path) { return get(path, nullptr); }
+
+unsigned GlTextureCache::get(const std::string& path, const std::vector<unsigned char>* encoded) {
     if (path.empty()) return white();
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
     Bitmap image;
     std::string error;
     unsigned id = 0;
-    if (loadImage(path, image, error)) {
+    const bool decoded = encoded ? decodeImage(*encoded, path, image, error) : loadImage(path, image, error);
+    if (decoded) {
         // Texture coordinates start at the bottom row; image files at the top.
         const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
         for (int y = 0; y < image.height / 2; ++y)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/gl/RenderList.h"
 
@@ -34,6 +35,8 @@ public:
     ~GlTextureCache();
     // A 1x1 white texture for "no texture" and, after one error line, for a file that cannot be read.
     unsigned get(const std::string& path);
+    // An image kept in memory (from a model file), cached under `path`.
+    unsigned get(const std::string& path, const std::vector<unsigned char>* encoded);
     unsigned white();
     // A texture made from RGBA pixels by code (UI images, glyph atlases are separate).
     static unsigned upload(int width, int height, const unsigned char* rgba, bool repeat);

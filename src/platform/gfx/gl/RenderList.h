@@ -4,6 +4,7 @@
 // from the world's components; GlRenderer draws it. Spans point into data that
 // must outlive the draw call (the components' meshes).
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -29,6 +30,8 @@ struct DrawMaterial {
     std::string shader = "Standard";
     Colour colour{1, 1, 1, 1};
     std::string texturePath;  // empty: plain white
+    std::shared_ptr<const std::vector<unsigned char>> textureBytes;  // encoded image from a model file, or null
+    float alphaCutoff = 0;  // fragments with less alpha are dropped (cut-out materials)
     Vec2 textureOffset{0, 0};
     Vec2 textureScale{1, 1};
     // Passed to the shader as uniforms of the same names (when it declares them).
@@ -39,8 +42,11 @@ struct DrawMaterial {
 
 struct DrawItem {
     const void* key = nullptr;   // the same drawable from frame to frame (static batching); null: never merged
+    std::uint32_t subMesh = 0;   // with `key`, names the item (one renderer draws one item per sub-mesh)
     std::uint32_t mesh = 0;      // index into RenderList::meshes
     std::uint32_t material = 0;  // index into RenderList::materials
+    // The run of the mesh's indices drawn; a count of 0 draws them all.
+    std::uint32_t firstIndex = 0, indexCount = 0;
     Mat4 model{1};
     Bounds worldBounds;
     bool castShadows = true;
@@ -85,6 +91,9 @@ struct DrawEnvironment {
     float fogStart = 0, fogEnd = 300;
     Colour fogColour{0.5f, 0.5f, 0.5f, 1};
 };
+
+// The indices `item` draws of `mesh`, clamped to the list.
+std::span<const std::uint32_t> itemIndices(const DrawItem& item, const DrawMesh& mesh);
 
 struct RenderList {
     std::vector<DrawMesh> meshes;
