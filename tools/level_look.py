@@ -17,6 +17,8 @@ FOG = {"on": True, "start": 45, "end": 190, "colour": HORIZON}
 
 # Materials the look adds (the level table's own colours stay in make_level_scenes.py).
 MATERIALS = {
+    # Written after the level table's plain colours, so the ground takes the grass.
+    "Ground": {"colour": [0.9, 0.95, 0.85, 1], "mainTexture": "tex:Grass", "mainTextureScale": [100, 100]},
     "Sky": {"shader": "Sky", "colour": SKY_ZENITH, "vectors": {"_Clouds": [0.45, 0.35, 0.0, 0.0]}},
     "Bark": {"colour": [0.36, 0.25, 0.16, 1]},
     "Leaves": {"colour": [0.22, 0.45, 0.2, 1]},
@@ -54,26 +56,22 @@ def sky(at=(0, 1.6, 0)):
 
 
 def farmyard():
-    """Distance cues behind and beside the targets: a fence line, hay bales, trees, a barn."""
-    props = []
-    for i in range(-12, 13):  # fence posts every 2.5 m at 42 m, rails between
-        props.append(obj("FencePost%d" % (i + 12), (i * 2.5, 0.55, 42), scale=[0.14, 1.1, 0.14],
-                         components=[drawn("box", "Fence")]))
-    for h, y in (("Upper", 0.85), ("Lower", 0.45)):
-        props.append(obj("FenceRail" + h, (0, y, 42), scale=[62, 0.1, 0.06], components=[drawn("box", "Fence")]))
-    trees = [(-26, 55, 1.2), (-14, 70, 1.5), (-4, 88, 1.3), (9, 64, 1.1), (21, 52, 1.4), (33, 76, 1.6),
-             (-38, 40, 1.3), (40, 36, 1.2), (-20, 100, 1.8), (16, 110, 1.7)]
-    for i, (x, z, s) in enumerate(trees):
-        props.append(obj("Tree%d" % (i + 1), (x, 0, z), scale=[s] * 3, children=[
-            obj("Trunk", (0, 1.5, 0), scale=[0.45, 3.0, 0.45], components=[drawn("cylinder", "Bark")]),
-            obj("Crown", (0, 4.2, 0), scale=[3.2, 3.0, 3.2], components=[drawn("sphere", "Leaves")])]))
+    """Distance cues behind and beside the targets: a fence line at 42 m, hay bales between,
+    trees and a shed further off, all the art's models."""
+    props = [obj("Fence%d" % (i + 15), (i * 2.1, 0, 42), model="model:Fence") for i in range(-15, 15)]
+    trees = [(-26, 55, 1.2, "Tree"), (-14, 70, 1.5, "Tree2"), (-4, 88, 1.3, "PineTree"), (9, 64, 1.1, "Tree"),
+             (21, 52, 1.4, "Tree2"), (33, 76, 1.6, "PineTree"), (-38, 40, 1.3, "Tree"), (40, 36, 1.2, "Tree2"),
+             (-20, 100, 1.8, "PineTree"), (16, 110, 1.7, "Tree")]
+    for i, (x, z, s, kind) in enumerate(trees):
+        props.append(obj("Tree%d" % (i + 1), (x, 0, z), rotation=[0, 37 * i, 0], scale=[s] * 3,
+                         model="model:" + kind))
     bales = [(-9, 24), (-10.5, 25.5), (10, 30), (-6, 36), (7, 38), (13, 20)]
     for i, (x, z) in enumerate(bales):
-        props.append(obj("HayBale%d" % (i + 1), (x, 0.5, z), rotation=[0, 0, 90], scale=[1.0, 0.6, 1.0],
-                         components=[drawn("cylinder", "Hay")]))
-    props.append(obj("Barn", (-22, 0, 62), rotation=[0, 20, 0], children=[
-        obj("Walls", (0, 2.5, 0), scale=[8, 5, 6], components=[drawn("box", "Barn")]),
-        obj("Roof", (0, 5.6, 0), rotation=[0, 0, 45], scale=[4.4, 4.4, 6.2], components=[drawn("box", "Roof")])]))
+        props.append(obj("HayBale%d" % (i + 1), (x, 0, z), rotation=[0, 25 * i, 0], scale=[1.4] * 3,
+                         model="model:HayBale"))
+    props.append(obj("Shed", (-18, 0, 58), rotation=[0, 200, 0], scale=[1.6] * 3, model="model:Shed"))
+    props += [obj("Bush%d" % (i + 1), (x, 0, z), model="model:Bush") for i, (x, z) in
+              enumerate([(-7, 41), (5, 43.5), (15, 41), (-16, 44)])]
     return obj("Farmyard", children=props)
 
 
@@ -222,3 +220,48 @@ def loading():
                                                                 {"type": "Slider", "minValue": 0, "maxValue": 1}])])
     return obj("Loading", id="loading", active=False, components=[
         stretch(), {"type": "DelayedReveal", "content": "#loadingCard", "delay": 0.2}], children=[card])
+
+
+# ---- models from tools/art ------------------------------------------------------------------
+
+OUTFITS = ["Person", "Person2", "Person3", "Person4"]
+# A fruit's model and the factor that makes its widest side 1 (the fruit object's scale sets the size).
+FRUIT_MODELS = {"Orange": ("Orange", 1 / 0.34), "Apple": ("Apple", 1 / 0.34), "Melon": ("Watermelon", 1 / 0.66)}
+
+
+def outfit(level):
+    return OUTFITS[(level - 1) % len(OUTFITS)]
+
+
+def person_graph(model):
+    """Scared until the level is won, then the cheer: the model's own clips."""
+    return {
+        "parameters": [{"name": "win", "type": "bool"}],
+        "layers": [{"name": "Base", "default": "Scared", "states": [
+            {"name": "Scared", "clip": "model:%s/scaredIdle" % model, "loop": True, "transitions": [
+                {"to": "Cheer", "conditions": [{"param": "win"}], "duration": 0.2}]},
+            {"name": "Cheer", "clip": "model:%s/win" % model, "loop": True}]}],
+    }
+
+
+def anim_graphs():
+    return {model: person_graph(model) for model in OUTFITS}
+
+
+def person(level, tag, collider):
+    """The level's person: a skinned humanoid in one of the outfits, its box for the shots."""
+    model = outfit(level)
+    return obj("Person", (0, 0, 0), tag=tag, model="model:" + model, components=[
+        {"type": "AnimationController", "controller": "anim:" + model}, collider])
+
+
+def fruit_look(colour):
+    """The fruit's model as a child sized to the fruit object's unit sphere."""
+    name, fit = FRUIT_MODELS[colour]
+    return [obj("Model", model="model:" + name, scale=[fit] * 3)]
+
+
+def rifle_model():
+    """The rifle seen over the shoulder: the art's model, barrel forward."""
+    return obj("Model", id="rifleModel", children=[obj("Rifle", (0.02, -0.02, -0.05), scale=[0.5] * 3,
+                                                       model="model:Rifle")])

@@ -9,7 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import level_look as look  # noqa: E402
 import make_level_scenes as levels  # noqa: E402
-from make_level_scenes import mesh, obj  # noqa: E402
+from make_level_scenes import obj  # noqa: E402
 
 
 def find(node, name):
@@ -32,13 +32,9 @@ def gun():
          "aimPosition": [0, -0.14, 0.3]},
     ], children=[
         obj("Model", children=[
-            obj("Body", (0, 0, 0), scale=[0.07, 0.1, 0.35], components=[mesh("box", "Metal")]),
-            obj("Grip", (0, -0.09, -0.08), rotation=[15, 0, 0], scale=[0.05, 0.12, 0.06],
-                components=[mesh("box", "Wood")]),
-            obj("Magazine", (0, -0.1, 0.06), scale=[0.04, 0.12, 0.06], components=[mesh("box", "Metal")]),
-            obj("GunFlash", (0, 0.01, 0.22), id="gunFlash", components=[
-                {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.05,
-                 "emissionRate": 200, "lifetime": 0.06, "startSpeed": 1, "startSize": 0.06}]),
+            obj("GunModel", (0, 0, -0.05), scale=[0.55] * 3, model="model:Gun"),
+            obj("GunFlash", (0, 0.01, 0.33), id="gunFlash", components=[
+                dict(look.muzzle_flash(), emissionRate=200, duration=0.05)]),
         ]),
     ])
 

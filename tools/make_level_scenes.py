@@ -64,8 +64,7 @@ PLACES = ["head", "hand", "shelfLeft", "spinRight", "apple", "shelfRight", "spin
 def fruit(name, local, health=100, broken="template:FruitBroken", colour="Orange", tag="Untagged", radius=0.16):
     if broken == "template:FruitBroken":
         broken = "template:FruitBroken" + colour
-    return obj(name, local, tag=tag, scale=[radius * 2] * 3, components=[
-        mesh("sphere", colour),
+    return obj(name, local, tag=tag, scale=[radius * 2] * 3, children=look.fruit_look(colour), components=[
         {"type": "SphereShape", "radius": 0.5},
         {"type": "HealthController", "health": health, "PrefabObject": broken,
          "BreakPrefab": "template:" + look.burst_name(colour)},
@@ -76,15 +75,7 @@ def make_level(n):
     p = level_plan(n)
     z = p["distance"]
     side = 1 if n % 2 else -1
-    person = obj("Person", (0, 0, 0), tag="candy", components=[
-        {"type": "AnimationController", "controller": "anim:Person"},
-        {"type": "BoxShape", "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.45]},
-    ], children=[
-        obj("Legs", (0, 0.45, 0), scale=[0.4, 0.9, 0.3], components=[mesh("box", "Trousers")]),
-        obj("Body", (0, 1.2, 0), scale=[0.5, 0.6, 0.3], components=[mesh("capsule", "Shirt")]),
-        obj("Head", (0, 1.62, 0), scale=[0.26, 0.28, 0.26], components=[mesh("sphere", "Skin")]),
-        obj("Arm", (0.38, 1.15, 0.05), scale=[0.12, 0.5, 0.12], components=[mesh("capsule", "Skin")]),
-    ])
+    person = look.person(n, "candy", {"type": "BoxShape", "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.45]})
     children = [person]
     hits = 0
     for k in range(p["targets"]):
@@ -198,12 +189,7 @@ def make_scene(scene, challenge):
             # Aiming puts the eye at the scope: the scope view shows, the rifle's model goes.
             {"type": "ScopeSight", "weapon": "#rifle/WeaponScript", "view": "#scopeView", "model": "#rifleModel"},
         ], children=[
-            obj("Model", id="rifleModel", children=[
-                obj("Stock", (0, 0, -0.2), scale=[0.08, 0.12, 0.4], components=[mesh("box", "Wood")]),
-                obj("Barrel", (0, 0.03, 0.35), rotation=[90, 0, 0], scale=[0.04, 0.4, 0.04],
-                    components=[mesh("cylinder", "Metal")]),
-                obj("Scope", (0, 0.1, 0.05), rotation=[90, 0, 0], scale=[0.06, 0.15, 0.06],
-                    components=[mesh("cylinder", "Metal")])]),
+            look.rifle_model(),
             obj("CasingSpawn", (0.05, 0.05, 0.05), id="casingSpawn"),
             obj("MuzzleFlash", (0, 0.03, 0.75), id="muzzleFlash", components=[look.muzzle_flash()]),
         ]),
@@ -277,6 +263,8 @@ def main():
         write(os.path.join(ROOT, "materials", name + ".json"), material)
     for k, colour in enumerate(FRUIT_COLOURS, 1):
         write(os.path.join(ROOT, "materials", "Loadout%dFruit.json" % k), {"colour": colour})
+    for name, graph in look.anim_graphs().items():
+        write(os.path.join(ROOT, "anim", name + ".json"), graph)
     for name, data in templates().items():
         write(os.path.join(ROOT, "templates", name + ".json"), data)
     for scene, challenge in (("GamePlaySurvival", False), ("GamePlayChallenge", True)):

@@ -87,7 +87,7 @@ def button(name, target, op, label, at=(0, 0), size=(260, T), anchor=(0.5, 0.5),
         binding["arg"] = arg
     children = []
     if lock:  # child 0 is the lock icon
-        children.append(obj("Lock", components=[rect((1, 1), (34, 34), (-16, -16)),
+        children.append(obj("Lock", components=[rect((1, 1), (34, 34), (-21, -21)),
                                                 dict(skin.plate(1, "lock"), border=17)],
                             children=[text("Mark", "L", size=(34, 34), font=20)]))
     children.append(text("Label", label, size=size, font=font, colour=skin.label_colour(style)))
@@ -145,14 +145,10 @@ def loadout_model(k):
     # a quarter, so the loadout is seen side-on, barrel to the right.
     return obj("Loadout%d" % k, (4.0 * (k - 1), 0, 0), id="loadout%d" % k, active=(k == 1), children=[
         obj("Model", rotation=[0, 90, 0], children=[
-            obj("Stock", (0, 0, -0.35), scale=[0.16, 0.22, 0.7], components=[
-                {"type": "MeshDrawer", "mesh": "box", "materials": ["mat:Wood"]}]),
-            obj("Body", (0, 0.05, 0.2), scale=[0.14, 0.18, 0.6], components=[
-                {"type": "MeshDrawer", "mesh": "box", "materials": [mat]}]),
-            obj("Barrel", (0, 0.08, 0.85), rotation=[90, 0, 0], scale=[0.06, 0.45, 0.06], components=[
-                {"type": "MeshDrawer", "mesh": "cylinder", "materials": ["mat:Metal"]}]),
-            obj("Scope", (0, 0.22, 0.2), rotation=[90, 0, 0], scale=[0.09, 0.22, 0.09], components=[
-                {"type": "MeshDrawer", "mesh": "cylinder", "materials": ["mat:Metal"]}])]),
+            obj("Rifle", (0, 0, -0.15), scale=[1.4] * 3, model="model:Rifle"),
+            # The loadout's colour as a band round the stock.
+            obj("Band", (0, -0.02, -0.35), scale=[0.12, 0.2, 0.16], components=[
+                {"type": "MeshDrawer", "mesh": "box", "materials": [mat]}])]),
         obj("Stand", (0, -0.6, 0), scale=[1.2, 0.1, 1.2], components=[
             {"type": "MeshDrawer", "mesh": "cylinder", "materials": [mat]}]),
     ])
@@ -178,8 +174,8 @@ def shop_panel():
         caption("Balance", "Balance", " $ 0", "balance", (1, 1), (-120, -65)),
         caption("Price", "Price", "$0", "price", (0, 1), (120, -65)),
         obj("LockedImage", id="lockedImage", active=False, components=[
-            rect((0.5, 0.5), (150, 150), (0, 40)), dict(skin.plate(0.92, "lock"), raycastTarget=False)],
-            children=[text("Mark", "LOCKED", size=(150, 150), font=26)]),
+            rect((0.5, 0.5), (150, 110), (0, 150)), dict(skin.plate(0.92, "lock"), raycastTarget=False)],
+            children=[text("Mark", "LOCKED", size=(150, 110), font=26)]),
         button("Left", "#shopScript", "LeftFun", "<", anchor=(0, 0.5), at=(75, 0), size=(T, 130), font=56, id="left",
                active=False),
         button("Right", "#shopScript", "RightFun", ">", anchor=(1, 0.5), at=(-75, 0), size=(T, 130), font=56,
@@ -188,7 +184,7 @@ def shop_panel():
                id="shopNext"),
         button("Back", "#shopScript", "BackButtonFun", "Back", anchor=(0, 0), at=(95, 70), size=(160, T),
                style="secondary", id="shopBack"),
-        button("Buy", "#shopScript", "NextBtnFun", "Buy", at=(0, -110), size=(220, T), id="buy", active=False),
+        button("Buy", "#shopScript", "NextBtnFun", "Buy", at=(0, -95), size=(220, T), id="buy", active=False),
         button("Reward", "#shopScript", "GiveReward", "+500 coins", anchor=(0.5, 0), at=(0, 70), size=(220, T),
                font=28, style="calm", id="reward"),
         dialog("UnlockDialog", "unlockDialog", "Buy this loadout?", [
@@ -311,7 +307,7 @@ def make_scene():
             backButton="#survivalBack", lockDialog="#survivalLockDialog")]),
         obj("VehicleSelectionScript", id="shopScript", active=False, components=[{"type": "AudioSource"}, {
             "type": "VehicleSelection", "click": CLICK, "SettingsClick": "clip:click", "price": "#price/Text",
-            "totalEarningTxt": "#balance/Text", "cameraOffset": [0, 0.45, -2.6], "lockedImage": "#lockedImage",
+            "totalEarningTxt": "#balance/Text", "cameraOffset": [0, 0.15, -2.4], "lockedImage": "#lockedImage",
             "activeObjectIdx": 0, "rightButton": "#right", "leftButton": "#left",
             "vehicleList": ["#loadout%d" % k for k in range(1, LOADOUTS + 1)],
             **{"Vehicle%dPrice" % (k + 2): p for k, p in enumerate(PRICES)},

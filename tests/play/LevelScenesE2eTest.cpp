@@ -232,10 +232,13 @@ TEST(LevelScenes, TheBotWinsEveryLevelOfBothScenes) {
         }
 }
 
+// The view starts this far right of the person, so the crosshair is not on them.
+constexpr double kStartYaw = 7;
+
 // Level 1's one fruit sits in the person's right hand: turn onto it in one
 // frame of look input, then one press of the primary button.
 Json winLevelOne(Json events = Json::array()) {
-    const double yaw = 2.921201465543119, pitch = 1.6478964639693812;  // degrees, sensitivity 1
+    const double yaw = 2.921201465543119 - kStartYaw, pitch = 1.6478964639693812;  // degrees, sensitivity 1
     Json e = Json::array({{{"frame", 3}, {"axis", "Mouse X"}, {"value", yaw}},
                           {{"frame", 3}, {"axis", "Mouse Y"}, {"value", -pitch}},
                           {{"frame", 4}, {"axis", "Mouse X"}, {"value", 0}},
@@ -246,9 +249,11 @@ Json winLevelOne(Json events = Json::array()) {
     return {{"events", e}};
 }
 
-// The person stands straight ahead of the rifle: a press with no turn hits them.
+// The person stands straight ahead of the level's middle: turned back there, a press hits them.
 Json hitPersonThen(Json events) {
-    Json e = Json::array({{{"frame", 5}, {"key", "Mouse0"}, {"down", true}},
+    Json e = Json::array({{{"frame", 3}, {"axis", "Mouse X"}, {"value", -kStartYaw}},
+                          {{"frame", 4}, {"axis", "Mouse X"}, {"value", 0}},
+                          {{"frame", 5}, {"key", "Mouse0"}, {"down", true}},
                           {{"frame", 6}, {"key", "Mouse0"}, {"down", false}}});
     for (const Json& x : events) e.push_back(x);
     return {{"events", e}};
