@@ -244,15 +244,20 @@ def person_graph(model):
     }
 
 
+def graph_name(model):
+    # Not "Person": that graph stays the model-free one that code-built test levels use.
+    return model + "Scared"
+
+
 def anim_graphs():
-    return {model: person_graph(model) for model in OUTFITS}
+    return {graph_name(model): person_graph(model) for model in OUTFITS}
 
 
 def person(level, tag, collider):
     """The level's person: a skinned humanoid in one of the outfits, its box for the shots."""
     model = outfit(level)
     return obj("Person", (0, 0, 0), tag=tag, model="model:" + model, components=[
-        {"type": "AnimationController", "controller": "anim:" + model}, collider])
+        {"type": "AnimationController", "controller": "anim:" + graph_name(model)}, collider])
 
 
 def fruit_look(colour):

@@ -84,24 +84,26 @@ def make_level(n):
         health = 200 if tough else 100
         name = "Fruit%d" % (k + 1)
         colour = "Melon" if tough else ("Apple" if place == "apple" else "Orange")
+        # A melon is bigger: the tough target still covers 24 px scoped at the farthest level.
+        radius = 0.21 if tough else 0.16
         broken = "template:AppleDrop" if place == "apple" else "template:FruitBroken"
         if place == "head":
-            children.append(fruit(name, (0, 1.92, 0), health, broken, colour))
+            children.append(fruit(name, (0, 1.76 + radius, 0), health, broken, colour, radius=radius))
         elif place in ("hand", "handLeft"):
             x = 0.62 if place == "hand" else -0.62
-            children.append(fruit(name, (x, 1.25, 0.15), health, broken, colour))
+            children.append(fruit(name, (x, 1.25, 0.15), health, broken, colour, radius=radius))
         elif place.startswith("shelf"):
             x = (2.2 + 0.4 * k) * (1 if place == "shelfRight" else -1) * side
             # The fruit rides on the shelf: once the shelf drops, both fall as one body.
             children.append(obj("Shelf%d" % (k + 1), (x, 1.0, 0.3), components=[
                 {"type": "BoxShape", "size": [1.2, 0.1, 0.5]}, {"type": "FallDown"}], children=[
                 obj("Board", scale=[1.2, 0.1, 0.5], components=[mesh("box", "Wood")]),
-                fruit(name, (0, 0.23, 0), health, broken, colour)]))
+                fruit(name, (0, 0.23, 0), health, broken, colour, radius=radius)]))
         elif place.startswith("spin"):
             x = (3.4 + 0.3 * k) * (1 if place == "spinRight" else -1) * side
             children.append(obj("Spinner%d" % (k + 1), (x, 1.6, 0.5), components=[
                 mesh("cylinder", "Metal"), {"type": "Rotate", "x": 0, "y": 0, "z": p["spin"]}],
-                children=[fruit(name, (0.9, 0, 0), health, broken, colour)]))
+                children=[fruit(name, (0.9, 0, 0), health, broken, colour, radius=radius)]))
         elif place == "apple":
             x = -1.3 * side
             children.append(obj("AppleStand%d" % (k + 1), (x, 0.7, 0.2), components=[

@@ -31,8 +31,10 @@ Faults 720x1280 Canvas/Floating: text contrast 1.00:1 under 4.5:1"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/scenes"
+ln -s "$ASSETS/models" "$tmp/models"
 for s in GamePlaySurvival GamePlayChallenge GamePlayArmory; do
     sed 's/"zoomedFactor": [0-9.]*/"zoomedFactor": 0.4/' "$ASSETS/scenes/$s.json" >"$tmp/scenes/$s.json"
 done
-if "$PY" "$HERE/target_size_check.py" "$tmp" >/dev/null; then echo "FAIL: a 2.5x scope passed the size check"; fail=1; fi
+"$PY" "$HERE/target_size_check.py" "$tmp" >"$tmp/out" 2>&1
+grep -q "Level20 1280x720: smallest .* (under 24 px)" "$tmp/out" || { echo "FAIL: a 2.5x scope passed the size check"; cat "$tmp/out"; fail=1; }
 exit $fail

@@ -53,21 +53,22 @@ python3 "$HERE/png_regions.py" "$TMP/scene.png" distinct 4 \
     "560 280 720 440 212 0 0 30 0.95" "0 620 1280 720 51 146 51 30 0.95" "0 150 300 300 135 178 224 12 0.95" \
     || { echo "FAIL: scene screenshot regions"; fail=1; }
 
-# The real level scene: sky above, sunlit ground below, the person (blue shirt, dark trousers) in the
-# middle and level 1's target, the orange beside the head.
+# The real level scene: sky above, grass below, the person (blue shirt, dark trousers) a little left
+# of the middle (the view starts turned off them) and level 1's target, the orange in their hand.
 run 0 "level screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --scene GamePlaySurvival --set-pref LevelSurvival=1 \
     --screenshot "$TMP/level.png" --at-frame 60 --prefs "$TMP/level.sqlite"
 python3 "$HERE/png_regions.py" "$TMP/level.png" distinct 6 \
-    "0 150 1280 330 135 178 224 12 0.95" "0 500 500 620 93 142 72 12 0.9" "628 400 652 440 41 40 47 20 0.6" \
-    "630 360 650 390 40 68 137 25 0.5" "658 364 684 386 225 125 10 60 0.08" \
+    "300 120 1100 300 143 179 230 40 0.9" "0 500 500 620 76 131 38 40 0.85" "556 370 570 396 37 69 114 40 0.5" \
+    "556 405 570 435 45 64 46 40 0.5" "591 372 600 382 210 125 20 60 0.4" \
     || { echo "FAIL: level screenshot regions"; fail=1; }
 
-# Aiming (the secondary button held): the scope view covers the sides, the view inside shows sky and ground.
+# Aiming (the secondary button held): the scope view covers the sides (below the HUD's plates), the
+# view inside shows sky and grass.
 printf '{ "events": [ { "frame": 30, "key": "Mouse1", "down": true } ] }' >"$TMP/aim.json"
 run 0 "aiming screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --scene GamePlaySurvival --set-pref LevelSurvival=1 \
     --input "$TMP/aim.json" --screenshot "$TMP/aim.png" --at-frame 90 --prefs "$TMP/aim.sqlite"
 python3 "$HERE/png_regions.py" "$TMP/aim.png" \
-    "0 200 250 500 0 0 0 10 0.95" "420 120 600 300 135 178 224 12 0.9" "420 420 600 600 93 142 72 14 0.9" \
+    "0 260 250 500 0 0 0 10 0.95" "480 150 620 300 152 184 231 25 0.9" "480 420 620 600 73 125 37 45 0.8" \
     || { echo "FAIL: aiming screenshot regions"; fail=1; }
 
 # A driver that cannot give GL 3.3: one clear line, exit 1.
