@@ -11,7 +11,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ui_look as skin  # noqa: E402
 
 T = skin.TOUCH_MIN
-SKY_ZENITH = [0.27, 0.5, 0.86, 1]
 HORIZON = [0.78, 0.85, 0.93, 1]   # the fog's colour, so far ground melts into the sky
 FOG = {"on": True, "start": 45, "end": 190, "colour": HORIZON}
 
@@ -19,7 +18,7 @@ FOG = {"on": True, "start": 45, "end": 190, "colour": HORIZON}
 MATERIALS = {
     # Written after the level table's plain colours, so the ground takes the grass.
     "Ground": {"colour": [0.9, 0.95, 0.85, 1], "mainTexture": "tex:Grass", "mainTextureScale": [100, 100]},
-    "Sky": {"shader": "Sky", "colour": SKY_ZENITH, "vectors": {"_Clouds": [0.45, 0.35, 0.0, 0.0]}},
+    "Sky": {"shader": "Sky", "colour": [1, 1, 1, 1], "mainTexture": "tex:Sky"},
     "Bark": {"colour": [0.36, 0.25, 0.16, 1]},
     "Leaves": {"colour": [0.22, 0.45, 0.2, 1]},
     "Hay": {"colour": [0.86, 0.74, 0.38, 1]},
@@ -72,13 +71,15 @@ def farmyard():
     props.append(obj("Shed", (-18, 0, 58), rotation=[0, 200, 0], scale=[1.6] * 3, model="model:Shed"))
     props += [obj("Bush%d" % (i + 1), (x, 0, z), model="model:Bush") for i, (x, z) in
               enumerate([(-7, 41), (5, 43.5), (15, 41), (-16, 44)])]
-    return obj("Farmyard", children=props)
+    # Far dressing casts no shadow: the shadow map has better use for the targets and the person.
+    return obj("Farmyard", components=[{"type": "ShadowCasting", "cast": False}], children=props)
 
 
 def ground():
-    """Grass far enough that its edge is in the fog."""
+    """Grass far enough that its edge is in the fog. It casts no shadow (nothing lies under it),
+    which keeps it out of the shadow map, where it would fill every texel each frame."""
     return obj("Ground", (0, -0.05, 60), scale=[400, 0.1, 400], components=[
-        drawn("box", "Ground"), {"type": "BoxShape"}])
+        drawn("box", "Ground", castShadows=False), {"type": "BoxShape"}])
 
 
 # ---- effects -------------------------------------------------------------------------------

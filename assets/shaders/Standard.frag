@@ -32,18 +32,17 @@ uniform float uAlphaCutoff;  // cut-out materials: less alpha is not drawn (0 fo
 
 out vec4 fragColour;
 
-// Percentage-closer filtering: four filtered taps a texel and a half apart soften the
-// map's stair steps into an edge about three texels wide (9 cm on the level's 60 m map).
+// Percentage-closer filtering: two filtered (2x2) taps a texel apart on the diagonals,
+// crossed from pixel to pixel, soften the map's stair steps into an edge about three texels
+// wide (9 cm on the level's 60 m map) for the price of two reads.
 float shadowAt() {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    vec2 texel = 0.75 / vec2(textureSize(uShadowMap, 0));
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float flip = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) * 2.0 - 1.0;
+    vec2 o = vec2(texel.x * flip, texel.y);
     float z = p.z - 0.002;
-    float lit = texture(uShadowMap, vec3(p.xy + vec2(-texel.x, -texel.y), z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(texel.x, -texel.y), z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-texel.x, texel.y), z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(texel.x, texel.y), z));
-    return lit * 0.25;
+    return 0.5 * (texture(uShadowMap, vec3(p.xy + o, z)) + texture(uShadowMap, vec3(p.xy - o, z)));
 }
 
 void main() {

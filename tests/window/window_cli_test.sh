@@ -58,7 +58,7 @@ python3 "$HERE/png_regions.py" "$TMP/scene.png" distinct 4 \
 run 0 "level screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --scene GamePlaySurvival --set-pref LevelSurvival=1 \
     --screenshot "$TMP/level.png" --at-frame 60 --prefs "$TMP/level.sqlite"
 python3 "$HERE/png_regions.py" "$TMP/level.png" distinct 6 \
-    "300 120 1100 300 143 179 230 40 0.9" "0 500 500 620 76 131 38 40 0.85" "556 370 570 396 37 69 114 40 0.5" \
+    "300 120 1100 300 129 179 230 40 0.9" "0 500 500 620 76 131 38 40 0.85" "556 370 570 396 37 69 114 40 0.5" \
     "556 405 570 435 45 64 46 40 0.5" "591 372 600 382 210 125 20 60 0.4" \
     || { echo "FAIL: level screenshot regions"; fail=1; }
 
@@ -68,7 +68,7 @@ printf '{ "events": [ { "frame": 30, "key": "Mouse1", "down": true } ] }' >"$TMP
 run 0 "aiming screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --scene GamePlaySurvival --set-pref LevelSurvival=1 \
     --input "$TMP/aim.json" --screenshot "$TMP/aim.png" --at-frame 90 --prefs "$TMP/aim.sqlite"
 python3 "$HERE/png_regions.py" "$TMP/aim.png" \
-    "0 260 250 500 0 0 0 10 0.95" "480 150 620 300 152 184 231 25 0.9" "480 420 620 600 73 125 37 45 0.8" \
+    "0 260 250 500 0 0 0 10 0.95" "480 150 620 300 132 182 231 30 0.9" "480 420 620 600 73 125 37 45 0.8" \
     || { echo "FAIL: aiming screenshot regions"; fail=1; }
 
 # A driver that cannot give GL 3.3: one clear line, exit 1.
