@@ -57,10 +57,10 @@ def sky(at=(0, 1.6, 0)):
 def farmyard():
     """Distance cues behind and beside the targets: a fence line at 42 m, hay bales between,
     trees and a shed further off, all the art's models."""
-    props = [obj("Fence%d" % (i + 15), (i * 2.1, 0, 42), model="model:Fence") for i in range(-15, 15)]
+    # As few pieces as read as a farmyard: each one costs llvmpipe's frame.
+    props = [obj("Fence%d" % (i + 10), (i * 2.1, 0, 42), model="model:Fence") for i in range(-10, 10)]
     trees = [(-26, 55, 1.2, "Tree"), (-14, 70, 1.5, "Tree2"), (-4, 88, 1.3, "PineTree"), (9, 64, 1.1, "Tree"),
-             (21, 52, 1.4, "Tree2"), (33, 76, 1.6, "PineTree"), (-38, 40, 1.3, "Tree"), (40, 36, 1.2, "Tree2"),
-             (-20, 100, 1.8, "PineTree"), (16, 110, 1.7, "Tree")]
+             (21, 52, 1.4, "Tree2"), (33, 76, 1.6, "PineTree"), (-38, 40, 1.3, "Tree")]
     for i, (x, z, s, kind) in enumerate(trees):
         props.append(obj("Tree%d" % (i + 1), (x, 0, z), rotation=[0, 37 * i, 0], scale=[s] * 3,
                          model="model:" + kind))
@@ -70,7 +70,7 @@ def farmyard():
                          model="model:HayBale"))
     props.append(obj("Shed", (-18, 0, 58), rotation=[0, 200, 0], scale=[1.6] * 3, model="model:Shed"))
     props += [obj("Bush%d" % (i + 1), (x, 0, z), model="model:Bush") for i, (x, z) in
-              enumerate([(-7, 41), (5, 43.5), (15, 41), (-16, 44)])]
+              enumerate([(-7, 41), (15, 41)])]
     # Far dressing casts no shadow: the shadow map has better use for the targets and the person.
     return obj("Farmyard", components=[{"type": "ShadowCasting", "cast": False}], children=props)
 
@@ -269,5 +269,5 @@ def fruit_look(colour):
 
 def rifle_model():
     """The rifle seen over the shoulder: the art's model, barrel forward."""
-    return obj("Model", id="rifleModel", children=[obj("Rifle", (0.02, -0.02, -0.05), scale=[0.5] * 3,
+    return obj("Model", id="rifleModel", children=[obj("Rifle", (0.07, -0.06, 0.05), scale=[0.45] * 3,
                                                        model="model:Rifle")])
