@@ -25,7 +25,7 @@ done
 if [ -f "$tmp/tools/art/build_all.py" ]; then
     (cd "$tmp/tools/art" && "$PY" build_all.py) >/dev/null
 fi
-if ! diff -r -q assets "$tmp/assets"; then
+if ! diff -r -q assets "$tmp/assets" || ! diff -r -q docs "$tmp/docs"; then
     echo "generated assets differ from the committed ones: rerun the generators in tools/ and commit" >&2
     exit 1
 fi

@@ -4,6 +4,9 @@
 The four level scenes share the same twenty levels; only the Challenge scene reads
 its level from the Challenge grid's key. Run from the repository root:
     python3 tools/make_level_scenes.py
+With --curved-copy DIR it instead turns the level scenes of an assets copy in DIR to the
+curved world (their world's materials on the Curved shader, a CurvedControls over them and
+a "CurvedOn" button bound to its bend preset), for screenshots with the world bent and flat.
 """
 import json
 import math
@@ -126,6 +129,12 @@ def make_level(n):
 
 
 rect, ui_text, button = look.rect, look.text, look.button
+BUTTON = skin.colour("secondary")  # the curved-world switch of the test copy
+
+
+def level_sound(clip, loop=False):
+    # The level switches these holders on to play them: music and ambience loop, jingles play once.
+    return {"type": "AudioSource", "clip": clip, "playOnAwake": True, "loop": loop}
 
 
 def make_scene(scene, challenge):
@@ -142,7 +151,7 @@ def make_scene(scene, challenge):
         look.controls(),
     ] + look.hud() + [
         look.dialog("GameComplete", "complete", "Level Complete", leave + [
-            button("Next", "Next", "Next", at=(0, -10), size=(260, 100), id="next", more=[{"type": "HideOnLastLevel"}])],
+            button("Next", "Next", "Next", at=(0, -10), size=(260, 100), id="next", more=[{"type": "HideWithoutNextLevel"}])],
             message=None),
         look.dialog("TimeOverDialog", "timeOver", "Time Over", leave, message="The clock ran out."),
         look.dialog("GameOver", "gameOver", "Mission Failed", leave + [
@@ -153,10 +162,9 @@ def make_scene(scene, challenge):
         look.loading(),
     ] + objectives)
     sounds = obj("Sounds", children=[
-        obj("GameplayAudio", id="gameplayAudio", components=[{"type": "AudioSource", "clip": "clip:ambience"}]),
-        obj("LevelUpAudio", id="levelUp", active=False, components=[{"type": "AudioSource", "clip": "clip:levelup"}]),
-        obj("LevelFaieldAudio", id="levelFailed", active=False,
-            components=[{"type": "AudioSource", "clip": "clip:failed"}]),
+        obj("GameplayAudio", id="gameplayAudio", components=[level_sound("clip:ambience", loop=True)]),
+        obj("LevelUpAudio", id="levelUp", active=False, components=[level_sound("clip:levelup")]),
+        obj("LevelFaieldAudio", id="levelFailed", active=False, components=[level_sound("clip:failed")]),
     ])
     stage = obj("Stage", children=[
         # Afternoon sun from behind the rifle's left shoulder: lit faces towards the player,
@@ -211,7 +219,7 @@ def make_scene(scene, challenge):
     ammo = obj("AmmoManager", components=[
         {"type": "AmmoManager", "TotalCurrentAmmo": [p["rounds"] for p in plans],
          "TotalNoObjectToShoot": [p["targets"] for p in plans], "levelFromChallenge": challenge}])
-    music = obj("GameplayMusic", components=[{"type": "AudioSource", "clip": "clip:music"}])
+    music = obj("GameplayMusic", components=[level_sound("clip:music", loop=True)])
     # The ad facade of the level's ad points (restart, next, menu, completion, time-over).
     ads = obj("CallingAds", components=[{"type": "CallingAds"}])
     return {
@@ -258,7 +266,49 @@ def write(path, data):
         f.write("\n")
 
 
+def curved_copy(assets):
+    """The level scenes in `assets` (a copy of the assets folder) on the curved world."""
+    for scene in ("GamePlaySurvival", "GamePlayChallenge"):
+        path = os.path.join(assets, "scenes", scene + ".json")
+        data = json.load(open(path))
+        mats = []
+
+        def visit(o):
+            for c in o.get("components", []):
+                if c.get("type") == "MeshDrawer":
+                    for m in c.get("materials", []):
+                        if m and m.startswith("mat:") and m not in mats:
+                            mats.append(m)
+            for child in o.get("children", []):
+                visit(child)
+        for o in data["objects"]:
+            visit(o)
+        for m in mats:
+            mpath = os.path.join(assets, "materials", m[4:] + ".json")
+            material = json.load(open(mpath))
+            material["shader"] = "Curved"
+            write(mpath, material)
+        # The ground box bends at its corners only: drawn instead as tiles of 1 m cells.
+        for o in data["objects"]:
+            for ground in (c for c in o.get("children", []) if o["name"] == "Stage" and c["name"] == "Ground"):
+                drawer = next(c for c in ground["components"] if c["type"] == "MeshDrawer")
+                drawer["enabled"] = False
+                tiles = [obj("Tile%d_%d" % (i, j), (-35 + 10 * i, 0, -5 + 10 * j),
+                             components=[dict(mesh("plane", drawer["materials"][0][4:]), castShadows=False)])
+                         for i in range(8) for j in range(8)]
+                o["children"].append(obj("CurvedGround", children=tiles))
+        data["objects"].append(obj("CurvedWorld", id="curvedWorld", components=[{"type": "CurvedControls", "Mats": mats}]))
+        for o in data["objects"]:
+            if o["name"] == "Canvas":
+                o["children"].append(obj("CurvedOn", components=[rect((0, 0), (60, 30), (40, 25)), {"type": "Image", "colour": BUTTON},
+                                                                   {"type": "Button", "bindings": [{"target": "#curvedWorld", "op": "CurvedStart"}]}]))
+        write(path, data)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--curved-copy":
+        curved_copy(sys.argv[2])
+        return
     for name, colour in COLOURS.items():
         write(os.path.join(ROOT, "materials", name + ".json"), {"colour": colour})
     for name, material in look.MATERIALS.items():

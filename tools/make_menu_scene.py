@@ -96,8 +96,9 @@ def button(name, target, op, label, at=(0, 0), size=(260, T), anchor=(0.5, 0.5),
                children=children, **extra)
 
 
-def panel(name, ident, children, active=False, colour=DARK, lo=(0, 0), hi=(1, 1)):
-    return obj(name, id=ident, active=active, components=[stretch(lo, hi), {"type": "Image", "colour": colour}],
+def panel(name, ident, children, active=False, colour=DARK, lo=(0, 0), hi=(1, 1), catches=True):
+    return obj(name, id=ident, active=active, components=[stretch(lo, hi), {"type": "Image", "colour": colour,
+                                                                            "raycastTarget": catches}],
                children=children)
 
 
@@ -261,7 +262,7 @@ def make_scene():
                size=(160, T), font=26, style="secondary"),
         button("Exit", "#mainMenuScript", "Exit", "Exit", anchor=(0.5, 0), at=(258, 70), size=(160, T), font=26,
                style="secondary"),
-    ], active=True, colour=[0.05, 0.08, 0.12, 0.35])
+    ], active=True, colour=[0.05, 0.08, 0.12, 0.35], catches=False)  # taps between the buttons reach the trophy
     mode_panel = panel("ModeSelectionPanel", "modePanel", [
         text("Title", "Choose a mode", anchor=(0.5, 1), at=(0, -90), font=56),
         button("Challenge", "#modeScript", "Mode", "Challenge", arg=1, at=(-165, 0), size=(300, 140), font=40),
@@ -364,7 +365,9 @@ def make_splash():
         obj("VideoAds", id="videoAds", components=[{"type": "Video", "VideoNetGameId": "quorvel-video-test-1",
                                                      "TestMode": True}]),
         obj("InterstitialCache", id="interstitialCache", components=[{"type": "chacheCalls"}]),
-        obj("BannerCloser", (0, 0, 10), id="bannerCloser", components=[
+        # Over the top-right corner, where the menu's banner shows; it survives into the menu, whose
+        # camera stands elsewhere, so there it lies off screen and takes no tap meant for a button.
+        obj("BannerCloser", (9.2, 4.7, 10), id="bannerCloser", components=[
             {"type": "FlatBox", "size": [2, 2]}, {"type": "BannerCloser"}]),
     ]
     return {

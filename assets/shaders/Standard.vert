@@ -1,5 +1,5 @@
 #version 330 core
-// Lit meshes, drawn instanced: one model matrix per instance.
+// Lit meshes, drawn instanced: one model matrix per instance; skinned meshes one by one.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -9,15 +9,20 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uMainTexST;  // scale in xy, offset in zw
 
+#include "Skinning.glsl"
+
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightPos;
 
 void main() {
-    vec4 world = aModel * vec4(aPosition, 1.0);
+    vec4 r0, r1, r2;
+    skinRows(r0, r1, r2);
+    vec4 world = aModel * vec4(skinPoint(r0, r1, r2, aPosition), 1.0);
+    vec3 normal = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
     vWorldPos = world.xyz;
-    vNormal = mat3(aModel) * aNormal;
+    vNormal = mat3(aModel) * normal;
     vUv = aUv * uMainTexST.xy + uMainTexST.zw;
     vLightPos = uLightViewProj * world;
     gl_Position = uViewProj * world;

@@ -83,7 +83,7 @@ WindowRun runWindow(const Options& options, World& world) {
     AudioDevice audio;
     audio.open();
     release.mixer = &world.addSystem(std::make_unique<MixerSystem>(audio));
-    Device::of(world).setGraphics(window.rendererName(), 0);
+    Device::of(world).setGraphics(window.rendererName(), window.graphicsMemoryMB());
 
     Input& input = Input::of(world);
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.seed) Random::seed(*options.seed);
+    announceHowTheRunEnds(options);
 
     PrefStore prefs(options.prefsPath.empty() ? PrefStore::defaultPath() : options.prefsPath);
     applySetPrefs(options, prefs);
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
         if (script) script->services = [&world](const Json& settings) { applyServiceSettings(world, settings); };
         if (!startFirstScene(options, world)) {
             code = 1;
-        } else if (!options.bot.empty() && !attachLevelBot(world, options.bot)) {
+        } else if (!options.bot.empty() && !attachLevelBot(world, options.bot, options.frames.has_value() && *options.frames > 0)) {
             code = 1;
         } else {
             WindowRun run{WindowRun::Status::NoDisplay, 0};
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
                 code = run.exitCode;
             }
         }
+        // A bot that played on to the last frame reports a wrong outcome through the exit code.
+        if (code == 0 && !options.bot.empty() && LevelBot::wrongOutcome) code = 1;
         prefs.commitFrame();
         if (options.dumpState) printState(world);
     }

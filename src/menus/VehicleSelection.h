@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 
@@ -83,6 +83,7 @@ private:
     Ref<Camera> mainCamera;
     bool isLocked = false;
     bool leaving_ = false;  // a scene load has started
+    long long purchaseFrame_ = -1;  // the frame whose press bought a loadout
 };
 
 }  // namespace quorvel

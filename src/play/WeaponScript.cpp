@@ -6,6 +6,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/core/ComponentLog.h"
 #include "play/AmmoManager.h"
 #include "play/GamePlay.h"
 #include "play/HealthController.h"
@@ -78,7 +79,7 @@ void WeaponScript::onStart() {
     au = getComponent<AudioSource>();
     AmmoManager* ammo = AmmoManager::instance.get();
     if (!ammo) {
-        logError("WeaponScript.Start: no AmmoManager has been enabled; the magazine stays at ", magSize);
+        componentError(*this, "Start", "no AmmoManager has been enabled; the magazine stays at ", magSize);
     } else {
         magSize = ammo->FinalAmmo;
     }
@@ -148,7 +149,7 @@ void WeaponScript::Shoot() {
 void WeaponScript::RayCastShoot() {
     SceneObject* muzzle = shootPoint.get();
     if (!muzzle) {
-        logError("WeaponScript.RayCastShoot: shootPoint is not set on ", object().path());
+        componentError(*this, "RayCastShoot", "shootPoint is not set");
         return;
     }
     SceneObject* hit = platformRaycastObject(world(), muzzle->position(), muzzle->forward(), range);
@@ -168,7 +169,7 @@ void WeaponScript::RayCastShoot() {
 void WeaponScript::hitPerson() {
     GamePlay* level = GamePlay::instance.get();
     if (!level) {
-        logError("WeaponScript.RayCastShoot: no GamePlay in the scene; the person hit is ignored");
+        componentError(*this, "RayCastShoot", "no GamePlay in the scene; the person hit is ignored");
         return;
     }
     level->playScarmSound();
@@ -179,19 +180,22 @@ void WeaponScript::hitPerson() {
             platformInstantiate(world(), CandyPrefab, at, Quat{1, 0, 0, 0});
         }
     if (AmmoManager* ammo = AmmoManager::instance.get()) ammo->isFail = true;
+    // The hit decides the failure now (a time-over in the next 3 s does not win over it).
+    level->decideFailure();
     invoke("GameFail", 3);
 }
 
 void WeaponScript::GamePlayCalculation() {
     AmmoManager* ammo = AmmoManager::instance.get();
     if (!ammo) {
-        logError("WeaponScript.GamePlayCalculation: no AmmoManager has been enabled");
+        componentError(*this, "GamePlayCalculation", "no AmmoManager has been enabled");
         return;
     }
     if (objectShootvlaue < ammo->FinalNoObjectToShoots) return;
-    // The first outcome decides: a level already won, or lost by a person hit, is not completed (again).
-    if (ammo->isWin || ammo->isFail) return;
+    // The first outcome decides: a level already won or lost (person hit, "fall", time-over) is
+    // not completed (again).
     GamePlay* level = GamePlay::instance.get();
+    if (ammo->isWin || ammo->isFail || (level && level->decided())) return;
     if (level)
         if (SceneObject* levelObject = level->currentLevelObject())
             if (SceneObject* person = levelObject->child(0))
@@ -199,7 +203,7 @@ void WeaponScript::GamePlayCalculation() {
     ammo->isWin = true;
     logInfo("Mission Complete");
     if (!level) {
-        logError("WeaponScript.GamePlayCalculation: no GamePlay in the scene");
+        componentError(*this, "GamePlayCalculation", "no GamePlay in the scene");
         return;
     }
     level->LevelComplete();
@@ -207,11 +211,12 @@ void WeaponScript::GamePlayCalculation() {
 
 void WeaponScript::GameFail() {
     GamePlay* level = GamePlay::instance.get();
-    // A level already decided (won, failed or timed out) takes no second outcome.
-    if (level && level->decided()) return;
+    // A level already decided (won, failed or timed out) takes no second outcome; a person hit
+    // decided it already and waits for this call to show its screen.
+    if (level && level->decided() && !level->failureScreenPending()) return;
     logInfo("Mission Aborted");
     if (!level) {
-        logError("WeaponScript.GameFail: no GamePlay in the scene");
+        componentError(*this, "GameFail", "no GamePlay in the scene");
         return;
     }
     level->GameFailed();

@@ -2,7 +2,7 @@
 
 #include "menus/LevelselectionChallenge.h"
 #include "menus/LevelselectionSurvival.h"
-#include "menus/MenuPlatform.h"
+#include "menus/MenuHelpers.h"
 #include "menus/MenusFixture.h"
 
 using namespace quorvel;
@@ -111,7 +111,7 @@ TEST_F(LevelGridTest, BadLevelNamesAreOneErrorLineAndChangeNothing) {
         t.log().clear();
         g->LoadLevel(bad);
         EXPECT_EQ(t.log().lines().size(), 1u) << t.log().joined();
-        EXPECT_EQ(t.log().linesStartingWith("error: LevelselectionChallenge.LoadLevel").size(), 1u);
+        EXPECT_TRUE(t.log().contains(" LevelselectionChallenge.LoadLevel: not a level of this grid")) << t.log().joined();
     }
     EXPECT_EQ(progress().levelChallenge(), 0);
     EXPECT_FALSE(g->lockDialog->activeSelf());
@@ -133,9 +133,12 @@ TEST_F(LevelGridTest, UnlockButtonRaisesByOneBeyondTheLastLevelAndStopsAtTheLimi
 
 TEST_F(LevelGridTest, BackFromEachGridSwitchesItsListAndAsksForTheRightAd) {
     auto* c = grid<LevelselectionChallenge>();
-    c->BackButton();
-    c->BackButton();  // ignored while the back routine runs
-    EXPECT_TRUE(c->ModeSelectionPanel->activeSelf());  // not before the next frame
+    uiButton(c->object(), "BackButton");
+    pressInNextFrame("BackButton");
+    pressInNextFrame("BackButton");  // ignored while the back routine runs
+    t.step();  // the frame of the press: the routine waits one frame
+    EXPECT_TRUE(c->ModeSelectionPanel->activeSelf());
+    EXPECT_TRUE(c->leaving());
     t.step();
     for (const Ref<SceneObject>& off : {c->levelChallengePanel, c->levelSurviavalPanel, c->ModeSelectionPanel,
                                         c->ModeSelectionScript})

@@ -1,9 +1,7 @@
 #pragma once
 // A headless world with the ad facade in place, a folder of empty level and
 // menu scenes to load, and builders for the menu objects the scenes carry.
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ads/AdsFixture.h"
@@ -11,6 +9,9 @@
 #include "platform/media/AudioSource.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiFrame.h"
 #include "progress/SavedProgress.h"
 #include "support/AssetFolder.h"
 
@@ -36,12 +37,10 @@ protected:
         return n;
     }
     std::string activeScene() { return SceneManager::of(t.world()).activeScene(); }
-    // Steps until a scene load started earlier has finished (the file is parsed off the main thread).
+    // Steps until a scene load started earlier has finished (headless worlds wait for the
+    // parse, so this is a matter of frames: the build is sliced across them).
     void finishLoad() {
-        for (int i = 0; i < 2000 && traced("scene load") == 0 && traced("scene load-failed") == 0; ++i) {
-            t.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        for (int i = 0; i < 2000 && traced("scene load") == 0 && traced("scene load-failed") == 0; ++i) t.step();
     }
     // A script object, switched off, with a click source: fields go in before it wakes.
     SceneObject* script(const std::string& name) {
@@ -66,6 +65,23 @@ protected:
         return out;
     }
     static bool lockShown(const Ref<Button>& b) { return b->object().child(0)->activeSelf(); }
+    // A button on a screen-filling canvas, bound to `op` of `target`: scripted presses of it land
+    // at step 1 of the next frame, the way a player's tap does.
+    Button* uiButton(SceneObject& target, const std::string& op) {
+        if (!canvas_) {
+            canvas_ = t.create("Canvas");
+            canvas_->addComponent<Canvas>();
+            canvas_->addComponent<UiFrame>();
+        }
+        SceneObject* o = t.create(op + "Button", canvas_);
+        o->addComponent<UiFrame>()->sizeDelta = {40, 40};
+        o->addComponent<Image>();
+        auto* b = o->addComponent<Button>();
+        b->bindings.push_back({&target, "", op, {}});
+        return b;
+    }
+    void pressInNextFrame(const std::string& op) { t.input().feedPress({op, {}, ""}); }
+    SceneObject* canvas_ = nullptr;
 
     AssetFolder assets;
 };

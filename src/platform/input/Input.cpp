@@ -63,17 +63,22 @@ const Input::Switch* Input::findDriven(std::string_view name) const {
 bool Input::key(std::string_view name) const {
     const Switch* s = findKey(name);
     const Switch* d = findDriven(name);
-    return (s && s->held) || (d && d->held);
+    return (s && s->held && !s->swallowed) || (d && d->held);
 }
 bool Input::keyDown(std::string_view name) const {
     const Switch* s = findKey(name);
     const Switch* d = findDriven(name);
-    return (s && s->down) || (d && d->down);
+    return (s && s->down && !s->swallowed) || (d && d->down);
 }
 bool Input::keyUp(std::string_view name) const {
     const Switch* s = findKey(name);
     const Switch* d = findDriven(name);
-    return (s && s->up) || (d && d->up);
+    return (s && s->up && !s->swallowed) || (d && d->up);
+}
+
+void Input::swallowMouseClick() {
+    for (auto& k : keys_)
+        if (k.name == "Mouse0" && k.down) k.swallowed = true;
 }
 
 bool Input::button(std::string_view name) const {
@@ -126,7 +131,7 @@ float Input::axis(std::string_view name) const {
 
 void Input::feedKey(std::string_view name, bool down) {
     if (!isKnownKey(name)) {
-        logError("Input.feedKey: unknown key '", name, "'");
+        logError("Input.feedKey: unknown key '", outsideText(name), "'");
         return;
     }
     pending_.push_back({std::string(name), down, false});
@@ -135,7 +140,7 @@ void Input::feedKey(std::string_view name, bool down) {
 void Input::feedButton(std::string_view name, bool down) {
     if (!isKnownButton(name)) {
         if (isKnownKey(name)) return feedKey(name, down);
-        logError("Input.feedButton: unknown button '", name, "'");
+        logError("Input.feedButton: unknown button '", outsideText(name), "'");
         return;
     }
     pending_.push_back({std::string(name), down, true});
@@ -143,7 +148,7 @@ void Input::feedButton(std::string_view name, bool down) {
 
 void Input::feedAxis(std::string_view name, float value) {
     if (!isKnownAxis(name)) {
-        logError("Input.feedAxis: unknown axis '", name, "'");
+        logError("Input.feedAxis: unknown axis '", outsideText(name), "'");
         return;
     }
     for (auto& [n, v] : axes_)
@@ -174,7 +179,7 @@ void Input::feedTouch(int id, std::string_view phase, Vec2 position) {
 
 void Input::driveButton(std::string_view name, bool held) {
     if (!isKnownButton(name) && !isKnownKey(name)) {
-        logError("Input.driveButton: unknown button '", name, "'");
+        logError("Input.driveButton: unknown button '", outsideText(name), "'");
         return;
     }
     Switch* s = nullptr;
@@ -236,8 +241,12 @@ void Input::input(World& world) {
     for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i](world, *this);
     for (auto& d : driven_) d.down = d.up = false;
     drivenAxes_.clear();
+    touchTops_.clear();
     updateTouches();
-    for (auto& k : keys_) k.down = k.up = false;
+    for (auto& k : keys_) {
+        k.down = k.up = false;
+        if (!k.held) k.swallowed = false;
+    }
     for (auto& b : buttons_) b.down = b.up = false;
     for (const Event& e : pending_) {
         Switch& s = e.isButton ? buttonState(e.name) : keyState(e.name);

@@ -3,7 +3,7 @@
 // text, so the player sees its numbers as they see the rifle's rounds.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 

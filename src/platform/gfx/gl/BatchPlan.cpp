@@ -17,11 +17,12 @@ void emit(const RenderList& list, const std::vector<std::uint32_t>& order, bool 
         const DrawItem& d = list.items[item];
         const auto index = static_cast<std::uint32_t>(plan.instances.size());
         plan.instances.push_back(item);
-        if (options.batching && !plan.batches.empty()) {
+        // Skinned items each have their own joint matrices: one call each.
+        if (options.batching && !plan.batches.empty() && d.palette.empty()) {
             Batch& last = plan.batches.back();
             if (last.group < 0 && last.transparent == transparent && last.material == d.material &&
                 last.mesh == d.mesh && last.firstIndex == d.firstIndex && last.indexCount == d.indexCount &&
-                last.count < options.maxInstances) {
+                last.count < options.maxInstances && list.items[plan.instances[last.first]].palette.empty()) {
                 ++last.count;
                 continue;
             }
@@ -79,7 +80,7 @@ BatchPlan planBatches(const RenderList& list, const Frustum& frustum, const Vec3
         if (options.shadowCastersOnly && !d.castShadows) continue;
         const bool isTransparent = list.materials[d.material].transparent;
         if (isTransparent && options.skipTransparent) continue;
-        if (!frustum.intersects(d.worldBounds)) {
+        if (!frustum.intersects(options.itemBounds ? options.itemBounds[i] : d.worldBounds)) {
             ++plan.culled;
             continue;
         }

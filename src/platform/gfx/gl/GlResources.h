@@ -15,6 +15,7 @@ struct GlMesh {
     std::size_t vertexCount = 0;
     std::uint64_t version = 0;
     std::int64_t lastUsed = 0;
+    bool skinned = false;  // has joints and weights at locations 7 and 8
 };
 
 class GlMeshCache {

@@ -12,6 +12,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/gfx/Mesh.h"  // Bounds
+#include "platform/gfx/VertexBend.h"
 
 namespace quorvel {
 
@@ -22,6 +23,9 @@ struct DrawMesh {
     std::span<const Vec3> normals;  // may be empty
     std::span<const Vec2> uvs;      // may be empty
     std::span<const std::uint32_t> indices;
+    // Skinned meshes: per vertex, four joints and their weights (else empty).
+    std::span<const JointIndices> joints;
+    std::span<const Vec4> weights;
     Bounds bounds;
 };
 
@@ -38,6 +42,8 @@ struct DrawMaterial {
     std::vector<std::pair<std::string, float>> floats;
     std::vector<std::pair<std::string, Vec4>> vectors;
     bool transparent = false;
+    // What a bending shader moves its vertices by (none for the others): culling grows bounds by it.
+    VertexBend bend;
 };
 
 struct DrawItem {
@@ -50,6 +56,9 @@ struct DrawItem {
     Mat4 model{1};
     Bounds worldBounds;
     bool castShadows = true;
+    // A skinned item's joint matrices (mesh space, bind pose to pose now); empty for the others.
+    // Skinned items are drawn one by one, never merged.
+    std::span<const Mat4> palette;
 };
 
 enum class DrawLightKind { Directional, Point, Spot };

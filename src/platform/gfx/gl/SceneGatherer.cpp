@@ -9,6 +9,7 @@
 #include "platform/gfx/Material.h"
 #include "platform/gfx/MeshDrawer.h"
 #include "platform/gfx/SceneSettings.h"
+#include "platform/gfx/SkinnedMesh.h"
 #include "platform/media/ParticleSystem.h"
 
 namespace quorvel {
@@ -63,6 +64,7 @@ public:
                             (m.alphaMode == AlphaMode::Opaque && m.colour.a < 1) ||
                             d.shader.find("Transparent") != std::string::npos;
             if (m.alphaMode == AlphaMode::Mask) d.alphaCutoff = m.alphaCutoff;
+            d.bend = vertexBendOf(m);
             list_.materials.push_back(std::move(d));
         }
         return it->second;
@@ -83,6 +85,10 @@ DrawMesh drawMeshOf(const Mesh& m) {
     d.normals = m.normals;
     d.uvs = m.uvs;
     d.indices = m.indices;
+    if (m.skinned() && m.weights.size() == m.positions.size()) {
+        d.joints = m.joints;
+        d.weights = m.weights;
+    }
     d.bounds = m.bounds;
     return d;
 }
@@ -119,7 +125,11 @@ void gatherScene(World& world, RenderList& list) {
         if (mesh.indices.empty()) continue;
         const std::uint32_t meshIndex = build.mesh(mesh);
         const Mat4 model = r->object().worldMatrix();
-        const Bounds world = r->bounds();
+        const Bounds placed = r->bounds();
+        std::span<const Mat4> palette;
+        if (mesh.skinned())
+            if (SkinnedMesh* skin = r->object().getComponent<SkinnedMesh>(); skin && skin->jointCount() > 0)
+                palette = skin->updatePalette();
         // Sub-mesh i draws with slot i; one without a material draws with the fallback.
         for (std::size_t s = 0; s < mesh.subMeshCount(); ++s) {
             const SubMesh range = mesh.subMesh(s);
@@ -133,8 +143,9 @@ void gatherScene(World& world, RenderList& list) {
             item.firstIndex = range.firstIndex;
             item.indexCount = range.indexCount;
             item.model = model;
-            item.worldBounds = world;
+            item.worldBounds = placed;
             item.castShadows = r->castShadows;
+            item.palette = palette;
             list.items.push_back(item);
         }
     }

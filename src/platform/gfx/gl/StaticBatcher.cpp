@@ -76,8 +76,8 @@ void StaticBatcher::update(const RenderList& list) {
         if (!item.key || item.mesh >= list.meshes.size() || item.material >= list.materials.size()) continue;
         const DrawMesh& mesh = list.meshes[item.mesh];
         const DrawMaterial& material = list.materials[item.material];
-        // Transparent items draw back to front one by one; keyless ones cannot be followed.
-        if (material.transparent || !material.key || !mesh.key) continue;
+        // Transparent items draw back to front one by one; keyless ones cannot be followed; skinned ones move.
+        if (material.transparent || !material.key || !mesh.key || !item.palette.empty()) continue;
         const std::span<const std::uint32_t> range = itemIndices(item, mesh);
         const auto first = static_cast<std::uint32_t>(range.data() - mesh.indices.data());
         const auto count = static_cast<std::uint32_t>(range.size());
