@@ -257,7 +257,8 @@ def anim_graphs():
 def person(level, tag, collider):
     """The level's person: a skinned humanoid in one of the outfits, its box for the shots."""
     model = outfit(level)
-    return obj("Person", (0, 0, 0), tag=tag, model="model:" + model, components=[
+    # The models face +Z, as the rifle looks: turned round to face the shooter.
+    return obj("Person", (0, 0, 0), rotation=[0, 180, 0], tag=tag, model="model:" + model, components=[
         {"type": "AnimationController", "controller": "anim:" + graph_name(model)}, collider])
 
 

@@ -277,7 +277,8 @@ def curved_copy(assets):
             for c in o.get("components", []):
                 if c.get("type") == "MeshDrawer":
                     for m in c.get("materials", []):
-                        if m and m.startswith("mat:") and m not in mats:
+                        # The sky dome keeps its own shader: it is around the eye, not on the ground.
+                        if m and m.startswith("mat:") and m not in mats and m != "mat:Sky":
                             mats.append(m)
             for child in o.get("children", []):
                 visit(child)
@@ -288,6 +289,10 @@ def curved_copy(assets):
             material = json.load(open(mpath))
             material["shader"] = "Curved"
             write(mpath, material)
+        # The farmyard's models keep their own materials, which do not bend: left out.
+        for o in data["objects"]:
+            if o["name"] == "Stage":
+                o["children"] = [c for c in o["children"] if c["name"] != "Farmyard"]
         # The ground box bends at its corners only: drawn instead as tiles of 1 m cells.
         for o in data["objects"]:
             for ground in (c for c in o.get("children", []) if o["name"] == "Stage" and c["name"] == "Ground"):

@@ -70,7 +70,7 @@ run 0 "level screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --scene GamePlaySurviv
     --screenshot "$TMP/level.png" --at-frame 60 --prefs "$TMP/level.sqlite"
 python3 "$HERE/png_regions.py" "$TMP/level.png" distinct 6 \
     "300 120 1100 300 129 179 230 40 0.9" "0 500 500 620 76 131 38 40 0.85" "556 370 570 396 37 69 114 40 0.5" \
-    "556 405 570 435 45 64 46 40 0.5" "591 372 600 382 210 125 20 60 0.4" \
+    "556 405 562 430 30 32 55 30 0.45" "591 372 600 382 210 125 20 60 0.4" \
     || { echo "FAIL: level screenshot regions"; fail=1; }
 
 # Aiming (the secondary button held): the scope view covers the sides (below the HUD's plates), the
