@@ -72,6 +72,9 @@ WindowRun runWindow(const Options& options, World& world) {
         logError("window: ", opened.message);
         return {WindowRun::Status::Failed, 1};
     }
+    // Declared before the release, so the device is still open while the mixer stops its channels
+    // (the other way round, a run ending with sounds playing crashed in the mixer library).
+    AudioDevice audio;
     Release release;
     std::string error;
     release.render = installWindowRendering(world, error);
@@ -80,7 +83,6 @@ WindowRun runWindow(const Options& options, World& world) {
         return {WindowRun::Status::Failed, 1};
     }
     // Sound is optional: without a device the mixer plays nothing (one line says so).
-    AudioDevice audio;
     audio.open();
     release.mixer = &world.addSystem(std::make_unique<MixerSystem>(audio));
     Device::of(world).setGraphics(window.rendererName(), window.graphicsMemoryMB());

@@ -82,6 +82,11 @@ python3 "$HERE/png_regions.py" "$TMP/aim.png" \
     "0 260 250 500 0 0 0 10 0.95" "480 150 620 300 132 182 231 30 0.9" "480 420 620 600 73 125 37 45 0.8" \
     || { echo "FAIL: aiming screenshot regions"; fail=1; }
 
+# A window run that ends while sounds play (the bot quits as the failure jingle starts): the sound
+# device must still be open when the mixer stops its channels, exit 0, no crash.
+run 0 "window run ending with sounds playing" "$HERE/run_under_xvfb.sh" "$BIN" --scene GamePlaySurvival \
+    --set-pref LevelSurvival=1 --bot empty-magazine --dt 0.0333333 --prefs "$TMP/sound.sqlite"
+
 # A driver that cannot give GL 3.3: one clear line, exit 1.
 run 1 "no GL 3.3" env MESA_GL_VERSION_OVERRIDE=3.0 "$HERE/run_under_xvfb.sh" "$BIN" --frames 3 --prefs "$TMP/p.sqlite"
 grep -q '^error: window: no OpenGL 3.3 core context' "$TMP/err" || { echo "FAIL: no-GL line"; cat "$TMP/err"; fail=1; }
