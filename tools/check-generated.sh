@@ -17,6 +17,7 @@ fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# docs/ too: the art build rewrites its model list there (build_all.py --check compares that).
 cp -r tools assets docs "$tmp/"
 for gen in "$tmp"/tools/make_*.py; do
     (cd "$tmp/tools" && "$PY" "$(basename "$gen")") >/dev/null

@@ -7,8 +7,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import level_look as look  # noqa: E402
 import make_level_scenes as levels  # noqa: E402
-from make_level_scenes import mesh, obj, rect  # noqa: E402
+from make_level_scenes import obj  # noqa: E402
 
 
 def find(node, name):
@@ -31,13 +32,9 @@ def gun():
          "aimPosition": [0, -0.14, 0.3]},
     ], children=[
         obj("Model", children=[
-            obj("Body", (0, 0, 0), scale=[0.07, 0.1, 0.35], components=[mesh("box", "Metal")]),
-            obj("Grip", (0, -0.09, -0.08), rotation=[15, 0, 0], scale=[0.05, 0.12, 0.06],
-                components=[mesh("box", "Wood")]),
-            obj("Magazine", (0, -0.1, 0.06), scale=[0.04, 0.12, 0.06], components=[mesh("box", "Metal")]),
-            obj("GunFlash", (0, 0.01, 0.22), id="gunFlash", components=[
-                {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.05,
-                 "emissionRate": 200, "lifetime": 0.06, "startSpeed": 1, "startSize": 0.06}]),
+            obj("GunModel", (0, 0, -0.05), scale=[0.55] * 3, model="model:Gun"),
+            obj("GunFlash", (0, 0.01, 0.33), id="gunFlash", components=[
+                dict(look.muzzle_flash(), emissionRate=200, duration=0.05)]),
         ]),
     ])
 
@@ -61,12 +58,16 @@ def make():
     touch["pressed"] = [{"target": "#gun", "op": "FireNow"}]
     touch["released"] = [{"target": "#gun", "op": "FireStop"}]
     controls["children"] += [
-        levels.button("ReloadButton", "ReLoadMyGunonButton", "R", at=(-280, -230), anchor=(1, 1),
-                      target="#gun", size=(90, 90)),
-        obj("SwitchButton", components=[rect((1, 1), (90, 90), (-110, -260)),
-                                         {"type": "Image", "colour": [0.2, 0.45, 0.25, 0.6]},
-                                         {"type": "TouchButton", "button": "Tab", "label": "Swap"}]),
+        look.button("ReloadButton", "ReLoadMyGunonButton", "R", anchor=(1, 0), at=(-120, 300), target="#gun",
+                    size=(110, 110), style="secondary", font=34),
+        look.round_touch("SwitchButton", "Tab", "Swap", "calm", (1, 0), (-300, 250), 120),
     ]
+    # The gun's magazine and reserve under the rifle's counters, kept up by GunHud.
+    canvas = next(o for o in scene["objects"] if o.get("name") == "Canvas")
+    at = next(i for i, c in enumerate(canvas["children"]) if c.get("name") == "Time")
+    canvas["children"][at + 1:at + 1] = look.gun_counter()
+    gun_object = find(weapons, "Gun")
+    gun_object["components"].append({"type": "GunHud", "gun": "#gun/Gameplay", "rounds": "#gunText/Text"})
     return scene
 
 

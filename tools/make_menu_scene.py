@@ -8,7 +8,12 @@ Run from the repository root:
 import json
 import os
 import struct
+import sys
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import level_look as look  # noqa: E402
+import ui_look as skin  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 LEVELS = 20
@@ -17,9 +22,16 @@ PRICES = [300, 500, 800, 1000, 1200, 1500, 1800, 2200, 2600, 3000]  # loadouts 2
 NAMES = ["Scout", "Ranger", "Falcon", "Hunter", "Warden", "Marksman", "Viper", "Phantom", "Titan", "Nomad", "Legend"]
 CLICK = "clip:uiClick"
 DARK = [0.08, 0.1, 0.14, 0.92]
-BUTTON = [0.95, 0.62, 0.12, 1]
+BUTTON = skin.colour("accent")
 WHITE = [1, 1, 1, 1]
 SPLASH_BACK = [0.05, 0.08, 0.12, 1]
+T = skin.TOUCH_MIN
+# The stage's own materials: the ring's board unlit so its textures show as they are, a gold cup.
+MATERIALS = {
+    "RingBoard": {"shader": "Unlit", "colour": [1, 1, 1, 1], "mainTexture": "tex:Ring1"},
+    "Gold": {"colour": [1.0, 0.76, 0.22, 1], "floats": {"_Glossiness": 0.85}},
+    "TrophyBase": {"colour": [0.16, 0.12, 0.1, 1], "floats": {"_Glossiness": 0.3}},
+}
 RING = [(200, 60, 60), (230, 140, 40), (220, 210, 60), (80, 180, 80),
         (60, 160, 200), (70, 90, 210), (150, 80, 200), (220, 90, 160)]
 
@@ -66,8 +78,8 @@ def text(name, value, anchor=(0.5, 0.5), size=(600, 60), at=(0, 0), font=30, col
                                                           "colour": colour, "raycastTarget": False}], **extra)
 
 
-def button(name, target, op, label, at=(0, 0), size=(260, 84), anchor=(0.5, 0.5), arg=None, font=30,
-           lock=False, **extra):
+def button(name, target, op, label, at=(0, 0), size=(260, T), anchor=(0.5, 0.5), arg=None, font=30,
+           lock=False, style="accent", **extra):
     binding = {"target": target, "op": op}
     # Named, so an audio source's own "Play" beside the menu never takes the press.
     binding["component"] = TARGET_TYPES.get(target, "PanelSwitch")
@@ -75,12 +87,13 @@ def button(name, target, op, label, at=(0, 0), size=(260, 84), anchor=(0.5, 0.5)
         binding["arg"] = arg
     children = []
     if lock:  # child 0 is the lock icon
-        children.append(obj("Lock", components=[rect((1, 1), (34, 34), (-14, -14)),
-                                                {"type": "Image", "colour": [0.7, 0.1, 0.1, 1], "raycastTarget": False}],
+        children.append(obj("Lock", components=[rect((1, 1), (34, 34), (-21, -21)),
+                                                dict(skin.plate(1, "lock"), border=17)],
                             children=[text("Mark", "L", size=(34, 34), font=20)]))
-    children.append(text("Label", label, size=size, font=font, colour=[0.1, 0.08, 0.05, 1]))
-    return obj(name, components=[rect(anchor, size, at), {"type": "Image", "colour": BUTTON},
-                                 {"type": "Button", "bindings": [binding]}], children=children, **extra)
+    children.append(text("Label", label, size=size, font=font, colour=skin.label_colour(style)))
+    return obj(name, components=[rect(anchor, size, at), skin.face(style),
+                                 dict({"type": "Button", "bindings": [binding]}, **skin.pressed())],
+               children=children, **extra)
 
 
 def panel(name, ident, children, active=False, colour=DARK, lo=(0, 0), hi=(1, 1), catches=True):
@@ -89,17 +102,13 @@ def panel(name, ident, children, active=False, colour=DARK, lo=(0, 0), hi=(1, 1)
                children=children)
 
 
-def modal_blocker():
-    # Child 0 of every dialog: covers the whole screen, so while the dialog is up the controls
-    # under it take no taps, and dims what lies under it.
-    return obj("Blocker", components=[
-        {"type": "UiFrame", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [6000, 6000]},
-        {"type": "Image", "colour": [0, 0, 0, 0.45], "raycastTarget": True}])
-
-
-def dialog(name, ident, title, buttons):
-    return panel(name, ident, [modal_blocker(), text("Title", title, at=(0, 90))] + buttons,
-                 colour=[0.15, 0.17, 0.24, 0.97], lo=(0.25, 0.3), hi=(0.75, 0.7))
+def dialog(name, ident, title, buttons, message=None, message_id=None):
+    """Title on top, an optional message under it, the choices along the bottom (y = -120)."""
+    inner = [text("Title", title, size=(560, 60), at=(0, 120), font=36, colour=BUTTON)]
+    if message is not None:
+        extra = {"id": message_id} if message_id else {}
+        inner.append(text("Message", message, size=(560, 120), at=(0, 20), font=28, **extra))
+    return skin.dim(name, ident, inner + buttons, size=(600, 400), obj=obj)
 
 
 def switch(ident, off, on):
@@ -111,18 +120,22 @@ def switch(ident, off, on):
 def grid(mode):
     key = mode.lower()
     buttons = []
+    # Five columns of 110 units fit a portrait screen's 720; four rows leave the bottom row free.
     for n in range(1, LEVELS + 1):
         col, row = (n - 1) % 5, (n - 1) // 5
         buttons.append(button("Level%d" % n, "#%sScript" % key, "LoadLevel", str(n), arg=str(n),
-                              at=(-360 + 180 * col, 170 - 110 * row), size=(150, 90), font=36, lock=True,
+                              at=(-248 + 124 * col, 158 - 112 * row), size=(110, 100), font=36, lock=True,
                               id="%sLevel%d" % (key, n)))
-    extra = [button("Back", "#%sScript" % key, "BackButton", "Back", at=(-480, -290), size=(200, 80), id=key + "Back")]
+    extra = [button("Back", "#%sScript" % key, "BackButton", "Back", anchor=(0, 0), at=(95, 70), size=(160, T),
+                    style="secondary", id=key + "Back")]
     if mode == "Challenge":
-        extra.append(button("Unlock", "#challengeScript", "unlocklevelbutton", "Unlock next", at=(420, -290),
-                            size=(260, 80)))
-        extra.append(button("Next", "#challengeScript", "nextButtonFunction", "Play", at=(140, -290), size=(200, 80)))
+        extra.append(button("Unlock", "#challengeScript", "unlocklevelbutton", "Unlock next", anchor=(1, 0),
+                            at=(-120, 70), size=(210, T), font=26))
+        extra.append(button("Next", "#challengeScript", "nextButtonFunction", "Play", anchor=(1, 0), at=(-320, 70),
+                            size=(160, T)))
     lock = dialog("LockDialog", key + "LockDialog", "This level is locked",
-                  [button("Ok", "#%sScript" % key, "OkButtonClick", "OK", at=(0, -70))])
+                  [button("Ok", "#%sScript" % key, "OkButtonClick", "OK", at=(0, -120), size=(200, T))],
+                  message="Win the level before it first.")
     return panel("Level%sPanel" % mode, key + "Panel",
                  [text("Title", mode + " levels", anchor=(0.5, 1), at=(0, -50), font=44)] + buttons + extra + [lock])
 
@@ -133,77 +146,139 @@ def loadout_model(k):
     # a quarter, so the loadout is seen side-on, barrel to the right.
     return obj("Loadout%d" % k, (4.0 * (k - 1), 0, 0), id="loadout%d" % k, active=(k == 1), children=[
         obj("Model", rotation=[0, 90, 0], children=[
-            obj("Stock", (0, 0, -0.35), scale=[0.16, 0.22, 0.7], components=[
-                {"type": "MeshDrawer", "mesh": "box", "materials": ["mat:Wood"]}]),
-            obj("Body", (0, 0.05, 0.2), scale=[0.14, 0.18, 0.6], components=[
-                {"type": "MeshDrawer", "mesh": "box", "materials": [mat]}]),
-            obj("Barrel", (0, 0.08, 0.85), rotation=[90, 0, 0], scale=[0.06, 0.45, 0.06], components=[
-                {"type": "MeshDrawer", "mesh": "cylinder", "materials": ["mat:Metal"]}]),
-            obj("Scope", (0, 0.22, 0.2), rotation=[90, 0, 0], scale=[0.09, 0.22, 0.09], components=[
-                {"type": "MeshDrawer", "mesh": "cylinder", "materials": ["mat:Metal"]}])]),
+            obj("Rifle", (0, 0, -0.15), scale=[1.4] * 3, model="model:Rifle"),
+            # The loadout's colour as a band round the stock.
+            obj("Band", (0, -0.02, -0.35), scale=[0.12, 0.2, 0.16], components=[
+                {"type": "MeshDrawer", "mesh": "box", "materials": [mat]}])]),
         obj("Stand", (0, -0.6, 0), scale=[1.2, 0.1, 1.2], components=[
             {"type": "MeshDrawer", "mesh": "cylinder", "materials": [mat]}]),
     ])
 
 
+def caption(name, label, value, ident, anchor, at, size=(210, 100)):
+    """A plate with a small label above its value (price, balance)."""
+    return obj(name + "Plate", components=[rect(anchor, size, at), skin.plate()], children=[
+        text(name + "Label", label, anchor=(0.5, 1), size=(size[0], 34), at=(0, -24), font=22,
+             colour=skin.colour("muted")),
+        text(name, value, anchor=(0.5, 0), size=(size[0], 50), at=(0, 32), font=34, id=ident)])
+
+
 def shop_panel():
-    names = [text("Name%d" % k, NAMES[k - 1], anchor=(0.5, 1), at=(0, -60), font=44, id="name%d" % k,
-                  active=(k == 1)) for k in range(1, LOADOUTS + 1)]
+    names = [text("Name%d" % k, NAMES[k - 1], anchor=(0.5, 1), at=(0, -65), size=(210, 60), font=36,
+                  id="name%d" % k, active=(k == 1)) for k in range(1, LOADOUTS + 1)]
     stats = [text("Stats%d" % k, "Damage %d   Zoom %.1fx   Mag %d" % (100 + 10 * k, 2 + 0.3 * k, 5 + k // 2),
-                  anchor=(0.5, 0), at=(0, 150), font=26, id="stats%d" % k, active=(k == 1))
+                  anchor=(0.5, 0), at=(0, 175), size=(640, 60), font=26, id="stats%d" % k, active=(k == 1))
              for k in range(1, LOADOUTS + 1)]
-    return panel("VehicleSelectionPanel", "shopPanel", names + stats + [
-        text("Balance", " $ 0", anchor=(1, 1), size=(300, 60), at=(-170, -50), font=34, id="balance"),
-        text("Price", "$0", anchor=(0, 1), size=(300, 60), at=(170, -50), font=34, id="price"),
+    plates = [obj("NamePlate", components=[rect((0.5, 1), (230, 90), (0, -65)), skin.plate()]),
+              obj("StatsPlate", components=[rect((0.5, 0), (660, 70), (0, 175)), skin.plate()])]
+    return panel("VehicleSelectionPanel", "shopPanel", plates + names + stats + [
+        caption("Balance", "Balance", " $ 0", "balance", (1, 1), (-120, -65)),
+        caption("Price", "Price", "$0", "price", (0, 1), (120, -65)),
         obj("LockedImage", id="lockedImage", active=False, components=[
-            rect((0.5, 0.5), (120, 120), (0, 40)), {"type": "Image", "colour": [0.7, 0.1, 0.1, 0.9],
-                                                     "raycastTarget": False}],
-            children=[text("Mark", "LOCKED", size=(120, 120), font=24)]),
-        button("Left", "#shopScript", "LeftFun", "<", at=(-540, 0), size=(110, 130), font=56, id="left",
+            rect((0.5, 0.5), (150, 110), (0, 150)), dict(skin.plate(0.92, "lock"), raycastTarget=False)],
+            children=[text("Mark", "LOCKED", size=(150, 110), font=26)]),
+        button("Left", "#shopScript", "LeftFun", "<", anchor=(0, 0.5), at=(75, 0), size=(T, 130), font=56, id="left",
                active=False),
-        button("Right", "#shopScript", "RightFun", ">", at=(540, 0), size=(110, 130), font=56, id="right"),
-        button("Next", "#shopScript", "NextBtnFun", "Select", at=(440, -290), size=(240, 84), id="shopNext"),
-        button("Back", "#shopScript", "BackButtonFun", "Back", at=(-480, -290), size=(200, 84), id="shopBack"),
-        button("Buy", "#shopScript", "NextBtnFun", "Buy", at=(0, -110), size=(220, 84), id="buy", active=False),
-        button("Reward", "#shopScript", "GiveReward", "+500 coins", at=(140, -290), size=(260, 84), id="reward"),
+        button("Right", "#shopScript", "RightFun", ">", anchor=(1, 0.5), at=(-75, 0), size=(T, 130), font=56,
+               id="right"),
+        button("Next", "#shopScript", "NextBtnFun", "Select", anchor=(1, 0), at=(-105, 70), size=(180, T),
+               id="shopNext"),
+        button("Back", "#shopScript", "BackButtonFun", "Back", anchor=(0, 0), at=(95, 70), size=(160, T),
+               style="secondary", id="shopBack"),
+        button("Buy", "#shopScript", "NextBtnFun", "Buy", at=(0, -95), size=(220, T), id="buy", active=False),
+        button("Reward", "#shopScript", "GiveReward", "+500 coins", anchor=(0.5, 0), at=(0, 70), size=(220, T),
+               font=28, style="calm", id="reward"),
         dialog("UnlockDialog", "unlockDialog", "Buy this loadout?", [
-            button("Yes", "#shopScript", "UnlockYesFun", "Yes", at=(-140, -70), size=(200, 80)),
-            button("No", "#shopScript", "UnlockNoBtn", "No", at=(140, -70), size=(200, 80))]),
+            button("Yes", "#shopScript", "UnlockYesFun", "Yes", at=(-130, -120), size=(200, T)),
+            button("No", "#shopScript", "UnlockNoBtn", "No", at=(130, -120), size=(200, T), style="secondary")],
+            message=" ", message_id="unlockPrice"),
         dialog("InsufficientCash", "insufficientCash", "Not enough coins", [
-            button("Ok", "#shopScript", "CashOKBtnFun", "OK", at=(0, -70))]),
+            button("Ok", "#shopScript", "CashOKBtnFun", "OK", at=(0, -120), size=(200, T))],
+            message="Win levels or take the reward."),
     ], colour=[0, 0, 0, 0])
 
 
+def drawn(kind, material, **extra):
+    return dict({"type": "MeshDrawer", "mesh": kind, "materials": ["mat:" + material]}, **extra)
+
+
+def trophy():
+    """A gold cup on a dark plinth: base, stem, bowl, rim and two handles."""
+    parts = [("Plinth", (0, -0.55, 0), [0.9, 0.3, 0.9], "box", "TrophyBase"),
+             ("Foot", (0, -0.36, 0), [0.55, 0.08, 0.55], "cylinder", "Gold"),
+             ("Stem", (0, -0.12, 0), [0.14, 0.22, 0.14], "cylinder", "Gold"),
+             ("Knot", (0, 0.06, 0), [0.24, 0.24, 0.24], "sphere", "Gold"),
+             ("Bowl", (0, 0.42, 0), [0.7, 0.62, 0.7], "sphere", "Gold"),
+             ("Cup", (0, 0.62, 0), [0.7, 0.22, 0.7], "cylinder", "Gold"),
+             ("HandleLeft", (-0.42, 0.45, 0), [0.12, 0.36, 0.12], "capsule", "Gold"),
+             ("HandleRight", (0.42, 0.45, 0), [0.12, 0.36, 0.12], "capsule", "Gold")]
+    return [obj(name, at, scale=size, components=[drawn(kind, mat)]) for name, at, size, kind, mat in parts]
+
+
+def menu_stage():
+    """Behind the title: the texture ring's board on two posts, the trophy on its plinth to one
+    side, a crate of fruit to the other, on the level's grass under the same sky."""
+    return obj("MenuStage", (0, 0, 8), id="menuStage", children=[
+        obj("Board", (-4.3, 1.6, 6), scale=[3.6, 2.4, 1], components=[
+            drawn("quad", "RingBoard", castShadows=False),
+            {"type": "TextureManager", "textures": ["tex:Ring%d" % k for k in range(1, 9)]}]),
+        obj("BoardFrame", (-4.3, 1.6, 6.05), scale=[3.9, 2.7, 0.1], components=[drawn("box", "Wood")]),
+        obj("PostLeft", (-5.9, -0.1, 6.1), scale=[0.2, 1.4, 0.2], components=[drawn("box", "Wood")]),
+        obj("PostRight", (-2.7, -0.1, 6.1), scale=[0.2, 1.4, 0.2], components=[drawn("box", "Wood")]),
+        obj("Trophy", (3.1, 0.9, 2.5), id="achievements", scale=[0.7, 0.7, 0.7], components=[
+            {"type": "FlatBox", "size": [1.2, 1.2]}, {"type": "ShowAchievemnt"}], children=trophy()),
+        obj("Crate", (-2.6, -0.4, 1.5), scale=[0.9, 0.7, 0.7], components=[drawn("box", "Wood")]),
+        obj("FruitA", (-2.8, 0.12, 1.5), scale=[0.32] * 3, components=[drawn("sphere", "Apple")]),
+        obj("FruitB", (-2.4, 0.12, 1.6), scale=[0.34] * 3, components=[drawn("sphere", "Orange")]),
+        obj("FruitC", (-2.6, 0.16, 1.3), scale=[0.3] * 3, components=[drawn("sphere", "Apple")]),
+        obj("Grass", (0, -0.76, 10), scale=[80, 0.1, 60], components=[drawn("box", "Ground")]),
+        obj("Sky", (0, 0.6, -3.2), scale=[600] * 3, components=[drawn("sphere", "Sky", castShadows=False)]),
+    ])
+
+
+def loading_panel():
+    """Switched on by every scene load; its card shows only once a load has taken 0.2 s."""
+    card = obj("Card", id="loadingCard", components=[stretch(), {"type": "Image", "colour": [0.02, 0.03, 0.05, 1]}],
+               children=[text("Title", "Loading...", at=(0, 60), font=44),
+                         obj("Slider", id="slider", components=[rect((0.5, 0.5), (600, 36), (0, -20)),
+                                                                {"type": "Slider", "minValue": 0, "maxValue": 1}])])
+    return obj("Loading", id="loading", active=False, components=[
+        stretch(), {"type": "DelayedReveal", "content": "#loadingCard", "delay": 0.2}], children=[card])
+
+
 def make_scene():
+    # The title sits on a plate so it reads over the stage; four small buttons along the bottom.
     menu_panel = panel("MainMenuPanel", "mainMenuPanel", [
-        text("Title", "QUORVEL", anchor=(0.5, 1), size=(900, 140), at=(0, -120), font=96, colour=BUTTON),
-        text("Subtitle", "Sharpshooter fruit challenge", anchor=(0.5, 1), at=(0, -215), font=30),
-        button("Play", "#mainMenuScript", "Play", "Play", at=(0, 40), size=(340, 100), font=44),
-        button("Shop", "#openShop", "Switch", "Loadouts", at=(0, -80), size=(340, 90), font=36),
-        button("Rate", "#mainMenuScript", "RateUsButton", "Rate us", at=(-440, -270), size=(220, 80)),
-        button("More", "#mainMenuScript", "MoreAppButton", "More games", at=(-170, -270), size=(240, 80)),
-        button("Share", "#social", "OnAndroidTextSharingClick", "Share", at=(110, -270), size=(200, 80)),
-        button("Exit", "#mainMenuScript", "Exit", "Exit", at=(440, -270), size=(200, 80)),
-    ], active=True, colour=[0.05, 0.08, 0.12, 0.55], catches=False)  # taps between the buttons reach the trophy
+        obj("TitlePlate", components=[rect((0.5, 1), (680, 190), (0, -120)), skin.plate(0.85)]),
+        text("Title", "QUORVEL", anchor=(0.5, 1), size=(660, 120), at=(0, -95), font=96, colour=BUTTON),
+        text("Subtitle", "Sharpshooter fruit challenge", anchor=(0.5, 1), size=(660, 50), at=(0, -180), font=30),
+        button("Play", "#mainMenuScript", "Play", "Play", at=(0, 10), size=(360, 110), font=44),
+        button("Shop", "#openShop", "Switch", "Loadouts", at=(0, -115), size=(360, T), font=36),
+        button("Rate", "#mainMenuScript", "RateUsButton", "Rate us", anchor=(0.5, 0), at=(-258, 70),
+               size=(160, T), font=26, style="secondary"),
+        button("More", "#mainMenuScript", "MoreAppButton", "More games", anchor=(0.5, 0), at=(-86, 70),
+               size=(160, T), font=22, style="secondary"),
+        button("Share", "#social", "OnAndroidTextSharingClick", "Share", anchor=(0.5, 0), at=(86, 70),
+               size=(160, T), font=26, style="secondary"),
+        button("Exit", "#mainMenuScript", "Exit", "Exit", anchor=(0.5, 0), at=(258, 70), size=(160, T), font=26,
+               style="secondary"),
+    ], active=True, colour=[0.05, 0.08, 0.12, 0.35], catches=False)  # taps between the buttons reach the trophy
     mode_panel = panel("ModeSelectionPanel", "modePanel", [
         text("Title", "Choose a mode", anchor=(0.5, 1), at=(0, -90), font=56),
-        button("Challenge", "#modeScript", "Mode", "Challenge", arg=1, at=(-220, 0), size=(360, 140), font=40),
-        button("Survival", "#modeScript", "Mode", "Survival", arg=2, at=(220, 0), size=(360, 140), font=40),
-        button("Back", "#modeBack", "Switch", "Back", at=(-480, -290), size=(200, 80)),
+        button("Challenge", "#modeScript", "Mode", "Challenge", arg=1, at=(-165, 0), size=(300, 140), font=40),
+        button("Survival", "#modeScript", "Mode", "Survival", arg=2, at=(165, 0), size=(300, 140), font=40),
+        button("Back", "#modeBack", "Switch", "Back", anchor=(0, 0), at=(95, 70), size=(160, T), style="secondary"),
     ])
-    loading = panel("Loading", "loading", [
-        text("Title", "Loading...", at=(0, 60), font=44),
-        obj("Slider", id="slider", components=[rect((0.5, 0.5), (700, 36), (0, -20)),
-                                               {"type": "Slider", "minValue": 0, "maxValue": 1}])],
-        colour=[0.02, 0.03, 0.05, 1])
+    loading = loading_panel()
     exit_dialog = dialog("ExitDialog", "exitDialog", "Quit the game?", [
-        button("Yes", "#mainMenuScript", "ExitDialogYesButton", "Yes", at=(-140, -70), size=(200, 80)),
-        button("No", "#mainMenuScript", "ExitDialogNoButton", "No", at=(140, -70), size=(200, 80))])
-    rate_dialog = dialog("RateUsDialog", "rateDialog", "Enjoying Quorvel? Rate us!", [
-        button("RateNow", "#mainMenuScript", "RateUsNow", "Rate now", at=(-150, -70), size=(240, 80)),
-        button("Later", "#rateLater", "Switch", "Later", at=(150, -70), size=(200, 80))])
-    canvas = obj("Canvas", components=[{"type": "Canvas", "referenceResolution": [1280, 720],
-                                        "matchWidthOrHeight": 0}], children=[
+        button("Yes", "#mainMenuScript", "ExitDialogYesButton", "Yes", at=(-130, -120), size=(200, T)),
+        button("No", "#mainMenuScript", "ExitDialogNoButton", "No", at=(130, -120), size=(200, T),
+               style="secondary")])
+    rate_dialog = dialog("RateUsDialog", "rateDialog", "Enjoying Quorvel?", [
+        button("RateNow", "#mainMenuScript", "RateUsNow", "Rate now", at=(-130, -120), size=(220, T)),
+        button("Later", "#rateLater", "Switch", "Later", at=(130, -120), size=(200, T), style="secondary")],
+        message="Rate us on the store!")
+    canvas = obj("Canvas", components=[skin.canvas()], children=[
         menu_panel, mode_panel, grid("Challenge"), grid("Survival"), shop_panel(), rate_dialog, exit_dialog,
         loading])
 
@@ -233,11 +308,12 @@ def make_scene():
             backButton="#survivalBack", lockDialog="#survivalLockDialog")]),
         obj("VehicleSelectionScript", id="shopScript", active=False, components=[{"type": "AudioSource"}, {
             "type": "VehicleSelection", "click": CLICK, "SettingsClick": "clip:click", "price": "#price/Text",
-            "totalEarningTxt": "#balance/Text", "cameraOffset": [0, 0.45, -2.6], "lockedImage": "#lockedImage",
+            "totalEarningTxt": "#balance/Text", "cameraOffset": [0, 0.15, -2.4], "lockedImage": "#lockedImage",
             "activeObjectIdx": 0, "rightButton": "#right", "leftButton": "#left",
             "vehicleList": ["#loadout%d" % k for k in range(1, LOADOUTS + 1)],
             **{"Vehicle%dPrice" % (k + 2): p for k, p in enumerate(PRICES)},
-            "unlockDialog": "#unlockDialog", "insuficientCash": "#insufficientCash",
+            "unlockDialog": "#unlockDialog", "unlockPriceText": "#unlockPrice/Text",
+            "insuficientCash": "#insufficientCash",
             "Car_Specs": ["#stats%d" % k for k in range(1, LOADOUTS + 1)],
             "vehiclepricetext": [0] + PRICES,
             "Car_Names": ["#name%d" % k for k in range(1, LOADOUTS + 1)],
@@ -249,16 +325,11 @@ def make_scene():
         switch("rateLater", ["#rateDialog"], []),
     ])
     # The showroom: loadouts in a row, the camera glides along them while the shop is open.
-    showroom = obj("Showroom", (0, 0, 8), children=[loadout_model(k) for k in range(1, LOADOUTS + 1)] + [
+    # Behind the menu's camera, so the stage in front of it is all the menu shows.
+    showroom = obj("Showroom", (0, 0, -20), children=[loadout_model(k) for k in range(1, LOADOUTS + 1)] + [
         obj("Floor", (20, -0.75, 0), scale=[60, 0.1, 12], components=[
             {"type": "MeshDrawer", "mesh": "box", "materials": ["mat:Ground"]}])])
-    stage = obj("MenuStage", (0, 0, 8), id="menuStage", children=[
-        obj("Board", (0, 1.4, 6), scale=[7, 3.2, 1], components=[
-            {"type": "MeshDrawer", "mesh": "quad", "materials": ["mat:Ui"]},
-            {"type": "TextureManager", "textures": ["tex:Ring%d" % k for k in range(1, 9)]}]),
-        obj("Trophy", (3.2, 2.2, 2), id="achievements", scale=[0.5, 0.5, 0.5], components=[
-            {"type": "MeshDrawer", "mesh": "sphere", "materials": ["mat:Casing"]},
-            {"type": "FlatBox", "size": [1.2, 1.2]}, {"type": "ShowAchievemnt"}])])
+    stage = menu_stage()
     camera = obj("Main Camera", (0, 0.6, 5.2), id="camera", tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 60}, {"type": "AudioListener"}])
     ads = obj("CallingAds", components=[{"type": "CallingAds"}])
@@ -267,8 +338,7 @@ def make_scene():
         {"type": "Light", "lightType": "directional", "colour": [1, 0.96, 0.88, 1], "intensity": 1.1,
          "shadows": True}])
     return {
-        "settings": {"ambientIntensity": 1, "reflectionIntensity": 1,
-                     "fog": {"on": False, "start": 40, "end": 180, "colour": [0.7, 0.8, 0.9, 1]}},
+        "settings": look.settings(),
         "objects": [ads, camera, sun, showroom, stage, canvas, scripts],
     }
 
@@ -278,10 +348,9 @@ def make_splash():
     # reaches the banner closer beneath.
     def card(name, components, children=()):
         return obj(name, components=components, children=list(children))
-    title = text("Title", "QUORVEL", size=(1000, 170), at=(0, 70), font=120, colour=BUTTON)
-    subtitle = text("Subtitle", "Sharpshooter fruit challenge", size=(800, 60), at=(0, -80), font=34)
-    canvas = obj("Canvas", components=[{"type": "Canvas", "referenceResolution": [1280, 720],
-                                        "matchWidthOrHeight": 0}], children=[
+    title = text("Title", "QUORVEL", size=(700, 170), at=(0, 70), font=120, colour=BUTTON)
+    subtitle = text("Subtitle", "Sharpshooter fruit challenge", size=(700, 60), at=(0, -80), font=34)
+    canvas = obj("Canvas", components=[skin.canvas()], children=[
         card("Background", [stretch(), {"type": "Image", "colour": SPLASH_BACK, "raycastTarget": False}], [
             title,
             card("Bar", [rect((0.5, 0.5), (480, 10), (0, -30)),
@@ -314,6 +383,10 @@ def main():
     os.makedirs(os.path.join(ROOT, "textures"), exist_ok=True)
     for k, rgb in enumerate(RING, 1):
         png(os.path.join(ROOT, "textures", "Ring%d.png" % k), rgb)
+    for name, material in MATERIALS.items():
+        with open(os.path.join(ROOT, "materials", name + ".json"), "w") as f:
+            json.dump(material, f, indent=1)
+            f.write("\n")
     for name, scene in (("Splash", make_splash()), ("MainMenu", make_scene())):
         with open(os.path.join(ROOT, "scenes", name + ".json"), "w") as f:
             json.dump(scene, f, indent=1)

@@ -21,10 +21,17 @@ uniform float uLightCosCone[MAX_LIGHTS];
 
 uniform float _Glossiness;  // 0 matte .. 1 shiny
 
+// Percentage-closer filtering: two filtered (2x2) taps a texel apart on the diagonals,
+// crossed from pixel to pixel, soften the map's stair steps into an edge about three texels
+// wide (9 cm on the level's 60 m map) for the price of two reads.
 float shadowAt() {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    return texture(uShadowMap, vec3(p.xy, p.z - 0.002));
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float flip = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) * 2.0 - 1.0;
+    vec2 o = vec2(texel.x * flip, texel.y);
+    float z = p.z - 0.002;
+    return 0.5 * (texture(uShadowMap, vec3(p.xy + o, z)) + texture(uShadowMap, vec3(p.xy - o, z)));
 }
 
 // `base` lit at `worldPos` with normal `n`; vLightPos must be the point in the light's clip space.

@@ -34,7 +34,8 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     std::string frames;
     auto* framesOpt = app.add_option("--frames", frames, "stop after N frames (headless default: until the game quits)")
                           ->type_name("N");
-    app.add_option("--dt", o.dt, "headless frame step in seconds (default 1/60)");
+    auto* dtOpt = app.add_option("--dt", o.dt,
+                                 "frame step in seconds (headless default 1/60; in a window: a fixed step)");
     app.add_option("--input", o.inputFile, "scripted input timeline (JSON)");
     app.add_option("--prefs", o.prefsPath, "preference store file");
     app.add_option("--log", o.logPath, "also write the log to this file, frame-numbered");
@@ -77,6 +78,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     std::int64_t atFrameValue = 0;
     if (*atOpt && !parseWhole<std::int64_t>(atFrame, 1, kMaxFrames, atFrameValue))
         return {ParseResult::Outcome::BadArguments, "error: --at-frame must be an integer from 1 to 2147483647"};
+    o.dtGiven = dtOpt->count() > 0;
     if (*atOpt) o.atFrame = atFrameValue;
     int fpsValue = 0;
     if (*fpsOpt && !parseWhole<int>(fps, 1, 1000, fpsValue))

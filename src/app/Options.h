@@ -14,6 +14,7 @@ struct Options {
     std::string scene;
     std::optional<std::int64_t> frames;
     double dt = 1.0 / 60.0;
+    bool dtGiven = false;  // --dt on the command line: a window run steps by it too
     std::string inputFile;
     std::string prefsPath;
     std::string logPath;

@@ -73,8 +73,10 @@ WindowRun runWindow(const Options& options, World& world) {
         logWarning("window: ", opened.message, "; playing the headless demo instead");
         return {WindowRun::Status::NoDisplay, 0};
     }
-    // Real time: frames go on while a scene parses on the worker thread.
-    SceneManager::of(world).setWaitForParse(false);
+    // Real time: frames go on while a scene parses on the worker thread. A fixed step (--dt)
+    // makes the run repeat frame for frame, scene loads included, as headless runs do:
+    // screenshots of scripted and bot runs then land on the same moment on any machine.
+    SceneManager::of(world).setWaitForParse(options.dtGiven);
     if (opened.status == GlWindow::OpenStatus::NoGl) {
         logError("window: ", opened.message);
         return {WindowRun::Status::Failed, 1};
@@ -86,7 +88,8 @@ WindowRun runWindow(const Options& options, World& world) {
         logError(error);
         return {WindowRun::Status::Failed, 1};
     }
-    // Sound is optional: without a device the mixer plays nothing (one line says so).
+    // Sound is optional: without a device the mixer plays nothing (one line says so). The
+    // device outlives the mixer (declared first), which stops its channels on the way out.
     AudioDevice audio;
     audio.open();
     ShutdownGuard<MixerSystem> mixerGuard;
@@ -110,7 +113,9 @@ WindowRun runWindow(const Options& options, World& world) {
         }
         const std::uint64_t now = SDL_GetPerformanceCounter();
         // The first frame counts one display interval, not the start-up time.
-        const double real = n == 0 ? 1.0 / 60.0 : static_cast<double>(now - last) / frequency;
+        const double real = options.dtGiven ? options.dt
+                            : n == 0        ? 1.0 / 60.0
+                                            : static_cast<double>(now - last) / frequency;
         last = now;
         setWindowSize(world, window.width(), window.height());
         world.frame(real);  // World caps the step at 1/3 s

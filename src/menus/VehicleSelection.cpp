@@ -53,6 +53,7 @@ void VehicleSelection::describe(TypeBuilder<VehicleSelection>& t) {
         .field("Vehicle10Price", &C::Vehicle10Price)
         .field("Vehicle11Price", &C::Vehicle11Price)
         .field("unlockDialog", &C::unlockDialog)
+        .field("unlockPriceText", &C::unlockPriceText)
         .field("insuficientCash", &C::insuficientCash)
         .field("Car_Specs", &C::Car_Specs)
         .field("vehiclepricetext", &C::vehiclepricetext)
@@ -233,8 +234,10 @@ void VehicleSelection::LoadLevelPanel() {
 void VehicleSelection::showDialogs() {
     const int i = activeObjectIdx;
     const SavedProgress progress = SavedProgress::of(world().prefs());
-    if (inRange(i) && progress.totalEarning() >= priceOf(i) && !progress.ownsVehicle(i + 1))
+    if (inRange(i) && progress.totalEarning() >= priceOf(i) && !progress.ownsVehicle(i + 1)) {
+        setText(unlockPriceText, formatText("Pay ${} of your ${}", priceOf(i), progress.totalEarning()));
         setOn(unlockDialog, true);
+    }
     else
         setOn(insuficientCash, true);
 }

@@ -29,6 +29,8 @@ public:
     int Vehicle2Price = 0, Vehicle3Price = 0, Vehicle4Price = 0, Vehicle5Price = 0, Vehicle6Price = 0;
     int Vehicle7Price = 0, Vehicle8Price = 0, Vehicle9Price = 0, Vehicle10Price = 0, Vehicle11Price = 0;
     Ref<SceneObject> unlockDialog;
+    // Optional: the buy dialog's line that names the price against the balance.
+    Ref<Text> unlockPriceText;
     Ref<SceneObject> insuficientCash;
     std::vector<Ref<SceneObject>> Car_Specs;
     std::vector<int> vehiclepricetext;

@@ -107,3 +107,30 @@ TEST_F(Particles, ShowCountInTheState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Particles, ColourFadesFromStartToEndOverTheLifeAndSpeedsVary) {
+    ps->startColour = {1, 0.5f, 0, 1};
+    ps->endColour = {1, 0.5f, 0, 0};
+    ps->speedVariation = 0.8f;
+    ps->startSpeed = 10;
+    ps->gravity = 0;
+    ps->emit(20);
+    EXPECT_EQ(ps->colourOf(0), ps->startColour) << "a new particle has the start colour";
+    t.step(5, 0.1);  // half its life
+    EXPECT_NEAR(ps->colourOf(0).a, 0.5f, 1e-4f);
+    EXPECT_NEAR(ps->colourOf(0).g, 0.5f, 1e-4f);
+    // Distances after 0.5 s: from 1 m (speed 10 less 80%) to 5 m, and not all the same.
+    float nearest = 1e9f, farthest = 0;
+    for (const Vec3& p : ps->positions()) {
+        const float d = glm::length(p - obj->position());
+        nearest = std::min(nearest, d);
+        farthest = std::max(farthest, d);
+    }
+    EXPECT_GE(nearest, 1.f - 1e-3f);
+    EXPECT_LE(farthest, 5.f + 1e-3f);
+    EXPECT_GT(farthest - nearest, 0.5f);
+}
+
+}  // namespace

@@ -100,9 +100,9 @@ TEST(Menus, TheAfterPurchaseBalanceShowsForTheFrameOfThePurchase) {
     const LevelRun bought = play(args + "20", input);
     ASSERT_EQ(bought.code, 0) << bought.errors;
     EXPECT_EQ(bought.prefs.at("Vehicle2"), "1");
-    EXPECT_EQ(bought.field("Canvas/VehicleSelectionPanel/Balance", "Text", "text"), " 700 $");
+    EXPECT_EQ(bought.field("Canvas/VehicleSelectionPanel/BalancePlate/Balance", "Text", "text"), " 700 $");
     const LevelRun next = play(args + "21", input);
-    EXPECT_EQ(next.field("Canvas/VehicleSelectionPanel/Balance", "Text", "text"), " $ 700");
+    EXPECT_EQ(next.field("Canvas/VehicleSelectionPanel/BalancePlate/Balance", "Text", "text"), " $ 700");
 }
 
 }  // namespace

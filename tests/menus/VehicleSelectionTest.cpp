@@ -36,6 +36,7 @@ protected:
                          &s->Vehicle10Price, &s->Vehicle11Price};
         for (int k = 0; k < 10; ++k) *prices[k] = 100 * (k + 1);
         s->unlockDialog = panel("UnlockDialog");
+        s->unlockPriceText = t.create("UnlockPrice")->addComponent<Text>();
         s->insuficientCash = panel("InsufficientCash");
         s->loading = panel("Loading");
         s->buyBtn = panel("Buy");
@@ -98,6 +99,8 @@ TEST_F(ShopTest, BuyingWithTooLittleExactlyEnoughAndMoreCoins) {
         s->NextBtnFun();
         EXPECT_EQ(s->unlockDialog->activeSelf(), c.buys);
         EXPECT_EQ(s->insuficientCash->activeSelf(), !c.buys);
+        // The buy dialog names what it costs against what the player has.
+        EXPECT_EQ(s->unlockPriceText->text, c.buys ? "Pay $100 of your $" + std::to_string(c.balance) : "");
         Button* yes = uiButton(s->object(), "UnlockYesFun");
         pressInNextFrame("UnlockYesFun");
         pressInNextFrame("UnlockYesFun");  // a double tap pays once

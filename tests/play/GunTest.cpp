@@ -8,6 +8,7 @@
 #include "platform/ui/UiFrame.h"
 #include "play/AmmoManager.h"
 #include "play/gun/Gameplay.h"
+#include "play/gun/GunHud.h"
 #include "play/HealthController.h"
 #include "play/WeaponControl.h"
 #include "support/TestWorld.h"
@@ -472,6 +473,29 @@ TEST(WeaponSwitch, AnEmptyListOrAStartIndexOutsideItGivesOneErrorLineAndNoSwitch
         EXPECT_EQ(a.control->cur, cur);
         EXPECT_EQ(a.shown().size(), static_cast<std::size_t>(count));  // left as the scene made them
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GunHudTest, ShowsMagazineAndReserveAfterEachShot) {
+    GunRig r({.mode = ShootMode::semi, .reserve = 60});
+    SceneObject* label = r.t.create("GunText");
+    auto* text = label->addComponent<Text>();
+    SceneObject* hud = r.t.create("Hud");
+    hud->setActive(false);
+    auto* h = hud->addComponent<GunHud>();
+    h->gun = r.gun;
+    h->rounds = text;
+    hud->setActive(true);
+    r.t.step();
+    r.settle();
+    EXPECT_EQ(text->text, "30 / 60");
+    r.gun->isFire = true;
+    r.press("Mouse0");
+    r.t.step();
+    EXPECT_EQ(text->text, "29 / 60") << "the shot shows on its own frame";
 }
 
 }  // namespace

@@ -143,10 +143,13 @@ TEST(LevelScenes, TheBotWinsEveryLevelOfBothScenes) {
         }
 }
 
+// The view starts this far right of the person, so the crosshair is not on them.
+constexpr double kStartYaw = 7;
+
 // Level 1's one fruit sits in the person's right hand: turn onto it in one
 // frame of look input, then one press of the primary button.
 Json winLevelOne(Json events = Json::array()) {
-    const double yaw = 2.921201465543119, pitch = 1.6478964639693812;  // degrees, sensitivity 1
+    const double yaw = 2.921201465543119 - kStartYaw, pitch = 1.6478964639693812;  // degrees, sensitivity 1
     Json e = Json::array({{{"frame", 3}, {"axis", "Mouse X"}, {"value", yaw}},
                           {{"frame", 3}, {"axis", "Mouse Y"}, {"value", -pitch}},
                           {{"frame", 4}, {"axis", "Mouse X"}, {"value", 0}},
@@ -157,9 +160,11 @@ Json winLevelOne(Json events = Json::array()) {
     return {{"events", e}};
 }
 
-// The person stands straight ahead of the rifle: a press with no turn hits them.
+// The person stands straight ahead of the level's middle: turned back there, a press hits them.
 Json hitPersonThen(Json events) {
-    Json e = Json::array({{{"frame", 5}, {"key", "Mouse0"}, {"down", true}},
+    Json e = Json::array({{{"frame", 3}, {"axis", "Mouse X"}, {"value", -kStartYaw}},
+                          {{"frame", 4}, {"axis", "Mouse X"}, {"value", 0}},
+                          {{"frame", 5}, {"key", "Mouse0"}, {"down", true}},
                           {{"frame", 6}, {"key", "Mouse0"}, {"down", false}}});
     for (const Json& x : events) e.push_back(x);
     return {{"events", e}};
@@ -233,7 +238,7 @@ TEST(LevelScenes, LeavingOperationsAskForTheirAdOnTheRightSideOfTheClick) {
         const char* scene;    // the scene loaded afterwards
     };
     // Level 1's fruit in one turn of the aim (as in winLevelOne), from the level's first frames.
-    const Json win = Json::array({{{"frame", 256}, {"axis", "Mouse X"}, {"value", 2.921201465543119}},
+    const Json win = Json::array({{{"frame", 256}, {"axis", "Mouse X"}, {"value", 2.921201465543119 - kStartYaw}},
                                   {{"frame", 256}, {"axis", "Mouse Y"}, {"value", -1.6478964639693812}},
                                   {{"frame", 257}, {"axis", "Mouse X"}, {"value", 0}},
                                   {{"frame", 257}, {"axis", "Mouse Y"}, {"value", 0}}});
@@ -310,7 +315,9 @@ TEST(LevelScenes, ALastRoundSoonAfterTheOneBeforeStillFailsTheLevel) {
 
 // Level 1 gives 92 s; the person is hit at 90 s, so the clock runs out before the 3 s failure delay.
 TEST(LevelScenes, APersonHitBeforeTheClockRunsOutIsTheFailure) {
-    const Json events = Json::array({atTime(90, "Mouse0", true), atTime(90.1, "Mouse0", false)});
+    const Json events = Json::array({{{"frame", 3}, {"axis", "Mouse X"}, {"value", -kStartYaw}},
+                                     {{"frame", 4}, {"axis", "Mouse X"}, {"value", 0}}, atTime(90, "Mouse0", true),
+                                     atTime(90.1, "Mouse0", false)});
     const LevelRun r = play(level(1) + " --dt 0.05 --frames 2000", {{"events", events}});
     ASSERT_EQ(r.code, 0) << r.errors;
     EXPECT_EQ(r.count("Mission Aborted"), 1u);
@@ -321,7 +328,7 @@ TEST(LevelScenes, APersonHitBeforeTheClockRunsOutIsTheFailure) {
 
 // A level decided by a time-over takes no completion from a later counted hit.
 TEST(LevelScenes, ACountedHitAfterTheOutcomeLogsNoSecondOutcome) {
-    const double yaw = 2.921201465543119, pitch = 1.6478964639693812;  // level 1's fruit, as in winLevelOne
+    const double yaw = 2.921201465543119 - kStartYaw, pitch = 1.6478964639693812;  // level 1's fruit, as in winLevelOne
     Json events = Json::array({{{"frame", 1900}, {"axis", "Mouse X"}, {"value", yaw}},
                                {{"frame", 1900}, {"axis", "Mouse Y"}, {"value", -pitch}},
                                {{"frame", 1901}, {"axis", "Mouse X"}, {"value", 0}},
@@ -406,7 +413,7 @@ TEST(LevelScenes, ChallengeNextGoesToTheNextChallengeLevelOrHides) {
     const long complete = locked.frameOf("Mission Complete");
     ASSERT_GT(complete, 0);
     EXPECT_TRUE(locked.active("Canvas/GameComplete"));
-    EXPECT_FALSE(locked.active("Canvas/GameComplete/Next"));
+    EXPECT_FALSE(locked.active("Canvas/GameComplete/Panel/Next"));
     EXPECT_EQ(locked.prefs.at("UnlockedLevelChallenge"), "9");
     EXPECT_EQ(locked.prefs.at("LevelSurvival"), "2");
     EXPECT_EQ(locked.prefs.count("UnlockedLevelSurvival"), 0u);
@@ -507,7 +514,9 @@ TEST(LevelScenes, TheBotPlaysOnToTheLastFrameOnlyWhenAsked) {
 
     // A scripted shot at the person in the first frame, before the bot has turned, decides the level.
     const LevelRun wrong =
-        play(level(1) + " --bot win --frames 700", {{"events", Json::array({key(1, "Mouse0", true), key(2, "Mouse0", false)})}});
+        play(level(1) + " --bot win --frames 700",
+             {{"events", Json::array({{{"frame", 1}, {"axis", "Mouse X"}, {"value", -kStartYaw}},
+                                      key(1, "Mouse0", true), key(2, "Mouse0", false)})}});
     EXPECT_EQ(wrong.code, 1);
     EXPECT_EQ(wrong.state["frame"], 700);
     EXPECT_EQ(wrong.count("error: LevelBot: mode win ended with the level failed"), 1u) << wrong.errors;

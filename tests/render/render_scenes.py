@@ -199,7 +199,8 @@ def window(bin_, assets, tmp, shots):
     h, w, _ = flat.shape
     sky = numpy.array([135, 178, 224])
     grass = lambda px: (px[..., 1] > px[..., 2] + 10) & (px[..., 1] > px[..., 0])
-    skyish = lambda px: numpy.abs(px - sky).sum(axis=-1) < 60
+    # The plain sky blue, or the level's sky: bright and blue over red, paler towards the horizon.
+    skyish = lambda px: (numpy.abs(px - sky).sum(axis=-1) < 60) | ((px[..., 2] > 170) & (px[..., 2] > px[..., 0] + 15))
     # Flat: the ground reaches the far edge, so the band just under the horizon is ground.
     band = slice(int(h * 0.48), int(h * 0.56))
     mid = slice(int(w * 0.44), int(w * 0.52))

@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DelayedReveal.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiFrame.h"
 #include "platform/ui/Slider.h"
@@ -74,6 +75,7 @@ struct ScaleCase {
     int width, height;
     float match;
     float scale;
+    bool shortSide = false;
 };
 
 class CanvasScale : public ::testing::TestWithParam<ScaleCase> {};
@@ -82,6 +84,7 @@ TEST_P(CanvasScale, FitsTheReferenceResolution) {
     TestWorld t;
     auto* c = t.create("Canvas")->addComponent<Canvas>();
     c->matchWidthOrHeight = GetParam().match;
+    c->matchShortSide = GetParam().shortSide;
     Device::of(t.world()).setScreenSize(GetParam().width, GetParam().height);
     UiSystem::of(t.world()).layout(t.world());
     EXPECT_NEAR(c->scaleFactor(), GetParam().scale, 1e-4);
@@ -90,7 +93,10 @@ TEST_P(CanvasScale, FitsTheReferenceResolution) {
 INSTANTIATE_TEST_SUITE_P(Screens, CanvasScale,
                          ::testing::Values(ScaleCase{1280, 720, 0.5f, 1}, ScaleCase{2560, 1440, 0.5f, 2},
                                            ScaleCase{1280, 1440, 0, 1}, ScaleCase{1280, 1440, 1, 2},
-                                           ScaleCase{1280, 1440, 0.5f, 1.41421f}, ScaleCase{640, 360, 0.5f, 0.5f}));
+                                           ScaleCase{1280, 1440, 0.5f, 1.41421f}, ScaleCase{640, 360, 0.5f, 0.5f},
+                                           // The short side against 720, whichever way the phone is held.
+                                           ScaleCase{1280, 720, 0, 1, true}, ScaleCase{720, 1280, 0, 1, true},
+                                           ScaleCase{2400, 1080, 1, 1.5f, true}, ScaleCase{1080, 2400, 0.5f, 1.5f, true}));
 
 TEST_F(Ui, AnchorsPlaceRectanglesInsideTheirParents) {
     Device::of(t.world()).setScreenSize(2560, 1440);  // scale 2
@@ -331,6 +337,32 @@ TEST_F(Ui, ImageFillAmountIsClamped) {
     img->setFillAmount(1.5f);
     EXPECT_FLOAT_EQ(img->fillAmount(), 1);
     EXPECT_EQ(t.log().linesStartingWith("error: ").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DelayedRevealTest, ShowsItsContentOnlyAfterTheDelayInRealTimeAndAgainOnEachEnable) {
+    TestWorld t;
+    SceneObject* panel = t.create("Loading");
+    SceneObject* card = t.create("Card", panel);
+    panel->setActive(false);
+    auto* reveal = panel->addComponent<DelayedReveal>();
+    reveal->content = card;
+    reveal->delay = 0.2f;
+    panel->setActive(true);
+    EXPECT_FALSE(card->activeSelf()) << "a load that ends at once shows nothing";
+    t.world().setTimeScale(0);  // a paused game still counts real time
+    t.step(5, 0.03);
+    EXPECT_FALSE(card->activeSelf());
+    t.step(3, 0.03);
+    EXPECT_TRUE(card->activeSelf());
+    EXPECT_TRUE(reveal->revealed());
+
+    panel->setActive(false);
+    panel->setActive(true);
+    EXPECT_FALSE(card->activeSelf()) << "each time the panel goes on, the wait starts again";
 }
 
 }  // namespace

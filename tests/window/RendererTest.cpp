@@ -335,7 +335,14 @@ TEST_F(RendererTest, SkinnedMeshesFollowTheirJointsInViewAndShadow) {
     list.items[1].palette = moved;
     draw(list);
     keepShot("skinned_shadow");
-    const Rgb shaded = pixel(shadowX, shadowY);
+    // The darkest pixel within a few of the point: the shadow map's texels are larger than a pixel
+    // here (its area follows the camera), so the thin moved row's shadow edge may miss the centre.
+    Rgb shaded = pixel(shadowX, shadowY);
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx) {
+            const Rgb p = pixel(shadowX + dx, shadowY + dy);
+            if (p.r < shaded.r) shaded = p;
+        }
     EXPECT_GT(lit.r, 200);
     EXPECT_LT(shaded.r, 80) << "the moved part casts its shadow at " << shadowX << "," << shadowY;
 }

@@ -13,9 +13,10 @@ OUT="${QUORVEL_TEST_SHOTS:-$TMP}"
 mkdir -p "$OUT"
 fail=0
 
-ORANGE="242 158 31"   # BUTTON in tools/make_menu_scene.py: titles and button faces
-INK="26 20 13"        # button labels
-WHITE="255 255 255"   # subtitles
+ORANGE="242 158 31"   # the accent of tools/ui_look.py: titles and main button faces
+INK="26 20 13"        # labels on accent buttons
+WHITE="255 255 255"   # subtitles, labels on secondary buttons
+SLATE="52 64 86"      # secondary button faces
 CARD="13 20 31"       # the splash's background card
 
 shot() {  # shot NAME FRAME ARGS...: a fresh store, the PNG of that frame
@@ -41,14 +42,18 @@ if shot splash 10; then
         "Canvas/Background/Subtitle $WHITE 40 0.03"
 fi
 
-# The main menu, landscape and phone-shaped portrait: the canvas follows the width, so the same
-# elements land elsewhere and smaller, and the rectangles follow. Text covers a small part of its
-# box (measured about 8% for the title, 2-5% for a label): half of that is required, and a label
-# or title that is not drawn gives none at all.
+# The main menu, landscape and phone-shaped portrait: the canvas follows the short side, so the
+# same elements land elsewhere, and the rectangles follow. Text covers a small part of its box
+# (measured about 8% for the title, 2-5% for a label): half of that is required, and a label or
+# title that is not drawn gives none at all. A rounded face with its lip and rim fills about 80%
+# of its rectangle in its colour.
 menu_regions() {
     regions="Canvas/MainMenuPanel/Title $ORANGE 40 0.04|Canvas/MainMenuPanel/Subtitle $WHITE 40 0.03"
-    for b in Play Shop Rate More Share Exit; do
-        regions="$regions|Canvas/MainMenuPanel/$b $ORANGE 40 0.8|Canvas/MainMenuPanel/$b/Label $INK 40 0.01"
+    for b in Play Shop; do
+        regions="$regions|Canvas/MainMenuPanel/$b $ORANGE 40 0.65|Canvas/MainMenuPanel/$b/Label $INK 40 0.01"
+    done
+    for b in Rate More Share Exit; do
+        regions="$regions|Canvas/MainMenuPanel/$b $SLATE 30 0.65|Canvas/MainMenuPanel/$b/Label $WHITE 40 0.01"
     done
     echo "$regions"
 }

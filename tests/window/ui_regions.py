@@ -11,7 +11,7 @@ Failures print the element, its rectangle and the share found.
 PATH names objects from the root, e.g. Canvas/MainMenuPanel/Play. The layout is worked out here
 from the scene data alone, independently of the engine: the root canvas is the screen divided by
 its scale (width and height ratios to the reference resolution blended in log2 by
-matchWidthOrHeight); each UiFrame's anchors pick a part of its parent's rectangle, the size
+matchWidthOrHeight, or the short sides' ratio with matchShortSide); each UiFrame's anchors pick a part of its parent's rectangle, the size
 change and the anchored position (from the pivot) place it there; an object without one keeps its
 parent's rectangle. So a check follows the generator when a button moves, and a picture that does
 not match the scene's layout fails."""
@@ -54,9 +54,12 @@ def screen_rect(scene, width, height, path, switched=False):
             if canvas is None:
                 sys.exit("ui_regions: '%s' is not a canvas" % name)
             ref = canvas.get("referenceResolution", [1280, 720])
-            m = min(max(canvas.get("matchWidthOrHeight", 0.5), 0), 1)
-            lw, lh = math.log2(width / ref[0]), math.log2(height / ref[1])
-            scale = 2 ** (lw + (lh - lw) * m)
+            if canvas.get("matchShortSide", False):
+                scale = min(width, height) / min(ref)
+            else:
+                m = min(max(canvas.get("matchWidthOrHeight", 0.5), 0), 1)
+                lw, lh = math.log2(width / ref[0]), math.log2(height / ref[1])
+                scale = 2 ** (lw + (lh - lw) * m)
             rect = (0, 0, width / scale, height / scale)
         elif component(o, "UiFrame") is not None:
             rect = place(component(o, "UiFrame"), rect)

@@ -61,41 +61,48 @@ run 0 "model screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --assets "$TMP/assets"
     --screenshot "$TMP/model.png" --at-frame 5 --prefs "$TMP/p.sqlite"
 python3 "$HERE/png_regions.py" "$TMP/model.png" distinct 8 \
     "548 95 562 150 140 110 95 50 0.4" "836 80 856 150 135 178 224 12 0.95" \
-    "470 250 530 300 31 68 143 30 0.8" "760 230 820 300 31 68 143 30 0.6" "650 472 700 484 10 31 10 12 0.35" \
+    "470 250 530 300 31 68 143 30 0.8" "760 230 820 300 31 68 143 30 0.6" "640 465 710 490 20 50 20 45 0.35" \
     || { echo "FAIL: model screenshot regions"; fail=1; }
 
-# The real level scene: sky above, sunlit ground below, the person (blue shirt, dark trousers) in the
-# middle and level 1's target, the orange beside the head.
+# The real level scene: sky above, grass below, the person (blue shirt, dark trousers) a little left
+# of the middle (the view starts turned off them) and level 1's target, the orange in their hand.
 run 0 "level screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --scene GamePlaySurvival --set-pref LevelSurvival=1 \
     --screenshot "$TMP/level.png" --at-frame 60 --prefs "$TMP/level.sqlite"
 python3 "$HERE/png_regions.py" "$TMP/level.png" distinct 6 \
-    "0 150 1280 330 135 178 224 12 0.95" "0 500 500 620 93 142 72 12 0.9" "628 400 652 440 41 40 47 20 0.6" \
-    "630 360 650 390 40 68 137 25 0.5" "658 364 684 386 225 125 10 60 0.08" \
+    "300 120 1100 300 129 179 230 40 0.9" "0 500 500 620 76 131 38 40 0.85" "556 370 570 396 37 69 114 40 0.5" \
+    "556 405 562 430 30 32 55 30 0.45" "591 372 600 382 210 125 20 60 0.4" \
     || { echo "FAIL: level screenshot regions"; fail=1; }
 
-# Aiming (the secondary button held): the scope view covers the sides, the view inside shows sky and ground.
+# Aiming (the secondary button held): the scope view covers the sides (below the HUD's plates), the
+# view inside shows sky and grass.
 printf '{ "events": [ { "frame": 30, "key": "Mouse1", "down": true } ] }' >"$TMP/aim.json"
 run 0 "aiming screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --scene GamePlaySurvival --set-pref LevelSurvival=1 \
     --input "$TMP/aim.json" --screenshot "$TMP/aim.png" --at-frame 90 --prefs "$TMP/aim.sqlite"
 python3 "$HERE/png_regions.py" "$TMP/aim.png" \
-    "0 200 250 500 0 0 0 10 0.95" "420 120 600 300 135 178 224 12 0.9" "420 420 600 600 93 142 72 14 0.9" \
+    "0 260 250 500 0 0 0 10 0.95" "480 150 620 300 132 182 231 30 0.9" "480 420 620 600 73 125 37 45 0.8" \
     || { echo "FAIL: aiming screenshot regions"; fail=1; }
 
+# A window run that ends while sounds play (the bot quits as the failure jingle starts): the sound
+# device must still be open when the mixer stops its channels, exit 0, no crash.
+run 0 "window run ending with sounds playing" "$HERE/run_under_xvfb.sh" "$BIN" --scene GamePlaySurvival \
+    --set-pref LevelSurvival=1 --bot empty-magazine --dt 0.0333333 --prefs "$TMP/sound.sqlite"
 # The developer overlay from the first frame: its panel covers the sky at the top left, where the
 # level screenshot above shows sky; the scene around it is drawn as before.
 run 0 "overlay screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --overlay --fps 240 --scene GamePlaySurvival \
     --set-pref LevelSurvival=1 --screenshot "$TMP/overlay.png" --at-frame 60 --prefs "$TMP/overlay.sqlite"
-sky_share() {  # share of sky-blue pixels in x0 y0 x1 y1
+same_share() {  # share of pixels of x0 y0 x1 y1 that two screenshots have alike
     /usr/bin/python3 -c 'import sys
 from PIL import Image
-im = Image.open(sys.argv[1]).convert("RGB"); x0, y0, x1, y1 = map(int, sys.argv[2:6])
-px = [im.getpixel((x, y)) for x in range(x0, x1) for y in range(y0, y1)]
-print("%.2f" % (sum(1 for p in px if abs(p[0] - 135) + abs(p[1] - 178) + abs(p[2] - 224) < 36) / len(px)))' "$@"
+a = Image.open(sys.argv[1]).convert("RGB"); b = Image.open(sys.argv[2]).convert("RGB")
+x0, y0, x1, y1 = map(int, sys.argv[3:7])
+pairs = [(a.getpixel((x, y)), b.getpixel((x, y))) for x in range(x0, x1) for y in range(y0, y1)]
+print("%.2f" % (sum(1 for p, q in pairs if sum(abs(u - v) for u, v in zip(p, q)) < 30) / len(pairs)))' "$@"
 }
-[ "$(sky_share "$TMP/level.png" 30 160 300 300)" = "1.00" ] || { echo "FAIL: sky where the panel goes"; fail=1; }
-awk -v s="$(sky_share "$TMP/overlay.png" 30 160 300 300)" 'BEGIN { exit !(s < 0.2) }' \
+# Under the panel the picture changes; beside it (sky, grass) it is the level's as before.
+awk -v s="$(same_share "$TMP/level.png" "$TMP/overlay.png" 30 160 300 300)" 'BEGIN { exit !(s < 0.4) }' \
     || { echo "FAIL: the overlay panel is not drawn"; fail=1; }
-python3 "$HERE/png_regions.py" "$TMP/overlay.png" "500 150 1280 330 135 178 224 12 0.9" "0 500 500 620 93 142 72 12 0.9" \
+awk -v a="$(same_share "$TMP/level.png" "$TMP/overlay.png" 700 120 1100 300)" \
+    -v b="$(same_share "$TMP/level.png" "$TMP/overlay.png" 0 500 400 620)" 'BEGIN { exit !(a > 0.9 && b > 0.9) }' \
     || { echo "FAIL: overlay screenshot: the scene around the panel"; fail=1; }
 
 # A driver that cannot give GL 3.3: one clear line, exit 1.

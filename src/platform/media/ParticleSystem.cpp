@@ -37,6 +37,9 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& type) {
         .field("spread", &ParticleSystem::spread)
         .field("gravity", &ParticleSystem::gravity)
         .field("maxParticles", &ParticleSystem::maxParticles, FieldRange{0, kMaxParticles})
+        .field("speedVariation", &ParticleSystem::speedVariation)
+        .field("startColour", &ParticleSystem::startColour)
+        .field("endColour", &ParticleSystem::endColour)
         .state("playing", [](const ParticleSystem& p) { return p.isPlaying(); })
         .state("particleCount", [](const ParticleSystem& p) { return p.count(); })
         .op("play", &ParticleSystem::play)
@@ -112,10 +115,15 @@ void ParticleSystem::emit(int n) {
         const float r = std::sqrt(std::max(0.f, 1 - z * z));
         const Vec3 dir = rot * Vec3(r * std::cos(phi), r * std::sin(phi), z);
         pos_.push_back(origin);
-        vel_.push_back(dir * startSpeed);
+        vel_.push_back(dir * (startSpeed * (1 - std::clamp(speedVariation, 0.f, 1.f) * rand01())));
         age_.push_back(0);
         size_.push_back(startSize);
     }
+}
+
+Colour ParticleSystem::colourOf(std::size_t i) const {
+    const float t = i < age_.size() && lifetime > 0 ? std::clamp(age_[i] / lifetime, 0.f, 1.f) : 0.f;
+    return glm::mix(startColour, endColour, t);
 }
 
 void ParticleSystem::simulate(float dt) {

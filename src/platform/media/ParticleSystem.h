@@ -1,7 +1,9 @@
 #pragma once
 // A CPU particle system: continuous emission per second, timed bursts, each
 // particle with a lifetime, a start speed along a cone around the object's
-// forward axis, a start size and gravity. Particles live in world space.
+// forward axis (less up to speedVariation of it), a start size, gravity, and a
+// colour that goes from startColour to endColour over its life. Particles live
+// in world space.
 #include <cstdint>
 #include <vector>
 
@@ -36,10 +38,13 @@ public:
     std::vector<ParticleBurst> bursts;
     float lifetime = 5;
     float startSpeed = 5;
+    float speedVariation = 0;  // 0..1: each particle's speed is startSpeed times 1 - up to this
     float startSize = 1;
     float spread = 25;         // cone half-angle, degrees
     float gravity = 0;         // m/s² downwards
     int maxParticles = 1000;
+    Colour startColour{1, 1, 1, 1};
+    Colour endColour{1, 1, 1, 1};
 
     void play();
     // Stops emitting; live particles finish their lives unless `clear`.
@@ -61,6 +66,8 @@ public:
     // Read-only views for the renderer; valid until the next simulate.
     const std::vector<Vec3>& positions() const { return pos_; }
     const std::vector<float>& sizes() const { return size_; }
+    // Particle i's colour at its present age.
+    Colour colourOf(std::size_t i) const;
 
 
 private:

@@ -47,6 +47,7 @@ QUORVEL_REGISTER_COMPONENT(Button)
 void Button::describe(TypeBuilder<Button>& type) {
     type.field("interactable", &Button::interactable)
         .field("bindings", &Button::bindings)
+        .field("pressedSprite", &Button::pressedSprite)
         .state("presses", [](const Button& b) { return b.presses_; })
         .op("press", [](Button& b) { b.press(); })
         .check([](const Button& b, CheckContext& ctx) { checkBindings(b.bindings, ctx); });

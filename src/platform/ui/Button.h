@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/OpArg.h"
 #include "platform/core/Ref.h"
+#include "platform/gfx/Texture.h"
 
 namespace quorvel {
 
@@ -37,6 +39,8 @@ class Button : public Component {
 public:
     bool interactable = true;
     std::vector<ButtonBinding> bindings;
+    // Drawn instead of its Image's sprite while held; without one the image is darkened.
+    AssetRef<Texture> pressedSprite;
 
     // Calls every binding and listener; false (after an error line) when it cannot be pressed.
     bool press();

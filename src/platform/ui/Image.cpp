@@ -14,7 +14,11 @@ void Image::describe(TypeBuilder<Image>& type) {
         .field("type", &Image::type)
         .field("fillAmount", &Image::fillAmount_)
         .field("raycastTarget", &Image::raycastTarget)
-        .op("setFillAmount", &Image::setFillAmount);
+        .field("border", &Image::border)
+        .op("setFillAmount", &Image::setFillAmount)
+        .check([](const Image& i, CheckContext& ctx) {
+            if (!(i.border >= 0)) ctx.error("border must be >= 0, got " + std::to_string(i.border));
+        });
 }
 
 void Image::setFillAmount(float value) {

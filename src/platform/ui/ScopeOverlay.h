@@ -1,7 +1,9 @@
 #pragma once
-// The rifle scope seen from inside: everything outside a centred circle is
-// covered, with a crosshair over the view. Drawn over the UI while its object
-// is active and it is enabled; the game switches it on while aiming.
+// The rifle scope seen from inside: a round lens centred on the screen, black
+// around it, a light vignette towards its rim and a reticle of thin lines, each
+// with a contrasting edge so it shows on dark and bright targets alike. Drawn
+// over the UI while its object is active and it is enabled; the game switches
+// it on while aiming.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -10,10 +12,12 @@ namespace quorvel {
 class ScopeOverlay : public Component {
     QUORVEL_COMPONENT(ScopeOverlay, Component)
 public:
-    float radius = 0.45f;  // of the screen height
+    float radius = 0.5f;  // of the screen's short side: 0.5 touches its edges
     Colour colour{0, 0, 0, 1};
     Colour crosshairColour{0, 0, 0, 0.9f};
-    float crosshairWidth = 2;  // pixels at the canvas reference height of 720
+    Colour crosshairEdgeColour{1, 1, 1, 0.65f};
+    float crosshairWidth = 2;  // pixels when the short side is 720
+    float vignette = 0.35f;    // darkening at the rim, 0..1
 };
 
 }  // namespace quorvel

@@ -23,7 +23,7 @@ for k in 1 2 3; do
     run "level$k" --scene GamePlaySurvival --bot win --frames 20000
 done
 cat >"$TMP/shop.json" <<'JSON'
-{ "events": [ { "frame": 225, "press": { "path": "Canvas/RateUsDialog/Later" } },
+{ "events": [ { "frame": 225, "press": { "path": "Canvas/RateUsDialog/Panel/Later" } },
   { "frame": 230, "press": { "path": "Canvas/MainMenuPanel/Shop" } },
   { "frame": 240, "press": { "op": "RightFun" } }, { "frame": 250, "press": { "op": "GiveReward" } },
   { "frame": 260, "press": { "op": "NextBtnFun" } }, { "frame": 270, "press": { "op": "UnlockYesFun" } },

@@ -175,7 +175,7 @@ void gatherScene(World& world, RenderList& list) {
         const auto& pos = p->positions();
         const auto& size = p->sizes();
         for (std::size_t i = 0; i < pos.size() && i < size.size(); ++i)
-            list.particles.push_back({pos[i], size[i], {1, 1, 1, 1}, particleMat});
+            list.particles.push_back({pos[i], size[i], p->colourOf(i), particleMat});
     }
 }
 

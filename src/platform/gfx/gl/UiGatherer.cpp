@@ -58,24 +58,53 @@ void paintSlider(UiPainter& p, const PaintRect& r, const Slider& s, float scale)
     const float midY = (r.min.y + r.max.y) * 0.5f;
     const float track = std::max(4.f * scale, h * 0.25f);
     const PaintRect bar{{r.min.x, midY - track * 0.5f}, {r.max.x, midY + track * 0.5f}};
-    p.rect(bar, {0.25f, 0.25f, 0.25f, 0.9f});
+    p.rect(bar, {0.2f, 0.24f, 0.3f, 0.95f});
     const float t = std::clamp(s.normalizedValue(), 0.f, 1.f);
     const float x = r.min.x + (r.max.x - r.min.x) * t;
-    p.rect({bar.min, {x, bar.max.y}}, {0.25f, 0.65f, 1, 1});
+    p.rect({bar.min, {x, bar.max.y}}, {0.95f, 0.62f, 0.12f, 1});
     const float knob = std::max(h * 0.5f, 6.f * scale);
     p.rect({{x - knob * 0.5f, midY - knob}, {x + knob * 0.5f, midY + knob}}, {0.95f, 0.95f, 0.95f, 1});
 }
 
-// Everything outside a centred circle covered, and a crosshair.
+// One reticle line from `a` to `b` (axis-aligned), `w` wide, with an edge of `edge` pixels each side.
+void reticleLine(UiPainter& painter, Vec2 a, Vec2 b, float w, float edge, const ScopeOverlay& s) {
+    const Vec2 half = a.x == b.x ? Vec2(w * 0.5f, 0) : Vec2(0, w * 0.5f);
+    const Vec2 grow = a.x == b.x ? Vec2(edge, 0) : Vec2(0, edge);
+    const Vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+    painter.rect({lo - half - grow, hi + half + grow}, s.crosshairEdgeColour);
+    painter.rect({lo - half, hi + half}, s.crosshairColour);
+}
+
+// The lens: black outside a centred circle, a light vignette inside its rim, and a reticle
+// of thin lines (thicker posts towards the rim) with a contrasting edge.
 void paintScope(UiPainter& painter, const ScopeOverlay& s) {
     const Vec2 screen(static_cast<float>(painter.width()), static_cast<float>(painter.height()));
     const Vec2 c = screen * 0.5f;
-    const float radius = std::clamp(s.radius, 0.01f, 1.f) * screen.y;
+    const float shortSide = std::min(screen.x, screen.y);
+    const float radius = std::clamp(s.radius, 0.01f, 1.f) * shortSide;
     const float outer = glm::length(screen);
-    painter.ring(c, outer, outer - radius, s.colour, 96);
-    const float w = std::max(2.f, std::round(s.crosshairWidth * screen.y / 720.f));  // thinner lines vanish
-    painter.rect({{c.x - radius, c.y - w * 0.5f}, {c.x + radius, c.y + w * 0.5f}}, s.crosshairColour);
-    painter.rect({{c.x - w * 0.5f, c.y - radius}, {c.x + w * 0.5f, c.y + radius}}, s.crosshairColour);
+    const float px = shortSide / 720.f;
+    painter.ring(c, outer, outer - radius, s.colour, 128);
+    // The vignette: rings over the outer third of the lens, darker towards the rim.
+    constexpr int kVignetteRings = 10;
+    const float band = radius * 0.34f;
+    for (int i = 0; i < kVignetteRings; ++i) {
+        const float t = static_cast<float>(i + 1) / kVignetteRings;
+        const float a = std::clamp(s.vignette, 0.f, 1.f) * t * t / kVignetteRings * 2.5f;
+        painter.ring(c, radius - band * (1 - t) + 1, band / kVignetteRings + 1, Colour(Vec3(s.colour), a), 96);
+    }
+    painter.ring(c, radius + 1, std::max(2.f, 3 * px), Colour(0.12f, 0.12f, 0.12f, 1), 128);  // the tube's edge
+    const float w = std::max(1.f, std::round(s.crosshairWidth * px));
+    const float edge = std::max(1.f, std::round(px));
+    const float post = radius * 0.55f;  // from here out the lines thicken into posts
+    const float gap = std::max(3.f, 4 * px);  // a clear point at the centre
+    for (const Vec2 dir : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+        reticleLine(painter, c + dir * gap, c + dir * post, w, edge, s);
+        reticleLine(painter, c + dir * post, c + dir * radius, w * 3, edge, s);
+    }
+    const float dot = std::max(1.f, std::round(w * 0.5f));
+    painter.rect({c - Vec2(dot + edge), c + Vec2(dot + edge)}, s.crosshairEdgeColour);
+    painter.rect({c - Vec2(dot), c + Vec2(dot)}, s.crosshairColour);
 }
 
 }  // namespace
@@ -101,11 +130,16 @@ void paintUi(World& world, UiPainter& painter) {
         const Button* own = o.getComponent<Button>();
         const auto* image = o.getComponent<Image>();
         if (image && image->isActiveAndEnabled()) {
-            const std::string path = image->sprite ? image->sprite->path : std::string();
-            Colour c = shade(image->colour, pressed);
+            // A held button with a pressed sprite shows it; without one its image is darkened.
+            const bool swap = pressed && own == button && own && own->pressedSprite;
+            const std::string path = swap ? own->pressedSprite->path
+                                          : image->sprite ? image->sprite->path : std::string();
+            Colour c = swap ? image->colour : shade(image->colour, pressed);
             if (image->type == ImageType::Filled) {
                 const float f = image->fillAmount();
                 painter.image({r.min, {r.min.x + (r.max.x - r.min.x) * f, r.max.y}}, path, c, {0, 0, f, 1});
+            } else if (image->border > 0) {
+                painter.sliced(r, path, c, image->border, scale);
             } else {
                 painter.image(r, path, c);
             }

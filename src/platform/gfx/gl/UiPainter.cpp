@@ -17,8 +17,8 @@ UiPainter::UiPainter() = default;
 UiPainter::~UiPainter() {
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
-    for (auto& [path, id] : images_)
-        if (id != textures_.white()) glDeleteTextures(1, &id);
+    for (auto& [path, img] : images_)
+        if (img.id != textures_.white()) glDeleteTextures(1, &img.id);
 }
 
 bool UiPainter::init(const std::string& shaderDir, std::string& error) {
@@ -70,20 +70,41 @@ void UiPainter::texture(const PaintRect& r, unsigned tex, const Colour& colour, 
     quad(r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}, uv, colour, tex, false);
 }
 
-unsigned UiPainter::imageTexture(const std::string& path) {
+const UiPainter::LoadedImage& UiPainter::cachedImage(const std::string& path) {
     auto it = images_.find(path);
     if (it != images_.end()) return it->second;
     Bitmap img;
     std::string error;
-    unsigned id = textures_.white();
+    LoadedImage loaded{textures_.white(), 1, 1};
     if (path.empty()) {
     } else if (loadImage(path, img, error)) {
-        id = GlTextureCache::upload(img.width, img.height, img.rgba.data(), false);
+        loaded = {GlTextureCache::upload(img.width, img.height, img.rgba.data(), false), img.width, img.height};
     } else {
         logError("ui: ", error, "; drawn as a plain rectangle");
     }
-    images_.emplace(path, id);
-    return id;
+    return images_.emplace(path, loaded).first->second;
+}
+
+unsigned UiPainter::imageTexture(const std::string& path) { return cachedImage(path).id; }
+
+void UiPainter::sliced(const PaintRect& r, const std::string& path, const Colour& colour, float border, float scale) {
+    const LoadedImage& img = cachedImage(path);
+    if (border <= 0 || path.empty() || img.width < 2 || img.height < 2) return image(r, path, colour);
+    const Vec2 size = r.max - r.min;
+    // Corners keep their drawn size unless the rectangle is too small for two of them.
+    const float drawn = std::min({border * scale, size.x * 0.5f, size.y * 0.5f});
+    const float u = std::min(border / static_cast<float>(img.width), 0.5f);
+    const float v = std::min(border / static_cast<float>(img.height), 0.5f);
+    const float xs[4] = {r.min.x, r.min.x + drawn, r.max.x - drawn, r.max.x};
+    const float ys[4] = {r.min.y, r.min.y + drawn, r.max.y - drawn, r.max.y};
+    const float us[4] = {0, u, 1 - u, 1};
+    const float vs[4] = {0, v, 1 - v, 1};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+            texture({{xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}}, img.id, colour,
+                    {us[col], vs[row], us[col + 1], vs[row + 1]});
+        }
 }
 
 void UiPainter::image(const PaintRect& r, const std::string& path, const Colour& colour, Vec4 uv) {

@@ -38,6 +38,9 @@ public:
     // uv: u0, v0, u1, v1 with v0 at the image's top.
     void image(const PaintRect& r, const std::string& path, const Colour& colour, Vec4 uv = {0, 0, 1, 1});
     void texture(const PaintRect& r, unsigned texture, const Colour& colour, Vec4 uv = {0, 0, 1, 1});
+    // A sprite in nine parts: `border` sprite pixels at each edge drawn `border * scale` pixels
+    // wide (shrunk to fit small rectangles), edges and middle stretched.
+    void sliced(const PaintRect& r, const std::string& path, const Colour& colour, float border, float scale);
     // A ring (scope outline, stick base) made of quads.
     void ring(Vec2 centre, float radius, float thickness, const Colour& colour, int segments = 48);
     // Text inside `box`, vertically centred, clipped to nothing (it may overflow).
@@ -66,7 +69,12 @@ private:
 
     GlShader shader_;
     GlTextureCache textures_;
-    std::map<std::string, unsigned> images_;
+    struct LoadedImage {
+        unsigned id;
+        int width, height;
+    };
+    const LoadedImage& cachedImage(const std::string& path);
+    std::map<std::string, LoadedImage> images_;
     std::map<int, std::unique_ptr<GlyphAtlas>> atlases_;  // null: the font failed once
     std::string fontPath_ = kDefaultFontPath;
     std::vector<Vertex> vertices_;
