@@ -441,6 +441,23 @@ void SceneBuild::fillOne(const Fill& f) {
             error(scope, pathOf(f.objectInfo),
                   ti.name + "." + it.key() + ": " + (ctx.lastError.empty() ? "bad value" : ctx.lastError));
     }
+    runLoadChecks(*c, f);
+}
+
+void SceneBuild::runLoadChecks(const Component& c, const Fill& f) {
+    bool any = false;
+    for (const TypeInfo* t = &c.typeInfo(); t && !any; t = t->base) any = !t->loadChecks.empty();
+    if (!any) return;
+    // The same line as --check gives: "<file>: <path>: <Type>: <field>: <what>".
+    CheckContext check;
+    check.file = scopes_[f.scope]->file;
+    check.objectPath = pathOf(f.objectInfo) + ": " + c.typeName();
+    for (const TypeInfo* t = &c.typeInfo(); t; t = t->base)
+        for (const auto& fn : t->loadChecks) fn(c, check);
+    for (std::string& e : check.errors) {
+        if (errors_.size() >= limits_.maxErrors) return;
+        errors_.push_back(std::move(e));
+    }
 }
 
 void SceneBuild::runChecks(std::vector<std::string>& errors) const {
