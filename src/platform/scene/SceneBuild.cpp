@@ -432,16 +432,20 @@ void SceneBuild::fillOne(const Fill& f) {
     const TypeInfo& ti = c->typeInfo();
     const std::size_t scope = f.scope;
     Context ctx(*scopes_[scope]);
+    bool readFailed = false;
     for (auto it = f.entry->begin(); it != f.entry->end(); ++it) {
         if (it.key() == "type" || it.key() == "enabled") continue;
         const FieldInfo* field = ti.findField(it.key());
         if (!field) continue;  // reported when the component was added
         ctx.lastError.clear();
-        if (!field->read(*c, *it, ctx))
+        if (!field->read(*c, *it, ctx)) {
             error(scope, pathOf(f.objectInfo),
                   ti.name + "." + it.key() + ": " + (ctx.lastError.empty() ? "bad value" : ctx.lastError));
+            readFailed = true;
+        }
     }
-    runLoadChecks(*c, f);
+    // Like --check, the data checks look only at components whose fields all read.
+    if (!readFailed) runLoadChecks(*c, f);
 }
 
 void SceneBuild::runLoadChecks(const Component& c, const Fill& f) {
