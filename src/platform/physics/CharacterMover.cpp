@@ -12,6 +12,10 @@ namespace quorvel {
 
 QUORVEL_REGISTER_COMPONENT(CharacterMover)
 
+namespace {
+std::uint64_t sweepsMade = 0;
+}  // namespace
+
 void CharacterMover::describe(TypeBuilder<CharacterMover>& type) {
     type.field("height", &CharacterMover::height)
         .field("radius", &CharacterMover::radius)
@@ -29,6 +33,8 @@ void CharacterMover::describe(TypeBuilder<CharacterMover>& type) {
                 ctx.error(fmt::format("height: {} is less than twice the radius {}", m.height, m.radius));
         });
 }
+
+std::uint64_t CharacterMover::sweepCount() { return sweepsMade; }
 
 void CharacterMover::takeRootMotion(const Vec3& displacement, float dt) {
     if (!(dt > 0) || !shape::finite(displacement)) {
@@ -97,6 +103,7 @@ CharacterMover::Sweep CharacterMover::sweep(const Vec3& from, const Vec3& motion
     PhysicsWorld& pw = PhysicsWorld::of(world());
     const btCollisionObject* self = pw.objectOf(*this);
     if (!self) return out;
+    ++sweepsMade;
     const auto* capsule = static_cast<const btConvexShape*>(
         self->getCollisionShape()->isCompound()
             ? static_cast<const btCompoundShape*>(self->getCollisionShape())->getChildShape(0)

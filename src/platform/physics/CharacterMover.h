@@ -5,6 +5,8 @@
 // built on convex sweeps, not on a simulated body: nothing pushes it.
 // With root motion on, the animator's displacement goes through move() and
 // the mover adds its own fall while it is off the ground.
+#include <cstdint>
+
 #include "platform/anim/RootMotionReceiver.h"
 #include "platform/physics/Shape.h"
 
@@ -38,6 +40,8 @@ public:
     // grows by gravity while off the ground and restarts from 0 on landing.
     void takeRootMotion(const Vec3& displacement, float dt) override;
     float fallSpeed() const { return fallSpeed_; }
+    // Convex sweeps made by every mover so far (benchmarks set a move beside the sweeps it makes).
+    static std::uint64_t sweepCount();
 
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
     void appendTriangles(std::vector<Vec3>&) const override {}
