@@ -125,5 +125,36 @@ for path in names:
 sys.exit(0 if ok else 1)
 PY
 
+# Terrain: a walker dropped onto the hills walks down on the heightfield's surface; the lake has its volume.
+run terrain TerrainAndWater 300
+python3 - "$TMP/terrain.json" <<'PY' || fail=1
+import json, math, sys
+t = open(sys.argv[1]).read()
+state = json.loads(t[t.index("{"):])
+objs = {o["path"]: o for o in state["objects"]}
+field = next(c["fields"] for c in objs["Terrain"]["components"] if c["type"] == "Heightfield")
+origin = objs["Terrain"]["position"]
+def height(x, z):
+    gx, gz = (x - origin[0]) / field["cellSize"], (z - origin[2]) / field["cellSize"]
+    i, j = int(gx), int(gz)
+    fx, fz = gx - i, gz - j
+    h = lambda a, b: field["heights"][b * field["columns"] + a]
+    if fx + fz <= 1:
+        return h(i, j) + (h(i + 1, j) - h(i, j)) * fx + (h(i, j + 1) - h(i, j)) * fz
+    return h(i + 1, j + 1) + (h(i, j + 1) - h(i + 1, j + 1)) * (1 - fx) + (h(i + 1, j) - h(i + 1, j + 1)) * (1 - fz)
+ok = True
+hiker = objs["Hiker"]
+mover = next(c["fields"] for c in hiker["components"] if c["type"] == "CharacterMover")
+x, y, z = hiker["position"]
+if abs(y - height(x, z)) > 0.05:
+    print("FAIL: terrain: the hiker at %.3f, the surface at %.3f" % (y, height(x, z))); ok = False
+if not mover["isGrounded"] or math.dist((x, z), (-25, -25)) < 5:
+    print("FAIL: terrain: the hiker is not walking on the ground: %s" % mover); ok = False
+volume = objs.get("Lake/WaterVolume")
+if not volume or volume["tag"] != "underWater":
+    print("FAIL: terrain: the lake has no underWater volume"); ok = False
+sys.exit(0 if ok else 1)
+PY
+
 [ "$fail" = 0 ] && echo "fixtures: all passed"
 exit "$fail"
