@@ -2,7 +2,8 @@
 # Builds and runs every test: the generated assets against their generators,
 # the normal build with g++ (unit, end-to-end and window tests, benchmarks
 # built), then the unit tests again built by clang-14 under ASan+UBSan, then
-# the fuzzers. Warnings are errors when CI=true (QUORVEL_WERROR).
+# the fuzz targets (tools/run-fuzz.sh: each FUZZ_SECONDS, side by side on the
+# cores). Warnings are errors when CI=true (QUORVEL_WERROR).
 set -eu
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -35,7 +36,7 @@ cmake --build build-asan -j "$JOBS"
     ctest -j "$JOBS" --output-on-failure -L unit --timeout 600)
 
 if [ -x tools/run-fuzz.sh ]; then
-    echo "== fuzzing the scene loader"
+    echo "== fuzzing (scene loader, store files, scripted input)"
     tools/run-fuzz.sh "${FUZZ_SECONDS:-60}"
 fi
 echo "== all tests passed"

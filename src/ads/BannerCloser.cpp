@@ -2,10 +2,11 @@
 
 #include "ads/BannerNetController.h"
 #include "ads/SceneSurvivor.h"
-#include "ads/TapTest.h"
+#include "ads/FlatTap.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/core/ComponentLog.h"
 
 namespace quorvel {
 
@@ -19,11 +20,11 @@ void BannerCloser::onCreate() {
     object().setSurvivesSceneLoads(true);
     bannerAds = world().find("BannerAds");
     if (SceneObject* o = bannerAds.get()) bannerAdsScript = o->getComponent<BannerNetController>();
-    if (!bannerAdsScript) logError("BannerCloser.Awake: no 'BannerAds' object with a BannerNetController");
+    if (!bannerAdsScript) componentError(*this, "Awake", "no 'BannerAds' object with a BannerNetController");
 }
 
 void BannerCloser::onFrame() {
-    if (!duplicate_ && tappedOwn2DShape(*this, "BannerCloser.Update")) closeBanner();
+    if (!duplicate_ && tappedOwnFlatShape(*this, "BannerCloser.Update")) closeBanner();
 }
 
 void BannerCloser::closeBanner() {

@@ -143,14 +143,14 @@ void BannerNetController::HideBanner() {
 
 void BannerNetController::HandleAdLoaded() { logInfo("HandleAdLoaded event received."); }
 void BannerNetController::HandleAdFailedToLoad(const std::string& message) {
-    logInfo("HandleFailedToReceiveAd event received with message: ", message);
+    logInfo("HandleFailedToReceiveAd event received with message: ", outsideText(message));
 }
 void BannerNetController::HandleAdOpened() { logInfo("HandleAdOpened event received"); }
 void BannerNetController::HandleAdClosed() { logInfo("HandleAdClosed event received"); }
 void BannerNetController::HandleAdLeftApplication() { logInfo("HandleAdLeftApplication event received"); }
 void BannerNetController::HandleInterstitialLoaded() { logInfo("HandleInterstitialLoaded event received."); }
 void BannerNetController::HandleInterstitialFailedToLoad(const std::string& message) {
-    logInfo("HandleInterstitialFailedToLoad event received with message: ", message);
+    logInfo("HandleInterstitialFailedToLoad event received with message: ", outsideText(message));
 }
 void BannerNetController::HandleInterstitialOpened() { logInfo("HandleInterstitialOpened event received"); }
 void BannerNetController::HandleInterstitialClosed() { logInfo("HandleInterstitialClosed event received"); }
@@ -159,7 +159,7 @@ void BannerNetController::HandleInterstitialLeftApplication() {
 }
 void BannerNetController::HandleRewardBasedVideoLoaded() { logInfo("HandleRewardBasedVideoLoaded event received"); }
 void BannerNetController::HandleRewardBasedVideoFailedToLoad(const std::string& message) {
-    logInfo("HandleRewardBasedVideoFailedToLoad event received with message: ", message);
+    logInfo("HandleRewardBasedVideoFailedToLoad event received with message: ", outsideText(message));
 }
 void BannerNetController::HandleRewardBasedVideoOpened() { logInfo("HandleRewardBasedVideoOpened event received"); }
 void BannerNetController::HandleRewardBasedVideoStarted() { logInfo("HandleRewardBasedVideoStarted event received"); }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "app/Startup.h"
+#include "platform/core/Log.h"
 #include "platform/core/PrefStoreBase.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
@@ -20,6 +21,15 @@ void applySetPrefs(const Options& options, PrefStoreBase& store) {
             store.writeString(key, value);
     }
     store.commitFrame();
+}
+
+void announceHowTheRunEnds(const Options& options) {
+    if (!options.headless || options.frames) return;
+    if (!options.bot.empty())
+        logWarning("no --frames given: this run ends when the bot's level ends or the game quits");
+    else
+        logWarning("no --frames given: this run ends only when the game quits (the back key on the splash, "
+                   "the exit dialog) or on interrupt");
 }
 
 int runHeadless(const Options& options, World& world) {

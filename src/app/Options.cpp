@@ -2,18 +2,38 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace quorvel {
+namespace {
+
+// Whole decimal numbers only: CLI11's own conversions wrap "-1" and take "1e3".
+template <class T>
+bool parseWhole(const std::string& text, T low, T high, T& out) {
+    if (text.empty() || text.size() > 40) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
 
 ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     CLI::App app{"Quorvel: a scoped shooting game", "quorvel"};
     app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
-    app.add_flag("--headless", o.headless, "no window, no audio device, fixed step");
+    app.add_flag("--headless", o.headless,
+                 "no window, no audio device, fixed step; runs until the game quits unless --frames is given");
     app.add_flag("--check", o.check, "validate all assets and exit (0 clean, 1 errors)");
     app.add_option("--scene", o.scene, "start scene");
-    std::int64_t frames = -1;
-    auto* framesOpt = app.add_option("--frames", frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+    std::string frames;
+    auto* framesOpt = app.add_option("--frames", frames, "stop after N frames (headless default: until the game quits)")
+                          ->type_name("N");
     app.add_option("--dt", o.dt, "headless frame step in seconds (default 1/60)");
     app.add_option("--input", o.inputFile, "scripted input timeline (JSON)");
     app.add_option("--prefs", o.prefsPath, "preference store file");
@@ -25,11 +45,11 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     app.add_option("--bot", o.bot, "play the level with the built-in bot")
         ->check(CLI::IsMember({"win", "hit-person", "empty-magazine", "wait", "fall"}));
     app.add_option("--trace", o.tracePath, "write service calls and events to this file");
-    std::uint64_t seed = 0;
-    auto* seedOpt = app.add_option("--seed", seed, "seed of every random draw");
+    std::string seed;
+    auto* seedOpt = app.add_option("--seed", seed, "seed of every random draw")->type_name("N");
     app.add_option("--screenshot", o.screenshotPath, "(window) save a PNG of frame --at-frame");
-    std::int64_t atFrame = 0;
-    auto* atOpt = app.add_option("--at-frame", atFrame, "frame of the screenshot")->check(CLI::PositiveNumber);
+    std::string atFrame;
+    auto* atOpt = app.add_option("--at-frame", atFrame, "frame of the screenshot")->type_name("N");
     app.add_option("--assets", o.assetsDir, "read assets from this folder");
 
     try {
@@ -41,9 +61,19 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     } catch (const CLI::ParseError& e) {
         return {ParseResult::Outcome::BadArguments, std::string("error: ") + e.what() + " (see --help)"};
     }
-    if (*framesOpt) o.frames = frames;
-    if (*seedOpt) o.seed = seed;
-    if (*atOpt) o.atFrame = atFrame;
+    constexpr std::int64_t kMaxFrames = std::numeric_limits<std::int32_t>::max();
+    std::int64_t frameCount = 0;
+    if (*framesOpt && !parseWhole<std::int64_t>(frames, 0, kMaxFrames, frameCount))
+        return {ParseResult::Outcome::BadArguments, "error: --frames must be an integer from 0 to 2147483647"};
+    if (*framesOpt) o.frames = frameCount;
+    std::uint64_t seedValue = 0;
+    if (*seedOpt && !parseWhole<std::uint64_t>(seed, 0, std::numeric_limits<std::uint64_t>::max(), seedValue))
+        return {ParseResult::Outcome::BadArguments, "error: --seed must be an integer from 0 to 18446744073709551615"};
+    if (*seedOpt) o.seed = seedValue;
+    std::int64_t atFrameValue = 0;
+    if (*atOpt && !parseWhole<std::int64_t>(atFrame, 1, kMaxFrames, atFrameValue))
+        return {ParseResult::Outcome::BadArguments, "error: --at-frame must be an integer from 1 to 2147483647"};
+    if (*atOpt) o.atFrame = atFrameValue;
     if (!(o.dt > 0) || !std::isfinite(o.dt) || o.dt > 1.0)
         return {ParseResult::Outcome::BadArguments, "error: --dt must be a number of seconds in (0, 1]"};
     for (const std::string& kv : sets) {

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.seed) Random::seed(*options.seed);
+    announceHowTheRunEnds(options);
 
     PrefStore prefs(options.prefsPath.empty() ? PrefStore::defaultPath() : options.prefsPath);
     applySetPrefs(options, prefs);

@@ -1,6 +1,6 @@
 #include "menus/LevelGrid.h"
 
-#include "menus/MenuPlatform.h"
+#include "menus/MenuHelpers.h"
 #include <algorithm>
 #include <functional>
 

@@ -1,8 +1,9 @@
 #include "menus/LevelselectionChallenge.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/ComponentLog.h"
 #include "menus/LevelGrid.h"
-#include "menus/MenuPlatform.h"
+#include "menus/MenuHelpers.h"
 #include "play/LoadSceneWithProgress.h"
 
 namespace quorvel {
@@ -49,7 +50,7 @@ void LevelselectionChallenge::LoadLevel(std::string levelName) {
     if (leaving_) return reportIgnoredWhileLeaving("LevelselectionChallenge.LoadLevel");
     playClickSound();
     const std::optional<int> n = parseLevelNumber(levelName, static_cast<int>(levelButton.size()));
-    if (!n) return logError("LevelselectionChallenge.LoadLevel: not a level of this grid: \"", levelName, "\"");
+    if (!n) return componentError(*this, "LoadLevel", "not a level of this grid: \"", levelName, "\"");
     levelNum = *n;
     logInfo(levelNum);
     SavedProgress::of(world().prefs()).setLevelChallenge(levelNum);

@@ -2,8 +2,9 @@
 
 #include "ads/CallingAds.h"
 #include "platform/core/Log.h"
+#include "platform/core/ComponentLog.h"
 #include "menus/LevelGrid.h"
-#include "menus/MenuPlatform.h"
+#include "menus/MenuHelpers.h"
 #include "play/LoadSceneWithProgress.h"
 
 namespace quorvel {
@@ -46,7 +47,7 @@ void LevelselectionSurvival::LoadLevel(std::string levelName) {
     if (leaving_) return reportIgnoredWhileLeaving("LevelselectionSurvival.LoadLevel");
     playClickSound();
     const std::optional<int> n = parseLevelNumber(levelName, static_cast<int>(levelButton.size()));
-    if (!n) return logError("LevelselectionSurvival.LoadLevel: not a level of this grid: \"", levelName, "\"");
+    if (!n) return componentError(*this, "LoadLevel", "not a level of this grid: \"", levelName, "\"");
     levelNum = *n;
     logInfo(levelNum);
     SavedProgress::of(world().prefs()).setLevelSurvival(levelNum);

@@ -7,7 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/ui/Button.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 

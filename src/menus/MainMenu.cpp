@@ -1,7 +1,7 @@
 #include "menus/MainMenu.h"
 
 #include "ads/CallingAds.h"
-#include "menus/MenuPlatform.h"
+#include "menus/MenuHelpers.h"
 #include "platform/input/Input.h"
 #include "platform/services/Services.h"
 #include "progress/SavedProgress.h"

@@ -3,7 +3,7 @@
 // advances the rate-dialog counter; the back key opens the exit dialog; Play
 // opens the mode selection panel.
 #include "platform/core/Component.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "menus/ModeSelection.h"
 
-#include "menus/MenuPlatform.h"
+#include "menus/MenuHelpers.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 // ModeSelection: the mode selection panel. Mode(1) opens the Challenge grid,
 // Mode(2) the Survival grid; any other value is ignored.
 #include "platform/core/Component.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "menus/PanelSwitch.h"
 
-#include "menus/MenuPlatform.h"
+#include "menus/MenuHelpers.h"
 
 namespace quorvel {
 

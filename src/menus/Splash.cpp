@@ -1,6 +1,6 @@
 #include "menus/Splash.h"
 
-#include "menus/MenuPlatform.h"
+#include "menus/MenuHelpers.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/gfx/MeshDrawer.h"
 #include "platform/gfx/Texture.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/Format.h"
 
-#include "menus/MenuPlatform.h"
+#include "menus/MenuHelpers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "progress/SavedProgress.h"

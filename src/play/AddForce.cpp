@@ -3,7 +3,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
-#include "play/PlayPlatform.h"
+#include "platform/core/ComponentLog.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 
@@ -30,7 +31,7 @@ void AddForce::Action(int no) {
         return;
     RigidBody* body = getComponent<RigidBody>();
     if (!body) {
-        logError("AddForce.Action: no rigid body on ", object().path());
+        componentError(*this, "Action", "no rigid body");
         return;
     }
     body->addForce(axis * static_cast<float>(strength), ForceMode::Acceleration);

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/core/ComponentLog.h"
 #include "play/ListIndex.h"
 #include "progress/SavedProgress.h"
 
@@ -47,7 +48,7 @@ void AmmoManager::onEnable() {
     const int i = listIndexFor(levelPref, std::min(TotalCurrentAmmo.size(), TotalNoObjectToShoot.size()),
                                "AmmoManager", "OnEnable", time().frame);
     if (TotalCurrentAmmo.empty() || TotalNoObjectToShoot.empty()) {
-        logError("AmmoManager.OnEnable: the per-level lists are empty on ", object().path());
+        componentError(*this, "OnEnable", "the per-level lists are empty");
         return;
     }
     FinalAmmo = TotalCurrentAmmo[static_cast<std::size_t>(i)];

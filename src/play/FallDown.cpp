@@ -1,7 +1,7 @@
 #include "play/FallDown.h"
 
 #include "play/AmmoManager.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 

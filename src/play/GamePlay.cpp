@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/core/ComponentLog.h"
 #include "play/AmmoManager.h"
 #include "play/HealthController.h"
 #include "play/LevelAdHooks.h"
@@ -13,7 +14,7 @@
 #include "play/SceneLookup.h"
 #include "play/WeaponScript.h"
 #include "play/LoadSceneWithProgress.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 #include "progress/SavedProgress.h"
 
 namespace quorvel {
@@ -175,7 +176,7 @@ void GamePlay::onStart() {
         mytime = static_cast<float>(limit);
         setText(timeRemaning, startText(limit));
     } else {
-        logError("GamePlay.Start: levelTime has no entry for level ", levelIndex_ + 1);
+        componentError(*this, "Start", "levelTime has no entry for level ", levelIndex_ + 1);
         isstart = false;
     }
 }
@@ -247,7 +248,7 @@ void GamePlay::GameFailed() {
 void GamePlay::playScarmSound() {
     AudioSource* source = getComponent<AudioSource>();
     if (!source) {
-        logError("GamePlay.playScarmSound: no audio source on ", object().path());
+        componentError(*this, "playScarmSound", "no audio source");
         return;
     }
     source->volume = 0.4f;

@@ -8,7 +8,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 

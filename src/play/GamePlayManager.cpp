@@ -1,7 +1,7 @@
 #include "play/GamePlayManager.h"
 
 #include "platform/core/World.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 

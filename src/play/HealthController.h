@@ -3,7 +3,7 @@
 // replaced by its broken version and a burst of particles.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 

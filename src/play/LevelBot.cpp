@@ -11,7 +11,7 @@
 #include "play/AmmoManager.h"
 #include "play/GamePlay.h"
 #include "play/HealthController.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 #include "play/WeaponScript.h"
 
 namespace quorvel {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/core/ComponentLog.h"
 #include "play/GamePlay.h"
 #include "play/ListIndex.h"
 #include "play/SceneLookup.h"
@@ -52,7 +53,7 @@ void PlayerTriger::onTriggerEnter(Shape& collider) {
         if (GamePlay* level = GamePlay::instance.get())
             level->GameFailed();
         else
-            logError("PlayerTriger.OnTriggerEnter: no GamePlay in the scene for the \"fall\" object ", other.name());
+            componentError(*this, "OnTriggerEnter", "no GamePlay in the scene for the \"fall\" object ", other.name());
     }
 }
 

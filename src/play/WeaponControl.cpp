@@ -3,7 +3,7 @@
 #include "platform/core/ComponentLog.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 

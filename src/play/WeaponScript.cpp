@@ -6,6 +6,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/core/ComponentLog.h"
 #include "play/AmmoManager.h"
 #include "play/GamePlay.h"
 #include "play/HealthController.h"
@@ -78,7 +79,7 @@ void WeaponScript::onStart() {
     au = getComponent<AudioSource>();
     AmmoManager* ammo = AmmoManager::instance.get();
     if (!ammo) {
-        logError("WeaponScript.Start: no AmmoManager has been enabled; the magazine stays at ", magSize);
+        componentError(*this, "Start", "no AmmoManager has been enabled; the magazine stays at ", magSize);
     } else {
         magSize = ammo->FinalAmmo;
     }
@@ -148,7 +149,7 @@ void WeaponScript::Shoot() {
 void WeaponScript::RayCastShoot() {
     SceneObject* muzzle = shootPoint.get();
     if (!muzzle) {
-        logError("WeaponScript.RayCastShoot: shootPoint is not set on ", object().path());
+        componentError(*this, "RayCastShoot", "shootPoint is not set");
         return;
     }
     SceneObject* hit = platformRaycastObject(world(), muzzle->position(), muzzle->forward(), range);
@@ -168,7 +169,7 @@ void WeaponScript::RayCastShoot() {
 void WeaponScript::hitPerson() {
     GamePlay* level = GamePlay::instance.get();
     if (!level) {
-        logError("WeaponScript.RayCastShoot: no GamePlay in the scene; the person hit is ignored");
+        componentError(*this, "RayCastShoot", "no GamePlay in the scene; the person hit is ignored");
         return;
     }
     level->playScarmSound();
@@ -185,7 +186,7 @@ void WeaponScript::hitPerson() {
 void WeaponScript::GamePlayCalculation() {
     AmmoManager* ammo = AmmoManager::instance.get();
     if (!ammo) {
-        logError("WeaponScript.GamePlayCalculation: no AmmoManager has been enabled");
+        componentError(*this, "GamePlayCalculation", "no AmmoManager has been enabled");
         return;
     }
     if (objectShootvlaue < ammo->FinalNoObjectToShoots) return;
@@ -199,7 +200,7 @@ void WeaponScript::GamePlayCalculation() {
     ammo->isWin = true;
     logInfo("Mission Complete");
     if (!level) {
-        logError("WeaponScript.GamePlayCalculation: no GamePlay in the scene");
+        componentError(*this, "GamePlayCalculation", "no GamePlay in the scene");
         return;
     }
     level->LevelComplete();
@@ -211,7 +212,7 @@ void WeaponScript::GameFail() {
     if (level && level->decided()) return;
     logInfo("Mission Aborted");
     if (!level) {
-        logError("WeaponScript.GameFail: no GamePlay in the scene");
+        componentError(*this, "GameFail", "no GamePlay in the scene");
         return;
     }
     level->GameFailed();

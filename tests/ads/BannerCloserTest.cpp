@@ -36,7 +36,7 @@ TEST_F(BannerCloserTest, WithoutBannerAdsItSaysSoAndStillRemovesItself) {
     x->closeBanner();
     t.step();
     EXPECT_EQ(t.log().linesStartingWith("error: "),
-              (std::vector<std::string>{"error: BannerCloser.Awake: no 'BannerAds' object with a BannerNetController",
+              (std::vector<std::string>{"error: Closer BannerCloser.Awake: no 'BannerAds' object with a BannerNetController",
                                         "error: BannerCloser.closeBanner: empty reference 'bannerAdsScript'"}));
     EXPECT_TRUE(t.world().findComponents<BannerCloser>(true).empty());
 }

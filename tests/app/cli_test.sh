@@ -22,6 +22,24 @@ expect_code 2 "unknown flag" --no-such-flag
 [ "$(wc -l <"$TMP/err")" -eq 1 ] || { echo "FAIL: bad arguments give one line"; cat "$TMP/err"; fail=1; }
 expect_code 2 "bad dt" --headless --dt -1
 expect_code 2 "bad frames" --headless --frames x
+# Numbers out of range: exit 2 with one short line, never a wrapped or huge value.
+for bad in -1 99999999999999999999999 2147483648 1e3 " 5"; do
+    expect_code 2 "frames $bad" --headless --frames "$bad"
+    [ "$(cat "$TMP/err")" = "error: --frames must be an integer from 0 to 2147483647" ] \
+        || { echo "FAIL: frames $bad message"; cat "$TMP/err"; fail=1; }
+done
+for bad in -1 18446744073709551616 99999999999999999999999 0x10; do
+    expect_code 2 "seed $bad" --headless --frames 1 --seed "$bad"
+    [ "$(cat "$TMP/err")" = "error: --seed must be an integer from 0 to 18446744073709551615" ] \
+        || { echo "FAIL: seed $bad message"; cat "$TMP/err"; fail=1; }
+done
+expect_code 0 "largest seed" --headless --frames 1 --prefs "$TMP/p.sqlite" --seed 18446744073709551615
+expect_code 0 "no frames" --headless --frames 0 --prefs "$TMP/p.sqlite"
+expect_code 2 "at-frame out of range" --at-frame 0 --screenshot "$TMP/s.png"
+# How a headless run ends is said in the help and, without --frames, in its first line.
+expect_code 0 "help" --help
+grep -q -- "--headless.*until the game quits unless --frames" "$TMP/out" \
+    || { echo "FAIL: help says how a headless run ends"; cat "$TMP/out"; fail=1; }
 expect_code 2 "bad set-pref" --headless --set-pref novalue
 expect_code 2 "bad bot" --headless --bot fly
 
@@ -60,6 +78,16 @@ expect_code 0 "scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --i
 echo '{ "events": [ { "frame": 0, "key": "Escape", "down": true } ] }' >"$TMP/bad.json"
 expect_code 2 "malformed scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/bad.json"
 grep -q 'event 1: "frame" must be an integer from 1' "$TMP/err" || { echo "FAIL: bad event named"; cat "$TMP/err"; fail=1; }
+# Outside text in a log line stays on its line and is clipped: a key name with a newline, a huge one.
+long=$(head -c 100000 /dev/zero | tr '\0' 'k')
+printf '{ "events": [ { "frame": 1, "key": "Esc\\nerror: forged line", "down": true },
+  { "frame": 1, "key": "%s", "down": true } ] }' "$long" >"$TMP/odd.json"
+expect_code 0 "odd key names" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/odd.json"
+grep -qx "error: scripted input event 1 (frame 1): unknown key 'Esc\\\\nerror: forged line'" "$TMP/err" \
+    && ! grep -q '^error: forged line' "$TMP/err" || { echo "FAIL: a newline in a name splits the line"; cat "$TMP/err"; fail=1; }
+line=$(grep "^error: scripted input event 2" "$TMP/err")
+[ "${#line}" -lt 300 ] && echo "$line" | grep -q "kkk\.\.\.'$" \
+    || { echo "FAIL: a long name is clipped"; echo "$line" | head -c 400; fail=1; }
 expect_code 2 "missing scripted input" --headless --frames 2 --prefs "$TMP/p.sqlite" --input "$TMP/none.json"
 
 # The back key on the splash ends the run (no frame limit here), with the store committed;
@@ -68,6 +96,8 @@ echo '{ "events": [ { "frame": 5, "key": "Escape", "down": true } ] }' >"$TMP/ba
 if timeout 60 "$BIN" --headless --prefs "$TMP/back.sqlite" --set-pref Kept=7 --input "$TMP/back.json" \
         --trace "$TMP/trace" >/dev/null 2>"$TMP/err"; then
     grep -q '^5 quit exit 0$' "$TMP/trace" || { echo "FAIL: back key on the splash quits at its frame"; cat "$TMP/trace"; fail=1; }
+    head -1 "$TMP/err" | grep -q '^warning: no --frames given: this run ends only when the game quits' \
+        || { echo "FAIL: first line says how the run ends"; head -3 "$TMP/err"; fail=1; }
     "$BIN" --headless --frames 1 --prefs "$TMP/back.sqlite" --dump-prefs 2>/dev/null | grep -q '^Kept=7$' \
         || { echo "FAIL: store committed after the back key"; fail=1; }
 else

@@ -49,3 +49,33 @@ TEST(Random, RangesAndSeeds) {
     Random::seed(7);
     EXPECT_EQ(Random::range(0, 1000000), a);
 }
+
+// Outside text inside a line: escaped so it cannot split the line, clipped so it
+// cannot make it huge; UTF-8 characters are counted and never cut in half.
+TEST(Log, OutsideTextStaysOneBoundedLine) {
+    const std::string longUrl = "https://example.org/" + std::string(400, 'a');
+    const std::string ascii(300, 'e');
+    std::string utf8;
+    for (int i = 0; i < 250; ++i) utf8 += "\xc3\xa9";  // é
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"market://details?id=game", "market://details?id=game"},
+        {"first\nsecond\r\tthird", "first\\nsecond\\r\\tthird"},
+        {std::string("nul\0bell\a esc\x1b del\x7f", 19), "nul\\x00bell\\x07 esc\\x1b del\\x7f"},
+        {longUrl, longUrl.substr(0, 200) + "..."},
+        {ascii.substr(0, 200), ascii.substr(0, 200)},
+        {utf8, utf8.substr(0, 400) + "..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(outsideText(c.in), c.out);
+
+    test::LogCapture log;
+    logError("openURL: refused ", outsideText("https://x/\nerror: forged line"));
+    logInfo("raw\nsplit");  // a caller that forgot: still one line
+    logInfo(std::string(1 << 20, 'x'));
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[0], "error: openURL: refused https://x/\\nerror: forged line");
+    EXPECT_EQ(log.lines()[1], "raw\\nsplit");
+    EXPECT_EQ(log.lines()[2], std::string(Log::kLineLimit, 'x') + "...");
+}

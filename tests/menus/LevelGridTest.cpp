@@ -2,7 +2,7 @@
 
 #include "menus/LevelselectionChallenge.h"
 #include "menus/LevelselectionSurvival.h"
-#include "menus/MenuPlatform.h"
+#include "menus/MenuHelpers.h"
 #include "menus/MenusFixture.h"
 
 using namespace quorvel;
@@ -111,7 +111,7 @@ TEST_F(LevelGridTest, BadLevelNamesAreOneErrorLineAndChangeNothing) {
         t.log().clear();
         g->LoadLevel(bad);
         EXPECT_EQ(t.log().lines().size(), 1u) << t.log().joined();
-        EXPECT_EQ(t.log().linesStartingWith("error: LevelselectionChallenge.LoadLevel").size(), 1u);
+        EXPECT_TRUE(t.log().contains(" LevelselectionChallenge.LoadLevel: not a level of this grid")) << t.log().joined();
     }
     EXPECT_EQ(progress().levelChallenge(), 0);
     EXPECT_FALSE(g->lockDialog->activeSelf());

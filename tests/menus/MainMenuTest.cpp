@@ -113,10 +113,7 @@ TEST_F(MainMenuTest, SplashLoadsTheMenuAfterThreeAndAHalfSeconds) {
     t.create("Splash")->addComponent<Splash>();
     t.run(3.4);
     t.world().setTimeScale(0);  // frozen: a load started early would finish during these frames
-    for (int i = 0; i < 200; ++i) {
-        t.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    for (int i = 0; i < 200; ++i) t.step();
     EXPECT_EQ(activeScene(), "");
     t.world().setTimeScale(1);
     t.run(0.2);

@@ -1,9 +1,7 @@
 #pragma once
 // A headless world with the ad facade in place, a folder of empty level and
 // menu scenes to load, and builders for the menu objects the scenes carry.
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ads/AdsFixture.h"
@@ -36,12 +34,10 @@ protected:
         return n;
     }
     std::string activeScene() { return SceneManager::of(t.world()).activeScene(); }
-    // Steps until a scene load started earlier has finished (the file is parsed off the main thread).
+    // Steps until a scene load started earlier has finished (headless worlds wait for the
+    // parse, so this is a matter of frames: the build is sliced across them).
     void finishLoad() {
-        for (int i = 0; i < 2000 && traced("scene load") == 0 && traced("scene load-failed") == 0; ++i) {
-            t.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        for (int i = 0; i < 2000 && traced("scene load") == 0 && traced("scene load-failed") == 0; ++i) t.step();
     }
     // A script object, switched off, with a click source: fields go in before it wakes.
     SceneObject* script(const std::string& name) {

@@ -48,7 +48,7 @@ struct GunSetup {
 // and a plain wall to its right.
 struct GunRig {
     explicit GunRig(GunSetup s = {}) {
-        Assets::get().setRoot(QUORVEL_ASSETS_DIR);
+        Assets::get().setRoot(QUORVEL_GUN_FIXTURES);
         World& w = t.world();
         PhysicsWorld::of(w);
         if (s.ammoManager) {
@@ -400,7 +400,7 @@ TEST(Gun, AGunHiddenByTheWeaponSwitchTakesNoButtonShotsOrReloads) {
 // Three weapons with the lower-and-raise controller.
 struct Armory {
     explicit Armory(int cur, int count = 3) {
-        Assets::get().setRoot(QUORVEL_ASSETS_DIR);
+        Assets::get().setRoot(QUORVEL_GUN_FIXTURES);
         SceneObject* holder = t.create("Weapons");
         holder->setActive(false);
         control = holder->addComponent<WeaponControl>();

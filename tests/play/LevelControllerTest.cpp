@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <thread>
 
 #include "play/LevelFixture.h"
 
@@ -184,9 +183,8 @@ TEST(Leaving, EachOperationLoadsItsSceneOnceAtTimeScaleOne) {
         EXPECT_EQ(f.pref("LevelSurvival"), c.levelAfter);
         EXPECT_EQ(f.t.log().linesStartingWith("warning: ").size(), 1u);
         float last = f.slider->value();
-        // The file is parsed on a worker thread: give it real time, not just frames.
+        // Headless worlds wait for the worker's parse: frames are enough.
         for (int i = 0; i < 5000 && f.t.world().find("Loaded") == nullptr; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             f.t.step();
             if (f.t.world().find("Loaded")) break;
             EXPECT_GE(f.slider->value(), last);

@@ -140,5 +140,33 @@ TEST(AsyncLoad, ANewerLoadReplacesOneInFlight) {
     EXPECT_EQ(tw.world().allObjects().size(), 1u);
 }
 
+// The window's path: frames do not wait for the worker's parse, so the old scene
+// runs on with progress at 0 until the parse is in, and the load still completes.
+TEST(AsyncLoad, WithoutWaitingForTheParseFramesGoOnAndTheLoadCompletes) {
+    AssetsFixture assets;
+    assets.scene("Old", R"({ "objects": [ { "name": "Old", "components": [ { "type": "Probe" } ] } ] })");
+    assets.scene("New", probes(200));
+    TestWorld tw;
+    SceneManager& scenes = SceneManager::of(tw.world());
+    scenes.setWaitForParse(false);
+    ASSERT_TRUE(scenes.loadNow("Old"));
+    tw.step();
+    auto load = scenes.loadAsync("New");
+    // Real time, bounded: the parse runs on another thread.
+    for (int i = 0; i < 5000 && !load->isDone(); ++i) {
+        if (load->progress() == 0) {
+            EXPECT_TRUE(tw.world().find("Old"));
+            EXPECT_FALSE(tw.world().find("P0"));
+        }
+        tw.step();
+        if (!load->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(load->isDone());
+    EXPECT_FALSE(load->failed());
+    EXPECT_EQ(scenes.activeScene(), "New");
+    EXPECT_FALSE(tw.world().find("Old"));
+    EXPECT_EQ(tw.world().findComponents<Probe>().size(), 200u);
+}
+
 }  // namespace
 }  // namespace quorvel::test

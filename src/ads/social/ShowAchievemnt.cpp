@@ -1,6 +1,6 @@
 #include "ads/social/ShowAchievemnt.h"
 
-#include "ads/TapTest.h"
+#include "ads/FlatTap.h"
 #include "platform/core/Log.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/Services.h"
@@ -14,7 +14,7 @@ void ShowAchievemnt::describe(TypeBuilder<ShowAchievemnt>& t) {
 }
 
 void ShowAchievemnt::onFrame() {
-    if (!tappedOwn2DShape(*this, "ShowAchievemnt")) return;
+    if (!tappedOwnFlatShape(*this, "ShowAchievemnt")) return;
     GameServices& games = Services::of(world()).gameServices();
     if (games.authenticated()) return games.showAchievements();
     // One request at a time: a tap while it is pending would queue a second sign-in.

@@ -46,7 +46,7 @@ void Component::invokeRepeating(std::string_view op, double delaySeconds, double
     }
     const OpInfo* info = typeInfo().findOp(op);
     if (!info) {
-        logError(typeName(), what, "no operation named '", op, "'");
+        logError(typeName(), what, "no operation named '", outsideText(op), "'");
         return;
     }
     if (info->arg != OpArgKind::None) {
@@ -84,7 +84,7 @@ RoutineHandle Component::startRoutine(Routine routine, std::string name) {
 RoutineHandle Component::startRoutine(std::string_view op, const OpArg& arg) {
     const OpInfo* info = typeInfo().findOp(op);
     if (!info || !info->isRoutine) {
-        logError(typeName(), ".startRoutine: no routine named '", op, "'");
+        logError(typeName(), ".startRoutine: no routine named '", outsideText(op), "'");
         return {};
     }
     if (info->arg != kindOf(arg)) {
@@ -106,7 +106,7 @@ bool Component::isRoutineRunning(RoutineHandle handle) const { return world().sc
 bool Component::callOp(std::string_view op, const OpArg& argIn) {
     const OpInfo* info = typeInfo().findOp(op);
     if (!info) {
-        logError(typeName(), ".", op, ": no such operation on '", object_->name(), "'");
+        logError(typeName(), ".", outsideText(op), ": no such operation on '", object_->name(), "'");
         return false;
     }
     OpArg arg = argIn;

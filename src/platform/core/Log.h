@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -21,8 +22,11 @@ class Log {
 public:
     static Log& get();
 
-    // Writes one line exactly as given (no prefix, blanks kept).
+    // Writes one line as given (no prefix, blanks kept). Control characters are
+    // escaped as in outsideText() and a line over kLineLimit characters is clipped,
+    // so one call is always one line of bounded length.
     void line(std::string_view text);
+    static constexpr std::size_t kLineLimit = 2000;
 
     void setStderr(bool on) { toStderr_ = on; }
     // Mirror every line to a file, prefixed with "<frame> ". Returns false if it cannot be opened.
@@ -50,6 +54,17 @@ private:
     std::vector<std::string> captured_;
     std::function<void(std::string_view)> listener_;
 };
+
+// Outside text (a URL, a store page, a name from a scene or script file) as it may
+// stand inside a log or trace line: control characters escaped ("\n", "\t",
+// "\x1b"), and clipped after kOutsideTextLimit characters (UTF-8 sequences kept
+// whole) with "..." appended. Callers wrap every such value with it.
+inline constexpr std::size_t kOutsideTextLimit = 200;
+std::string outsideText(std::string_view value, std::size_t limit = kOutsideTextLimit);
+// Byte offset at which `value` is cut to keep `limit` characters, or npos when it fits.
+std::size_t clipPoint(std::string_view value, std::size_t limit);
+// True when `text` has no control character and at most `limit` bytes: written as it is.
+bool fitsOneLine(std::string_view text, std::size_t limit);
 
 // How a value reads in the log: booleans as "True"/"False", enumerations by
 // name, numbers in decimal (floats in their shortest form), text as is.

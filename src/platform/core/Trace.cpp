@@ -1,5 +1,9 @@
 #include "platform/core/Trace.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace quorvel {
@@ -12,6 +16,7 @@ Trace& Trace::get() {
 bool Trace::open(const std::string& path) {
     close();
     file_ = std::fopen(path.c_str(), "w");
+    path_ = path;
     return file_ != nullptr;
 }
 
@@ -28,10 +33,19 @@ void Trace::write(std::string_view category, std::string_view text) {
     line += category;
     line += ' ';
     line += text;
+    if (!fitsOneLine(line, Log::kLineLimit)) line = outsideText(line, Log::kLineLimit);
     if (file_) {
-        std::fwrite(line.data(), 1, line.size(), file_);
-        std::fputc('\n', file_);
-        std::fflush(file_);
+        errno = 0;
+        const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+                             std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
+        if (!written) {
+            // A cut line is worse than none: the first failure ends the trace.
+            const int why = errno;
+            std::fclose(file_);
+            file_ = nullptr;
+            logError("trace file ", path_, ": write failed (", why ? std::strerror(why) : "short write",
+                     "); tracing stopped");
+        }
     }
     if (capturing_) captured_.push_back(std::move(line));
 }

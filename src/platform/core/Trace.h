@@ -14,7 +14,8 @@ public:
     bool open(const std::string& path);
     void close();
     bool enabled() const { return file_ != nullptr || capturing_; }
-    // Writes "<frame> <category> <text>".
+    // Writes "<frame> <category> <text>", escaped and clipped as log lines are.
+    // The first failed or short write is reported once and closes the file.
     void write(std::string_view category, std::string_view text);
 
     void startCapture();  // tests read lines back
@@ -23,6 +24,7 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    std::string path_;
     bool capturing_ = false;
     std::vector<std::string> captured_;
 };

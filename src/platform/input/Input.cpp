@@ -126,7 +126,7 @@ float Input::axis(std::string_view name) const {
 
 void Input::feedKey(std::string_view name, bool down) {
     if (!isKnownKey(name)) {
-        logError("Input.feedKey: unknown key '", name, "'");
+        logError("Input.feedKey: unknown key '", outsideText(name), "'");
         return;
     }
     pending_.push_back({std::string(name), down, false});
@@ -135,7 +135,7 @@ void Input::feedKey(std::string_view name, bool down) {
 void Input::feedButton(std::string_view name, bool down) {
     if (!isKnownButton(name)) {
         if (isKnownKey(name)) return feedKey(name, down);
-        logError("Input.feedButton: unknown button '", name, "'");
+        logError("Input.feedButton: unknown button '", outsideText(name), "'");
         return;
     }
     pending_.push_back({std::string(name), down, true});
@@ -143,7 +143,7 @@ void Input::feedButton(std::string_view name, bool down) {
 
 void Input::feedAxis(std::string_view name, float value) {
     if (!isKnownAxis(name)) {
-        logError("Input.feedAxis: unknown axis '", name, "'");
+        logError("Input.feedAxis: unknown axis '", outsideText(name), "'");
         return;
     }
     for (auto& [n, v] : axes_)
@@ -174,7 +174,7 @@ void Input::feedTouch(int id, std::string_view phase, Vec2 position) {
 
 void Input::driveButton(std::string_view name, bool held) {
     if (!isKnownButton(name) && !isKnownKey(name)) {
-        logError("Input.driveButton: unknown button '", name, "'");
+        logError("Input.driveButton: unknown button '", outsideText(name), "'");
         return;
     }
     Switch* s = nullptr;

@@ -20,7 +20,7 @@ bool onlyKeys(const Json& j, std::initializer_list<const char*> allowed, std::st
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool ok = false;
         for (const char* a : allowed) ok = ok || it.key() == a;
-        if (!ok) return why = "unknown key \"" + it.key() + "\"", false;
+        if (!ok) return why = "unknown key \"" + outsideText(it.key()) + "\"", false;
     }
     return true;
 }
@@ -34,11 +34,11 @@ bool ScriptedInput::parseEvent(const Json& j, Event& e, std::string& why) {
     if (hasFrame) {
         const Json& f = j["frame"];
         if (!f.is_number_integer() || f.get<long long>() < 1)
-            return why = "\"frame\" must be an integer from 1, got " + f.dump(), false;
+            return why = "\"frame\" must be an integer from 1, got " + outsideText(f.dump()), false;
         e.frame = f.get<long long>();
     } else {
         if (!number(j["time"], e.time) || e.time < 0)
-            return why = "\"time\" must be a number of seconds from 0, got " + j["time"].dump(), false;
+            return why = "\"time\" must be a number of seconds from 0, got " + outsideText(j["time"].dump()), false;
         e.byTime = true;
     }
     int actions = 0;
@@ -74,7 +74,7 @@ bool ScriptedInput::parseEvent(const Json& j, Event& e, std::string& why) {
         e.kind = Kind::Pointer;
         const Json& p = j["pointer"];
         if (!p.is_string() || (p != "down" && p != "move" && p != "up"))
-            return why = "\"pointer\" must be \"down\", \"move\" or \"up\", got " + p.dump(), false;
+            return why = "\"pointer\" must be \"down\", \"move\" or \"up\", got " + outsideText(p.dump()), false;
         double x = 0, y = 0;
         if (!j.contains("x") || !j.contains("y") || !number(j["x"], x) || !number(j["y"], y))
             return why = "a pointer event needs numbers \"x\" and \"y\"", false;
@@ -155,14 +155,14 @@ std::string ScriptedInput::label(const Event& e) const {
 void ScriptedInput::fire(const Event& e, Input& input) {
     switch (e.kind) {
         case Kind::Key:
-            if (!Input::isKnownKey(e.name)) return logError(label(e), ": unknown key '", e.name, "'");
+            if (!Input::isKnownKey(e.name)) return logError(label(e), ": unknown key '", outsideText(e.name), "'");
             return input.feedKey(e.name, e.down);
         case Kind::Button:
             if (!Input::isKnownButton(e.name) && !Input::isKnownKey(e.name))
-                return logError(label(e), ": unknown button '", e.name, "'");
+                return logError(label(e), ": unknown button '", outsideText(e.name), "'");
             return input.feedButton(e.name, e.down);
         case Kind::Axis:
-            if (!Input::isKnownAxis(e.name)) return logError(label(e), ": unknown axis '", e.name, "'");
+            if (!Input::isKnownAxis(e.name)) return logError(label(e), ": unknown axis '", outsideText(e.name), "'");
             return input.feedAxis(e.name, e.value);
         case Kind::Pointer: return input.feedPointer(e.name, e.at);
         case Kind::Press: return input.feedPress(e.press);

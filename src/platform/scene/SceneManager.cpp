@@ -24,9 +24,9 @@ bool SceneManager::exists(std::string_view name) {
 
 void SceneManager::fail(World&, const std::string& name, std::vector<std::string> errors) {
     for (const auto& e : errors) logError(e);
-    logError("SceneManager.load: scene '", name, "' has ", errors.size(), errors.size() == 1 ? " error" : " errors",
+    logError("SceneManager.load: scene '", outsideText(name), "' has ", errors.size(), errors.size() == 1 ? " error" : " errors",
              "; not loaded, '", active_, "' stays");
-    Trace::get().write("scene", "load-failed " + name);
+    Trace::get().write("scene", "load-failed " + outsideText(name));
     lastErrors_ = std::move(errors);
 }
 

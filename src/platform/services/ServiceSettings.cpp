@@ -154,7 +154,7 @@ bool readStrings(const Json& v, std::vector<std::string>& out, std::string& why)
 // Scripted changes are traced key by key; the config file's are not (one line for the file).
 bool applySettings(World& world, const nlohmann::json& services, bool trace) {
     if (!services.is_object()) {
-        logError("services: expected an object of settings, got ", services.dump());
+        logError("services: expected an object of settings, got ", outsideText(services.dump()));
         return false;
     }
     Services& s = Services::of(world);
@@ -167,10 +167,10 @@ bool applySettings(World& world, const nlohmann::json& services, bool trace) {
         auto it = std::find_if(table.begin(), table.end(), [&key](const auto& e) { return e.first == key; });
         std::string why;
         if (it == table.end()) {
-            logError("services: unknown key '", key, "'");
+            logError("services: unknown key '", outsideText(key), "'");
             ok = false;
         } else if (!it->second(s, value, why)) {
-            logError("services: ", key, " = ", value.dump(), ": ", why);
+            logError("services: ", outsideText(key), " = ", outsideText(value.dump()), ": ", why);
             ok = false;
         } else if (trace) {
             Trace::get().write("services", key + "=" + traceValue(value.is_string() ? value.get<std::string>()

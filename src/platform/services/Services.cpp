@@ -96,8 +96,12 @@ void reportDroppedCallback(std::string_view category, std::string_view what) {
     Trace::get().write(category, "dropped " + traceValue(what));
 }
 
-std::string traceValue(std::string_view value) {
-    bool plain = !value.empty();
+std::string traceValue(std::string_view whole) {
+    // Outside text is clipped as in log lines; the quoting below keeps it one token.
+    const std::size_t cut = clipPoint(whole, kOutsideTextLimit);
+    const std::string_view value = whole.substr(0, cut);
+    const char* more = cut == std::string_view::npos ? "" : "...";
+    bool plain = !value.empty() && !*more;
     for (unsigned char c : value)
         if (c <= ' ' || c == '"' || c == '\\' || c == 0x7f) plain = false;
     if (plain) return std::string(value);
@@ -116,7 +120,7 @@ std::string traceValue(std::string_view value) {
                     out += static_cast<char>(c);
         }
     }
-    return out + "\"";
+    return out + more + "\"";
 }
 
 }  // namespace quorvel

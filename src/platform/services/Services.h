@@ -86,7 +86,8 @@ private:
 };
 
 // "key=value" joined for trace lines; values with blanks or control characters
-// are quoted and escaped so a line stays one line.
+// are quoted and escaped so a line stays one line; past kOutsideTextLimit characters
+// a value is clipped and ends in "...".
 std::string traceValue(std::string_view value);
 
 }  // namespace quorvel

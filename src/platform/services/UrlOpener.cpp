@@ -75,7 +75,7 @@ bool UrlOpener::open(std::string_view url) {
     lastArgv_ = d.argv;
     if (!spawns()) {
         Trace::get().write(kUrl, "logged " + traceValue(url));
-        logWarning("openURL: not opening in this mode: ", url);
+        logWarning("openURL: not opening in this mode: ", outsideText(url));
         return true;
     }
     std::vector<char*> argv;

@@ -1,4 +1,4 @@
-#include "menus/MenuPlatform.h"
+#include "menus/MenuHelpers.h"
 
 #include "ads/CallingAds.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "ads/TapTest.h"
+#include "ads/FlatTap.h"
 
 #include <cmath>
 
@@ -13,7 +13,7 @@
 
 namespace quorvel {
 
-bool tappedOwn2DShape(const Component& self, std::string_view who) {
+bool tappedOwnFlatShape(const Component& self, std::string_view who) {
     World& world = self.world();
     const Input& input = Input::of(world);
     if (!input.pointerWentDown()) return false;

@@ -1,7 +1,7 @@
 #pragma once
-// The tap test of the tappable ad and social targets: on a frame in which the
-// primary pointer goes down, the collider of the 2D point query under the
-// pointer is compared with the caller's own.
+// Whether a tap landed on the caller's own flat shape, for the tappable ad and
+// social targets: on a frame in which the primary pointer goes down, the shape
+// of the 2D point query under the pointer is compared with the caller's own.
 #include <string_view>
 
 namespace quorvel {
@@ -12,6 +12,6 @@ class Component;
 // The pointer ray of the main camera meets the plane z = the object's z there
 // (the point at depth 0 would be the camera's own position for every tap).
 // Without a main camera: one error line naming `who`, and false.
-bool tappedOwn2DShape(const Component& self, std::string_view who);
+bool tappedOwnFlatShape(const Component& self, std::string_view who);
 
 }  // namespace quorvel

@@ -1,5 +1,5 @@
 #pragma once
-// The engine pieces the menu components use, in one place: switching scene
+// Helpers the menu components share: switching scene
 // objects, click sounds, the ad facade, store links and the saturating
 // counter arithmetic of the menus and the shop.
 #include <climits>
@@ -10,7 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 namespace quorvel {
 

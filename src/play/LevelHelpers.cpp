@@ -1,4 +1,4 @@
-#include "play/PlayPlatform.h"
+#include "play/LevelHelpers.h"
 
 #include "platform/core/Device.h"
 #include "platform/core/Trace.h"

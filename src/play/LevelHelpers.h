@@ -1,5 +1,5 @@
 #pragma once
-// The engine pieces the level components use, in one place: component types,
+// Helpers the level components share: component types,
 // object templates, ray casts, scene loads and the outside services.
 #include <string>
 
