@@ -5,6 +5,7 @@
 // frames. Problems are collected as "<file>: <object path>: <what>" lines;
 // the caller commits the batch only when there are none.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -84,6 +85,7 @@ private:
     void buildOne(Pending p);
     void applyEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, const Pending& p,
                     const std::vector<std::string>& chain, std::vector<Pending>& kids);
+    void addModel(const Json& v, SceneObject& o, std::size_t scope, const std::function<std::string()>& path);
     void addComponentEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, std::size_t index);
     void fillOne(const Fill& f);
     void runLoadChecks(const Component& c, const Fill& f);
@@ -108,6 +110,7 @@ private:
     Json settings_ = Json::object();
     std::size_t workDone_ = 0, workTotal_ = 0;
     bool stopped_ = false;
+    std::vector<std::string> badModels_;  // reported once per build
 };
 
 }  // namespace quorvel
