@@ -17,14 +17,14 @@ fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-cp -r tools assets "$tmp/"
+cp -r tools assets docs "$tmp/"
 for gen in "$tmp"/tools/make_*.py; do
     (cd "$tmp/tools" && "$PY" "$(basename "$gen")") >/dev/null
 done
 if [ -f "$tmp/tools/art/build_all.py" ]; then
     (cd "$tmp/tools/art" && "$PY" build_all.py) >/dev/null
 fi
-if ! diff -r -q assets "$tmp/assets"; then
+if ! diff -r -q assets "$tmp/assets" || ! diff -r -q docs "$tmp/docs"; then
     echo "generated assets differ from the committed ones: rerun the generators in tools/ and commit" >&2
     exit 1
 fi

@@ -10,7 +10,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 if __name__ == "__main__":
-    args = [sys.executable, os.path.join(HERE, "art", "build_all.py"), "--only", "sounds"]
+    python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable  # the one with numpy
+    args = [python, os.path.join(HERE, "art", "build_all.py"), "--only", "sounds"]
     if len(sys.argv) > 1:
         # build_all writes <DIR>/audio; the old interface named the audio folder itself.
         args += ["--out", os.path.dirname(os.path.abspath(sys.argv[1])) or "."]

@@ -9,12 +9,16 @@ Building into the repo's assets/ also rewrites docs/art-models.md."""
 import argparse
 import filecmp
 import os
-import shutil
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+try:
+    import numpy  # noqa: F401
+    import PIL  # noqa: F401
+except ImportError as missing:
+    sys.exit("build_all: %s (%s); run it with /usr/bin/python3 (python3-numpy, python3-pil)" % (missing, sys.executable))
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 MANIFEST = os.path.normpath(os.path.join(HERE, "..", "..", "docs", "art-models.md"))
 

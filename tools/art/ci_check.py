@@ -2,7 +2,9 @@
 """What CI runs over the art: `ci_check.py glb` validates every committed model, `regenerate`
 rebuilds everything into a temporary folder and fails on any byte difference, `checker` runs
 the checker's own tests, `models` checks what scenes rely on in the models (clip and node
-names, outward faces, characters on the ground). Exits 77 (skipped) without numpy/PIL."""
+names, outward faces, characters on the ground), `sounds` the sound format and loops.
+Exits 77 (skipped) without numpy/PIL."""
+import importlib.util
 import os
 import subprocess
 import sys
@@ -13,17 +15,16 @@ SKIPPED = 77
 
 
 def main(mode):
-    try:
-        import numpy  # noqa: F401
-        import PIL  # noqa: F401
-    except ImportError as e:
-        print("skipped: %s needs numpy and PIL (%s); install python3-numpy python3-pil" % (sys.executable, e))
+    missing = [m for m in ("numpy", "PIL") if importlib.util.find_spec(m) is None]
+    if missing:
+        print("skipped: %s has no %s; install python3-numpy python3-pil" % (sys.executable, " or ".join(missing)))
         return SKIPPED
     commands = {
         "glb": [os.path.join(HERE, "check_glb.py"), os.path.join(ASSETS, "models")],
         "regenerate": [os.path.join(HERE, "build_all.py"), "--check"],
         "checker": [os.path.join(HERE, "test_check_glb.py")],
         "models": [os.path.join(HERE, "test_models.py")],
+        "sounds": [os.path.join(HERE, "test_sounds.py")],
     }
     if mode not in commands:
         print("usage: ci_check.py %s" % "|".join(commands))

@@ -204,6 +204,7 @@ def main():
     ap.add_argument("--times", default="0")
     ap.add_argument("--views", default="front,three,side")
     ap.add_argument("--size", type=int, default=320)
+    ap.add_argument("--grid", type=int, default=0, help="lay the models out N to a row, labelled (first view only)")
     ap.add_argument("--attach", action="append", default=[],
                     help="OTHER.glb@NODE[:CLIP[@TIME]]: draws another model with its root at NODE (a rider on a mount point)")
     a = ap.parse_args()
@@ -248,6 +249,19 @@ def main():
             bounds = (np.minimum(bounds[0], p.min(axis=0)), np.maximum(bounds[1], p.max(axis=0)))
         tiles += [[render(model, tris, a.size, v, bounds) for v in views] for tris in posed]
         print("%s: %d triangles" % (path, len(rest[0])))
+    if a.grid:
+        from PIL import ImageDraw
+        size, cols = a.size, a.grid
+        sheet = Image.new("RGB", (size * cols, size * ((len(a.models) + cols - 1) // cols)))
+        draw = ImageDraw.Draw(sheet)
+        per_model = len(times)
+        for k, path in enumerate(a.models):
+            tile = Image.fromarray((np.clip(tiles[k * per_model][0], 0, 1) * 255).astype(np.uint8))
+            x, y = (k % cols) * size, (k // cols) * size
+            sheet.paste(tile, (x, y))
+            draw.text((x + 6, y + 4), os.path.splitext(os.path.basename(path))[0], fill=(20, 20, 30))
+        sheet.save(a.out, optimize=True)
+        return
     rows = [np.concatenate(r, axis=1) for r in tiles]
     out = np.concatenate(rows, axis=0)
     # Colours are used as they are, like the game's shaders (no linear-light conversion).

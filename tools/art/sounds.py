@@ -175,17 +175,40 @@ def creature_growl():
 
 # --- village -----------------------------------------------------------------------------------
 
-def step_grass():
-    """One footstep on grass: a soft crunch of stalks."""
-    crunch = band(noise(0.18, 170), 900, 5000) * env_exp(0.18, 0.035, 0.008)
-    thud = band(noise(0.18, 171), hi=250) * env_exp(0.18, 0.03, 0.004)
+def step_grass(seed=170, bright=5000):
+    """One footstep on grass: a soft crunch of stalks. Variants differ so steps do not repeat."""
+    crunch = band(noise(0.18, seed), 900, bright) * env_exp(0.18, 0.035, 0.008)
+    thud = band(noise(0.18, seed + 1), hi=250) * env_exp(0.18, 0.03, 0.004)
     return fade(normalise(0.7 * crunch + thud) * 0.8)
 
 
-def hoof_step():
+def hoof_step(seed=180, pitch=1.0):
     """A hoof on packed earth: two knocks (the hoof rolls)."""
     knock = lambda f, s: 0.6 * tone(f, 0.12) * env_exp(0.12, 0.025) + band(noise(0.12, s), f * 0.5, f * 3) * env_exp(0.12, 0.01)  # noqa: E731
-    return fade(normalise(mix(0.25, (0, knock(280, 180)), (0.05, 0.7 * knock(350, 181)))))
+    return fade(normalise(mix(0.25, (0, knock(280 * pitch, seed)), (0.05, 0.7 * knock(350 * pitch, seed + 1)))))
+
+
+def splash():
+    """Something going into water: a plop, then a spray of bubbles."""
+    t = t_axis(0.8)
+    plop = tone(500 * np.exp(-t * 6) + 150, 0.8) * env_exp(0.8, 0.06)
+    spray = band(noise(0.8, 220), 800, 6000) * env_exp(0.8, 0.18, 0.01)
+    rng = np.random.default_rng(221)
+    bubbles = []
+    for k in range(10):
+        f0 = rng.uniform(600, 1600)
+        d = rng.uniform(0.03, 0.06)
+        bubbles.append((0.05 + rng.uniform(0, 0.5), 0.2 * tone(f0 * (1 + 2 * t_axis(d) / d), d) * env_exp(d, d / 3)))
+    return fade(normalise(mix(0.9, (0, 0.7 * plop), (0.0, 0.6 * spray), *bubbles)))
+
+
+def neigh():
+    """A horse's whinny: a high wavering call falling into snorts."""
+    t = t_axis(1.3)
+    pitch = 900 - 500 * (t / 1.3) ** 0.7
+    v = voice(1.3, pitch, "i", 230, breath=0.35, vibrato=(11, 0.08)) * env_adsr(1.3, 0.05, 0.3, 0.7, 0.5)
+    snort = band(noise(0.25, 231), 200, 2000) * env_exp(0.25, 0.06, 0.01)
+    return fade(normalise(mix(1.7, (0, v), (1.35, 0.6 * snort))))
 
 
 def door():
@@ -345,9 +368,10 @@ SOUNDS = {
     "rifleShot": rifle_shot, "shot": shot, "gunShot": gun_shot, "reload": reload, "click": click, "uiClick": ui_click,
     "splat": splat, "woodBreak": wood_break, "crack": crack, "hit": hit, "scream": scream, "cheer": cheer,
     "levelup": levelup, "failed": failed, "pickup": pickup, "ambience": ambience, "music": music_level,
-    "musicMenu": music_menu, "stepGrass": step_grass, "hoofStep": hoof_step, "dogBark": dog_bark, "cowMoo": cow_moo,
+    "musicMenu": music_menu, "stepGrass": step_grass, "stepGrass2": lambda: step_grass(172, 4200),
+    "stepGrass3": lambda: step_grass(174, 6000), "hoofStep": hoof_step, "hoofStep2": lambda: hoof_step(182, 0.9), "dogBark": dog_bark, "cowMoo": cow_moo,
     "sheepBleat": sheep_bleat, "crowCaw": crow_caw, "creatureGrowl": creature_growl, "door": door,
-    "chestOpen": chest_open, "grindStone": grind_stone,
+    "chestOpen": chest_open, "grindStone": grind_stone, "splash": splash, "neigh": neigh,
 }
 
 

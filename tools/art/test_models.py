@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What scenes and the engine rely on in the committed models: the clip and node names each
-role needs, faces wound outwards (the renderer culls back faces), characters standing on
-y = 0 and facing +Z, and characters under the triangle budget."""
+role needs, no clip on the top node, faces wound outwards (the renderer culls back faces),
+characters standing on y = 0 and facing +Z, and characters under the triangle budget."""
 import os
 import sys
 import unittest
@@ -24,7 +24,8 @@ CONTRACT = {
     "Person4": (PERSON, set()), "Player": (PLAYER, {"root", "hips"}),
     "Villager1": (VILLAGER, set()), "Villager2": (VILLAGER, {"hammer"}), "Villager3": (VILLAGER, set()),
     "Villager4": (VILLAGER, set()),
-    "Rifle": (GUN, {"stock", "barrel", "scope", "bolt", "muzzle"}), "Gun": (GUN, {"bolt", "magazine", "muzzle"}),
+    "Rifle": (GUN, {"pivot", "stock", "barrel", "scope", "bolt", "muzzle"}),
+    "Gun": (GUN, {"pivot", "bolt", "magazine", "muzzle"}),
     "Horse": ({"idle", "walk", "trot", "gallop"}, {"back", "saddle", "horseMountPoint"}),
     "Dog": ({"sit", "walk", "run"}, set()), "Cow": ({"walk", "eat"}, set()), "Sheep": ({"walk", "eat"}, set()),
     "Crow": ({"fly"}, set()),
@@ -86,6 +87,16 @@ class Models(unittest.TestCase):
                 self.assertEqual(doc["nodes"][doc["scenes"][0]["nodes"][0]]["name"], name)
                 self.assertLessEqual(clips, have_clips, "missing clips")
                 self.assertLessEqual(nodes, have_nodes, "missing nodes")
+
+    def test_no_clip_moves_the_top_node(self):
+        # The game places a model by its top node; a clip on it would undo that placement.
+        for f in sorted(os.listdir(MODELS)):
+            if f.endswith(".glb"):
+                with self.subTest(f):
+                    doc, _ = load(os.path.join(MODELS, f))
+                    top = doc["scenes"][0]["nodes"][0]
+                    moved = [a["name"] for a in doc.get("animations", []) for c in a["channels"] if c["target"]["node"] == top]
+                    self.assertEqual(moved, [])
 
     def test_faces_wind_outwards(self):
         for f in sorted(os.listdir(MODELS)):

@@ -28,6 +28,20 @@ def dirt(size=256):
     return to_image(colourise(t, [(0.2, (105, 78, 50)), (0.55, (140, 108, 72)), (0.9, (175, 150, 115))]))
 
 
+def sand(size=256):
+    n = noise(size, 8, 25, 4)
+    grains = noise(size, 96, 26, 1)
+    return to_image(colourise(0.7 * n + 0.3 * grains, [(0.2, (190, 170, 120)), (0.6, (215, 195, 145)), (0.9, (235, 220, 175))]))
+
+
+def water(size=256):
+    """Tileable ripples in blue-green, for the lake's surface (its shader moves the UVs)."""
+    u, v = _grid(size)
+    n = noise(size, 6, 27, 3)
+    ripple = 0.5 + 0.5 * np.sin((u * 6 + v * 4 + 1.5 * n) * 2 * math.pi) * np.sin((u * 3 - v * 7 + n) * 2 * math.pi)
+    return to_image(colourise(0.6 * ripple + 0.4 * n, [(0.0, (30, 80, 110)), (0.6, (50, 115, 140)), (1.0, (120, 175, 190))]))
+
+
 def wood(size=128):
     """Planks running along v with grain and dark seams."""
     u, v = _grid(size)
@@ -223,7 +237,7 @@ def reticle(size=512):
 
 
 TEXTURES = {
-    "Grass": grass, "Dirt": dirt, "Wood": wood, "Bark": bark, "Stone": stone, "Roof": roof, "Plaster": plaster,
+    "Grass": grass, "Dirt": dirt, "Sand": sand, "Water": water, "Wood": wood, "Bark": bark, "Stone": stone, "Roof": roof, "Plaster": plaster,
     "Hay": hay, "Sky": sky,
     "AppleSkin": apple_skin, "OrangeSkin": orange_skin, "OrangeFlesh": orange_flesh, "WatermelonSkin": watermelon_skin,
     "BananaSkin": banana_skin, "PearSkin": pear_skin, "PineappleSkin": pineapple_skin,

@@ -161,7 +161,6 @@ def lathe(profile, segments=12, smooth=True, cap_bottom=True, cap_top=True, arc=
     tang[-1] = prof[-1] - prof[-2]
     tang = _normalise(tang)
     pn = np.stack([tang[:, 1], -tang[:, 0]], axis=1)  # (dr, dy) rotated: outward for bottom-to-top
-    full = abs(arc - 360.0) < 1e-9
     cols = segments + 1
     pos, nrm, uv = [], [], []
     length = np.concatenate([[0], np.cumsum(np.linalg.norm(np.diff(prof, axis=0), axis=1))])
@@ -191,9 +190,6 @@ def lathe(profile, segments=12, smooth=True, cap_bottom=True, cap_top=True, arc=
         parts.append(disc(prof[0, 0], segments, prof[0, 1], up=False, arc=arc))
     if cap_top and prof[-1, 0] > 1e-9:
         parts.append(disc(prof[-1, 0], segments, prof[-1, 1], up=True, arc=arc))
-    if not full and arc < 360:
-        # Open lathes get flat side walls so a cut fruit shows its inside (see cut_faces).
-        pass
     return merge(parts)
 
 

@@ -9,7 +9,6 @@ import os
 
 import numpy as np
 
-import textures
 from artlib import mesh as M
 from artlib.anim import Clip, wave
 from artlib.gltf import Material, Node, write_glb
@@ -20,10 +19,10 @@ LEGS = (("front", "L", 1), ("front", "R", -1), ("hind", "L", 1), ("hind", "R", -
 
 
 class Shape:
-    def __init__(self, length, height, leg, girth, neck, head, tail, neck_up=0.5, snout=False):
+    def __init__(self, length, height, leg, girth, neck, head, tail, neck_up=0.5, snout=False, broad=False):
         self.length, self.height, self.leg, self.girth = length, height, leg, girth
         self.neck, self.head, self.tail, self.neck_up = neck, head, tail, neck_up
-        self.snout = snout
+        self.snout, self.broad = snout, broad
 
 
 def quad_skeleton(s, back=False):
@@ -50,7 +49,7 @@ def quad_skeleton(s, back=False):
     return sk
 
 
-def quad_body(sk, s, coat, dark, hoof, body_mat=None, extra=(), ear_droop=False):
+def quad_body(sk, s, coat, dark, hoof, body_mat=None, extra=(), ear_droop=False, muzzle=None):
     parts = []
     hips, chest = sk.joint("hips").head, sk.joint("chest").head
     torso = M.capsule_between(hips + (0, 0, -s.girth * 0.2), chest + (0, 0, s.length * 0.15), s.girth, 12, 8)
@@ -62,8 +61,10 @@ def quad_body(sk, s, coat, dark, hoof, body_mat=None, extra=(), ear_droop=False)
     d = (tip - ht) / np.linalg.norm(tip - ht)
     if s.snout:  # a round skull and a short muzzle (the dog)
         skull = M.sphere(s.girth * 0.55, 10, 7).scaled(1, 0.9, 1).moved(*(ht + d * s.girth * 0.2))
-        muzzle = M.capsule_between(ht + d * s.girth * 0.5, tip, s.girth * 0.28, 8, 6, s.girth * 0.22)
-        parts.append((coat, sk.bind_rigid(M.merge([skull, muzzle]), "head")))
+        snout = M.capsule_between(ht + d * s.girth * 0.5, tip, s.girth * 0.28, 8, 6, s.girth * 0.22)
+        parts.append((coat, sk.bind_rigid(M.merge([skull, snout]), "head")))
+    elif s.broad:  # a wide, deep head with a big muzzle (the cow)
+        parts.append((coat, sk.bind_rigid(M.capsule_between(ht, tip, s.girth * 0.42, 10, 6, s.girth * 0.36).scaled(1.15, 1, 1), "head")))
     else:
         parts.append((coat, sk.bind_rigid(M.capsule_between(ht, tip, s.girth * 0.33, 10, 6, s.girth * 0.24), "head")))
     side = np.array([1.0, 0, 0])
@@ -82,14 +83,15 @@ def quad_body(sk, s, coat, dark, hoof, body_mat=None, extra=(), ear_droop=False)
         ear_mat = dark if ear_droop else coat
         parts.append((ear_mat, sk.bind_rigid(M.ellipsoid(s.girth * 0.14, s.girth * 0.32, s.girth * 0.06, 6, 4).moved(0, s.girth * 0.25, 0)
                                              .rotated(z=tilt).moved(*ear), "head")))
-    parts.append((dark, sk.bind_rigid(M.sphere(s.girth * 0.22, 8, 5).scaled(1.1, 0.9, 0.6).moved(*(tip + d * s.girth * 0.12)), "head")))
+    nose = s.girth * (0.36 if s.broad else 0.22)
+    parts.append((muzzle or dark, sk.bind_rigid(M.sphere(nose, 8, 5).scaled(1.1, 0.9, 0.6).moved(*(tip + d * s.girth * 0.12)), "head")))
     tb, tt = sk.joint("tail").head, sk.joint("tail").tail
     parts.append((dark, sk.bind(M.capsule_between(tb, tt, s.girth * 0.09, 6, 4, s.girth * 0.05), ["hips", "tail"], 6)))
     for part, side, sx in LEGS:
         up, lo, ft = (sk.joint(part + n + "." + side) for n in ("Upper", "Lower", "Foot"))
         chain = [sk.joint("chest" if part == "front" else "hips").name, up.name, lo.name, ft.name]
         thigh = M.capsule_between(up.head + (0, s.girth * 0.1, 0), lo.head, s.girth * 0.32, 8, 4, s.girth * 0.16)
-        shin = M.capsule_between(lo.head, ft.head, s.girth * 0.13, 6, 4, s.girth * 0.11)
+        shin = M.capsule_between(lo.head, ft.head, s.girth * 0.16, 6, 4, s.girth * 0.13)
         parts.append((coat, sk.bind(M.merge([thigh, shin]), chain, 8)))
         parts.append((hoof, sk.bind_rigid(M.cylinder(s.girth * 0.14, ft.head[1], 7, top_radius=s.girth * 0.12).moved(ft.head[0], 0, ft.head[2]), ft.name)))
     for mat, mesh, joints in extra:
@@ -197,7 +199,7 @@ def horse():
 
 
 def dog():
-    s = Shape(0.55, 0.45, 0.45, 0.14, 0.2, 0.16, 0.3, neck_up=0.85, snout=True)
+    s = Shape(0.6, 0.45, 0.45, 0.165, 0.18, 0.16, 0.3, neck_up=0.85, snout=True)
     sk = quad_skeleton(s)
     coat = Material("DogCoat", (0.7, 0.48, 0.25), roughness=0.85)
     dark = Material("DogDark", (0.15, 0.1, 0.07), roughness=0.7)
@@ -215,7 +217,7 @@ def dog():
 
 
 def cow():
-    s = Shape(1.4, 1.15, 1.15, 0.38, 0.45, 0.45, 0.7, neck_up=0.3)
+    s = Shape(1.5, 1.05, 1.05, 0.42, 0.32, 0.42, 0.7, neck_up=0.25, broad=True)
     sk = quad_skeleton(s)
     coat = Material("CowCoat", (1, 1, 1), roughness=0.85, texture=_coat_texture("cow"))
     head_coat = Material("CowHead", (0.92, 0.9, 0.88), roughness=0.85)
@@ -225,7 +227,8 @@ def cow():
     ht = sk.joint("head").head
     horns = M.merge([M.tube_between(ht + (0.1 * sx, 0.1, 0.02), ht + (0.22 * sx, 0.2, 0.05), 0.025, 6, 0.008) for sx in (1, -1)])
     udder = M.sphere(0.12, 8, 5).moved(0, s.height - s.girth * 0.9, -0.3)
-    parts = quad_body(sk, s, head_coat, dark, dark, body_mat=coat, extra=[(horn, horns, ["head"]), (pink, udder, ["hips"])])
+    parts = quad_body(sk, s, head_coat, dark, dark, body_mat=coat, extra=[(horn, horns, ["head"]), (pink, udder, ["hips"])],
+                      muzzle=pink)
     root = Node("Cow")
     root.add(sk.nodes())
     root.add(Node("body", parts=parts, skin=sk))
@@ -233,7 +236,7 @@ def cow():
 
 
 def sheep():
-    s = Shape(0.8, 0.7, 0.6, 0.3, 0.22, 0.25, 0.15, neck_up=0.5)
+    s = Shape(0.8, 0.7, 0.6, 0.3, 0.2, 0.17, 0.15, neck_up=0.55)
     sk = quad_skeleton(s)
     wool = Material("Wool", (1, 1, 1), roughness=1.0, texture=_coat_texture("sheep"))
     face = Material("SheepFace", (0.15, 0.12, 0.1), roughness=0.8)

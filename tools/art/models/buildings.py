@@ -60,9 +60,12 @@ def wall(length=3.0, height=1.0):
 def smithy():
     """An open-fronted forge: roof on posts over a hearth, an anvil, and a grinding stone on
     a frame whose wheel (node grindstone, axle along X) turns in clip grind."""
-    posts = [M.box(0.2, 2.6, 0.2, x, 1.3, z) for x in (-2.2, 2.2) for z in (-1.6, 1.6)]
-    back = M.box(4.6, 2.6, 0.25, 0, 1.3, -1.7)
-    roof = M.box(5.2, 0.15, 4.0).rotated(x=-10).moved(0, 2.85, 0)
+    # A lean-to roof: high over the open front, low over the back wall, resting on both.
+    front_h, back_h = 3.15, 2.6
+    posts = [M.box(0.2, h, 0.2, x, h / 2, z) for x in (-2.2, 2.2) for z, h in ((-1.6, back_h), (1.6, front_h))]
+    back = M.box(4.6, back_h, 0.25, 0, back_h / 2, -1.7)
+    pitch = math.degrees(math.atan2(front_h - back_h, 3.3))
+    roof = M.box(5.2, 0.15, 4.1).rotated(x=-pitch).moved(0, (front_h + back_h) / 2 + 0.08, -0.05)
     hearth = M.merge([M.box(1.4, 0.9, 1.0, -1.3, 0.45, -1.1), M.box(0.5, 2.2, 0.5, -1.3, 2.0, -1.3)])
     coals = M.box(1.0, 0.05, 0.6, -1.3, 0.92, -1.0)
     anvil = M.merge([M.box(0.3, 0.5, 0.3, 0.3, 0.25, 0.0), M.box(0.6, 0.18, 0.25, 0.3, 0.59, 0.0),

@@ -12,6 +12,7 @@ from artlib.gltf import Material, Node
 from artlib.skeleton import Skeleton
 
 HIPS_Y = 0.95
+HEAD_SCALE = 1.12
 
 
 def skeleton():
@@ -69,7 +70,11 @@ def body(sk, o, extra_materials=None):
     b = o.build
     parts = []
 
+    head_pivot = sk.joint("head").head
+
     def add(matname, m, joints=None, rigid=None, sharp=8.0):
+        if rigid == "head":  # a slightly big head reads better at a distance and through the scope
+            m = m.transformed(M.translation(head_pivot) @ np.diag([HEAD_SCALE] * 3 + [1.0]) @ M.translation(-head_pivot))
         if rigid:
             parts.append((mats[matname], sk.bind_rigid(m, rigid)))
         else:

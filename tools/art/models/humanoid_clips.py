@@ -9,11 +9,6 @@ from artlib.anim import STEP, Clip, ease, wave
 SIDES = (("L", 1), ("R", -1))
 
 
-def _arms_rest(c, out=6):
-    for s, sx in SIDES:
-        c.rotate("upperArm." + s, [(0, (0, 0, out * sx)), (c.length, (0, 0, out * sx))])
-
-
 def idle(rest, length=2.4):
     c = Clip("idle", length, rest)
     c.rotate_cycle("spine", lambda p: (wave(p, 1.2), 0, 0))

@@ -6,7 +6,7 @@ import os
 import numpy as np
 
 from artlib import mesh as M
-from artlib.anim import Clip, quat
+from artlib.anim import Clip
 from artlib.gltf import Node, write_glb
 
 from .materials import BARK, BUSH, DARK_WOOD, FLAME, HAY, IRON, LEAVES, PINE_LEAVES, ROCK, WOOD
@@ -28,15 +28,15 @@ def stool():
 
 def crate(name="Crate", s=0.6):
     body = M.box(s * 0.96, s * 0.96, s * 0.96, 0, s / 2, 0)
+    # The twelve edge battens: along each axis, one at every pair of (+-, +-) on the other two.
     frame = []
     for axis in range(3):
         for a in (-1, 1):
             for b in (-1, 1):
-                size, pos = [s * 0.1] * 3, [a * s * 0.45, b * s * 0.45, 0]
+                size = [s * 0.1] * 3
                 size[axis] = s
-                pos = np.roll(pos, axis - 2)
-                pos = [pos[0], pos[1] + s / 2, pos[2]]
-                frame.append(M.box(*size, *pos))
+                centre = np.roll([a * s * 0.45, b * s * 0.45, 0.0], axis - 2)  # the 0 lands on `axis`
+                frame.append(M.box(*size, centre[0], centre[1] + s / 2, centre[2]))
     diag = M.box(s * 0.08, s * 1.25, s * 0.04).rotated(z=45).moved(0, s / 2, s * 0.49)
     diag2 = diag.rotated(y=180)
     return Node(name, parts=[(WOOD, body), (DARK_WOOD, M.merge(frame + [diag, diag2]))])
