@@ -413,15 +413,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* name, const char* ours, const char* raw, double budget) {
-        const auto a = reporter.perItem.find(ours), b = reporter.perItem.find(raw);
-        if (a == reporter.perItem.end() || b == reporter.perItem.end()) return;
-        std::printf("%s: %.3f us ours, %.3f us raw, ratio %.3f (budget %.2f)\n", name, a->second / 1000,
-                    b->second / 1000, a->second / b->second, budget);
+    const auto ratio = [&](const char* name, const char* a, const char* b, double budget, const char* aWord = "ours",
+                           const char* bWord = "raw") {
+        const auto x = reporter.perItem.find(a), y = reporter.perItem.find(b);
+        if (x == reporter.perItem.end() || y == reporter.perItem.end()) return;
+        std::printf("%s: %.3f us %s, %.3f us %s, ratio %.3f (budget %.2f)\n", name, x->second / 1000, aWord,
+                    y->second / 1000, bWord, x->second / y->second, budget);
     };
     ratio("village_movers_100 (per move)", "BM_VillageMovers100_Ours", "BM_VillageMovers100_RawSweeps", 1.2);
     ratio("ragdoll_10 (per step)", "BM_Ragdoll10_Ours", "BM_Ragdoll10_Raw", 1.1);
-    ratio("village navigation mesh (cached load against a bake)", "BM_VillageNavMesh/1", "BM_VillageNavMesh/0", 0.05);
+    ratio("village navigation mesh", "BM_VillageNavMesh/1", "BM_VillageNavMesh/0", 0.05, "cached load", "bake");
     benchmark::Shutdown();
     return 0;
 }
