@@ -28,6 +28,7 @@ uniform float uLightRange[MAX_LIGHTS];
 uniform float uLightCosCone[MAX_LIGHTS];
 
 uniform float _Glossiness;  // 0 matte .. 1 shiny
+uniform float uAlphaCutoff;  // cut-out materials: less alpha is not drawn (0 for the others)
 
 out vec4 fragColour;
 
@@ -39,6 +40,7 @@ float shadowAt() {
 
 void main() {
     vec4 base = uColour * texture(uMainTex, vUv);
+    if (base.a < uAlphaCutoff) discard;
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uCameraPos - vWorldPos);
     vec3 lit = uAmbient;

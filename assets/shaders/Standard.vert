@@ -1,5 +1,5 @@
 #version 330 core
-// Lit meshes, drawn instanced: one model matrix per instance.
+// Lit meshes, drawn instanced: one model matrix per instance; skinned meshes one by one.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -9,15 +9,48 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uMainTexST;  // scale in xy, offset in zw
 
+// Skinning: each vertex blends the rows of up to four joint matrices (3 rows per
+// joint: the affine part). uSkinned is 0 for meshes without a skin.
+#define MAX_JOINTS 64
+layout(location = 7) in vec4 aJoints;
+layout(location = 8) in vec4 aWeights;
+uniform int uSkinned;
+uniform vec4 uJointRows[MAX_JOINTS * 3];
+
+void skinRows(out vec4 r0, out vec4 r1, out vec4 r2) {
+    r0 = vec4(1.0, 0.0, 0.0, 0.0);
+    r1 = vec4(0.0, 1.0, 0.0, 0.0);
+    r2 = vec4(0.0, 0.0, 1.0, 0.0);
+    if (uSkinned == 0) return;
+    r0 = vec4(0.0);
+    r1 = vec4(0.0);
+    r2 = vec4(0.0);
+    for (int k = 0; k < 4; ++k) {
+        int j = clamp(int(aJoints[k] + 0.5), 0, MAX_JOINTS - 1) * 3;
+        float w = aWeights[k];
+        r0 += uJointRows[j] * w;
+        r1 += uJointRows[j + 1] * w;
+        r2 += uJointRows[j + 2] * w;
+    }
+}
+
+vec3 skinPoint(vec4 r0, vec4 r1, vec4 r2, vec3 p) {
+    vec4 h = vec4(p, 1.0);
+    return vec3(dot(r0, h), dot(r1, h), dot(r2, h));
+}
+
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightPos;
 
 void main() {
-    vec4 world = aModel * vec4(aPosition, 1.0);
+    vec4 r0, r1, r2;
+    skinRows(r0, r1, r2);
+    vec4 world = aModel * vec4(skinPoint(r0, r1, r2, aPosition), 1.0);
+    vec3 normal = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
     vWorldPos = world.xyz;
-    vNormal = mat3(aModel) * aNormal;
+    vNormal = mat3(aModel) * normal;
     vUv = aUv * uMainTexST.xy + uMainTexST.zw;
     vLightPos = uLightViewProj * world;
     gl_Position = uViewProj * world;

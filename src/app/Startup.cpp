@@ -34,7 +34,8 @@ bool useAssetsFolder(const Options& options, std::string& error) {
 int runAssetCheck() {
     const CheckReport report = checkAssets();
     for (const auto& e : report.errors) logError(e);
-    std::cout << "check: " << report.scenes << " scenes, " << report.templates << " templates, "
+    std::cout << "check: " << report.scenes << " scenes, " << report.templates << " templates, " << report.models
+              << " models, "
               << report.errors.size() << (report.errors.size() == 1 ? " error" : " errors") << "\n";
     return report.errors.empty() ? 0 : 1;
 }

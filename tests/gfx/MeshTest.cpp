@@ -83,6 +83,63 @@ TEST(Mesh, CombineCopesWithMeshesMadeByCodeWithoutNormals) {
     EXPECT_EQ(m.indices, (std::vector<std::uint32_t>{0, 1, 2}));
 }
 
+// A quad whose two triangles are two sub-meshes.
+Mesh twoPartQuad() {
+    Mesh m;
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    m.indices = {0, 1, 2, 0, 2, 3};
+    m.subMeshes = {{0, 3}, {3, 3}};
+    m.recomputeBounds();
+    return m;
+}
+
+TEST(Mesh, SubMeshRangesAreClampedToTheIndices) {
+    Mesh m = twoPartQuad();
+    m.subMeshes.push_back({4, 10});   // runs past the end
+    m.subMeshes.push_back({50, 3});  // starts past it
+    const std::pair<std::size_t, SubMesh> cases[] = {{0, {0, 3}}, {1, {3, 3}}, {2, {4, 2}}, {3, {6, 0}}, {9, {6, 0}}};
+    for (const auto& [i, want] : cases) {
+        EXPECT_EQ(m.subMesh(i).firstIndex, want.firstIndex) << i;
+        EXPECT_EQ(m.subMesh(i).indexCount, want.indexCount) << i;
+    }
+    const Mesh& box = Mesh::primitive(Primitive::Box);
+    EXPECT_EQ(box.subMeshCount(), 1u);
+    EXPECT_EQ(box.subMesh(0).indexCount, box.indices.size());
+    EXPECT_EQ(box.subMesh(1).indexCount, 0u);
+}
+
+TEST(Mesh, CombineKeepsEachSubMeshTogetherAcrossParts) {
+    const Mesh quad = twoPartQuad();
+    const Mesh& box = Mesh::primitive(Primitive::Box);  // one sub-mesh: joins slot 0
+    const Mesh m = Mesh::combine({{&quad, Mat4(1)}, {&box, glm::translate(Mat4(1), Vec3(5, 0, 0))},
+                                  {&quad, glm::translate(Mat4(1), Vec3(0, 0, 3))}});
+    ASSERT_EQ(m.subMeshCount(), 2u);
+    EXPECT_EQ(m.subMesh(0).indexCount, 3 + box.indices.size() + 3);
+    EXPECT_EQ(m.subMesh(1).indexCount, 6u);
+    EXPECT_EQ(m.subMesh(1).firstIndex, m.subMesh(0).indexCount);
+    // Slot 1 holds the second triangle of both quads, nothing of the box.
+    const SubMesh second = m.subMesh(1);
+    for (std::uint32_t i = second.firstIndex; i < second.firstIndex + second.indexCount; ++i) {
+        const Vec3 p = m.positions[m.indices[i]];
+        EXPECT_LT(p.x, 1.5f);
+        EXPECT_TRUE(p.y > 0.5f || p.x < 0.5f) << "a vertex of the first triangle's half";
+    }
+    EXPECT_EQ(Mesh::combine({{&box, Mat4(1)}}).subMeshes.size(), 0u) << "single-slot meshes stay unsplit";
+}
+
+TEST(Mesh, JointBoundsHoldTheVerticesEachJointMoves) {
+    Mesh strip = twoPartQuad();
+    strip.joints = {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}};
+    strip.weights = {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {0.5f, 0.5f, 0, 0}};
+    strip.recomputeJointBounds(4);
+    ASSERT_EQ(strip.jointBounds.size(), 4u);
+    EXPECT_EQ(strip.jointBounds[0].max, Vec3(1, 0, 0));
+    EXPECT_EQ(strip.jointBounds[1].min, Vec3(0, 1, 0));
+    EXPECT_EQ(strip.jointBounds[1].max, Vec3(1, 1, 0));
+    EXPECT_EQ(strip.jointBounds[2].min, Vec3(0, 1, 0)) << "a joint of weight 0.5 still moves the vertex";
+    EXPECT_EQ(strip.jointBounds[3].size(), Vec3(0)) << "an unused joint";
+}
+
 TEST(MeshDrawer, BoundsFollowTheObjectAndCustomMesh) {
     TestWorld t;
     SceneObject* o = t.create("Crate");

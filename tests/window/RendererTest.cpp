@@ -207,6 +207,134 @@ TEST_F(RendererTest, MergedStaticItemsLookAsOnTheirOwnAndFollowAMove) {
     EXPECT_GT(differingPixels(reference, pixels()), 0) << "the move shows";
 }
 
+// A quad whose halves are two sub-meshes of two materials, beside a cube of the first one
+// (so that material merges): right before and after static batching.
+TEST_F(RendererTest, SubMeshesDrawWithTheirOwnMaterialsMergedOrNot) {
+    RenderList list = basicList();
+    const auto quad = addMesh(list, kQuad), cube = addMesh(list, kCube);
+    const auto red = addMaterial(list, {1, 0, 0, 1}), green = addMaterial(list, {0, 1, 0, 1});
+    addItem(list, quad, red, {0, 0, 0}, Vec3(2));
+    addItem(list, quad, green, {0, 0, 0}, Vec3(2));
+    addItem(list, cube, red, {2.5f, 0, 2});
+    list.items[0].indexCount = 3;  // lower-right triangle
+    list.items[1].firstIndex = 3;  // upper-left one
+    list.items[1].indexCount = 3;
+    list.items[1].subMesh = 1;
+    for (DrawItem& d : list.items) d.key = &list;
+    list.items[2].key = &kCube;
+    auto check = [&](const char* what) {
+        // The quad covers 2/5 of the view's height around the centre: probe either side of its diagonal.
+        EXPECT_TRUE(looksLike(pixel(kWidth / 2 + 12, kHeight / 2 + 12), {255, 0, 0})) << what;
+        EXPECT_TRUE(looksLike(pixel(kWidth / 2 - 12, kHeight / 2 - 12), {0, 255, 0})) << what;
+    };
+    renderer_->setBatching(false);
+    draw(list);
+    check("unbatched");
+    const auto reference = pixels();
+    renderer_->setBatching(true);
+    RenderStats stats;
+    for (int frame = 0; frame < 4; ++frame) stats = draw(list);
+    keepShot("submeshes");
+    check("merged");
+    EXPECT_EQ(stats.merged, 2) << "the red half and the cube";
+    EXPECT_EQ(stats.drawCalls, 2);
+    EXPECT_LE(differingPixels(pixels(), reference), kWidth * kHeight / 500);
+}
+
+// Where a world point lands in the picture (from the top-left), through the first camera.
+std::pair<int, int> toPixel(const RenderList& list, Vec3 world) {
+    const DrawCamera& c = list.cameras[0];
+    const Vec4 clip = projectionMatrix(c, static_cast<float>(GlTest::kWidth) / GlTest::kHeight) * viewMatrix(c) * Vec4(world, 1);
+    const Vec3 ndc = Vec3(clip) / clip.w;
+    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * GlTest::kWidth),
+            static_cast<int>((0.5f - ndc.y * 0.5f) * GlTest::kHeight)};
+}
+
+// A strip of two rows skinned to two joints: the bottom row and the middle on joint 0, the top on joint 1.
+struct SkinnedStrip {
+    std::vector<Vec3> positions, normals;
+    std::vector<std::uint32_t> indices{0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4};
+    std::vector<JointIndices> joints;
+    std::vector<Vec4> weights;
+    bool lying;
+    explicit SkinnedStrip(bool lyingFlat) : lying(lyingFlat) {
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 2; ++col) {
+                const float across = col ? 0.3f : -0.3f, along = static_cast<float>(row) - 1;
+                positions.push_back(lyingFlat ? Vec3(across, 0, along) : Vec3(across, along, 0));
+                normals.push_back(lyingFlat ? Vec3(0, 1, 0) : Vec3(0, 0, -1));
+                joints.push_back({static_cast<std::uint16_t>(row == 2 ? 1 : 0), 0, 0, 0});
+                weights.emplace_back(1, 0, 0, 0);
+            }
+    }
+    DrawMesh view() const {
+        DrawMesh d;
+        d.key = this;
+        d.version = lying ? 2 : 1;  // the two strips may live at one address in turn: the GPU cache tells them apart
+        d.positions = positions;
+        d.normals = normals;
+        d.indices = indices;
+        d.joints = joints;
+        d.weights = weights;
+        d.bounds = {Vec3(-0.3f, -1, -1), Vec3(0.3f, 1, 1)};
+        return d;
+    }
+};
+
+TEST_F(RendererTest, SkinnedMeshesFollowTheirJointsInViewAndShadow) {
+    const std::vector<Mat4> bind{Mat4(1), Mat4(1)};
+    const std::vector<Mat4> moved{Mat4(1), glm::translate(Mat4(1), Vec3(1.5f, 0, 0))};
+    {
+        const SkinnedStrip strip(false);
+        RenderList list = basicList();
+        list.cameras[0].background = {0, 0, 1, 1};
+        list.meshes.push_back(strip.view());
+        addItem(list, 0, addMaterial(list, {1, 0, 0, 1}), {0, 0, 0});
+        list.items[0].worldBounds = {Vec3(-2), Vec3(2)};
+        const auto [topX, topY] = toPixel(list, {0, 0.9f, 0});
+        const auto [movedX, movedY] = toPixel(list, {1.5f, 0.9f, 0});
+        const auto [lowX, lowY] = toPixel(list, {0, -0.5f, 0});
+        for (const bool batching : {true, false}) {
+            renderer_->setBatching(batching);
+            list.items[0].palette = bind;
+            draw(list);
+            EXPECT_TRUE(looksLike(pixel(topX, topY), {255, 0, 0})) << "bind pose";
+            EXPECT_TRUE(looksLike(pixel(movedX, movedY), {0, 0, 255}));
+            list.items[0].palette = moved;
+            draw(list);
+            keepShot("skinned");
+            EXPECT_TRUE(looksLike(pixel(movedX, movedY), {255, 0, 0})) << "the top row went with its joint";
+            EXPECT_TRUE(looksLike(pixel(topX, topY), {0, 0, 255}));
+            EXPECT_TRUE(looksLike(pixel(lowX, lowY), {255, 0, 0})) << "joint 0 stayed";
+        }
+        renderer_->setBatching(true);
+    }
+    // Lying flat over the ground, lit from above: its shadow moves with the joint too.
+    const SkinnedStrip strip(true);
+    RenderList list = basicList();
+    list.cameras[0].position = {0, 6, -6};
+    list.cameras[0].rotation = quatFromEuler({45, 0, 0});
+    list.lights[0].direction = {0, -1, 0};
+    list.lights[0].shadows = true;
+    list.environment.ambient = {0.2f, 0.2f, 0.2f, 1};
+    list.meshes.push_back(strip.view());
+    const auto cube = addMesh(list, kCube);
+    const auto white = addMaterial(list, {1, 1, 1, 1});
+    addItem(list, cube, white, {0, -0.5f, 0}, {20, 1, 20});  // ground, top at y = 0
+    addItem(list, 0, white, {0, 1.5f, 0});
+    list.items[1].worldBounds = {Vec3(-3), Vec3(3)};
+    const auto [shadowX, shadowY] = toPixel(list, {1.45f, 0, 0.95f});  // under the moved top row
+    list.items[1].palette = bind;
+    draw(list);
+    const Rgb lit = pixel(shadowX, shadowY);
+    list.items[1].palette = moved;
+    draw(list);
+    keepShot("skinned_shadow");
+    const Rgb shaded = pixel(shadowX, shadowY);
+    EXPECT_GT(lit.r, 200);
+    EXPECT_LT(shaded.r, 80) << "the moved part casts its shadow at " << shadowX << "," << shadowY;
+}
+
 TEST_F(RendererTest, ShadowOfTheMainDirectionalLight) {
     RenderList list = basicList();
     list.cameras[0].position = {0, 6, -6};
@@ -272,6 +400,30 @@ TEST_F(RendererTest, TextureOffsetShiftsTheImage) {
         EXPECT_TRUE(looksLike(left, offset == 0 ? Rgb{255, 0, 0} : Rgb{0, 255, 0}, 40)) << offset;
         EXPECT_TRUE(looksLike(rightPx, offset == 0 ? Rgb{0, 255, 0} : Rgb{255, 0, 0}, 40)) << offset;
     }
+}
+
+TEST_F(RendererTest, WaterShaderBuildsAndItsSurfaceMovesWithTheWaveClock) {
+    LogCapture log;
+    RenderList list = basicList();
+    list.cameras[0].background = {0, 0, 0, 1};
+    const auto quad = addMesh(list, kQuad);
+    const auto water = addMaterial(list, {0.1f, 0.4f, 0.6f, 1}, "Water");
+    list.materials[water].floats = {{"_WaveTime", 0}, {"_WaveHeight", 0.2f}};
+    addItem(list, quad, water, {0, 0, 0});
+    draw(list);
+    EXPECT_TRUE(log.linesStartingWith("error: ").empty()) << log.joined();
+    const Rgb middle = pixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(middle.r + middle.g + middle.b, 30) << "the surface is drawn";
+    // The top edge rises and falls with the clock: the rows near it change.
+    const auto column = [&] {
+        std::vector<int> lit;
+        for (int y = 0; y < kHeight; ++y) lit.push_back(pixel(kWidth / 2, y).b > 10);
+        return lit;
+    };
+    const auto before = column();
+    list.materials[water].floats = {{"_WaveTime", 2.4f}, {"_WaveHeight", 0.2f}};
+    draw(list);
+    EXPECT_NE(column(), before);
 }
 
 TEST_F(RendererTest, BrokenInputsGiveOneLineAndAFallback) {

@@ -53,6 +53,17 @@ python3 "$HERE/png_regions.py" "$TMP/scene.png" distinct 4 \
     "560 280 720 440 212 0 0 30 0.95" "0 620 1280 720 51 146 51 30 0.95" "0 150 300 300 135 178 224 12 0.95" \
     || { echo "FAIL: scene screenshot regions"; fail=1; }
 
+# A skinned model drawn through the binary: the person of assets/models on the left held in the
+# first pose of its cheer (the controller's state plays at speed 0, so real time does not matter),
+# the same model on the right in its bind pose. The raised arm covers what is sky beside the still one's
+# shoulder, and its shadow on the ground carries the arm too.
+run 0 "model screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --assets "$TMP/assets" --scene ModelCheck \
+    --screenshot "$TMP/model.png" --at-frame 5 --prefs "$TMP/p.sqlite"
+python3 "$HERE/png_regions.py" "$TMP/model.png" distinct 8 \
+    "548 95 562 150 140 110 95 50 0.4" "836 80 856 150 135 178 224 12 0.95" \
+    "470 250 530 300 31 68 143 30 0.8" "760 230 820 300 31 68 143 30 0.6" "650 472 700 484 10 31 10 12 0.35" \
+    || { echo "FAIL: model screenshot regions"; fail=1; }
+
 # The real level scene: sky above, sunlit ground below, the person (blue shirt, dark trousers) in the
 # middle and level 1's target, the orange beside the head.
 run 0 "level screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --scene GamePlaySurvival --set-pref LevelSurvival=1 \

@@ -162,9 +162,11 @@ bool AnimationGraph::fromJson(const Json& j, std::string& error) {
             if (sj.contains("clip") && !sj["clip"].is_null()) {
                 if (!sj["clip"].is_string()) return error = at + "clip: expected a name", false;
                 const std::string clip = sj["clip"].get<std::string>();
-                if (clip.rfind("motion:", 0) == 0) {
+                if (clip.rfind("motion:", 0) == 0 || clip.rfind("model:", 0) == 0) {
+                    // "model:Person/Idle": a clip inside a model file (that kind comes with the model import).
+                    const bool inModel = clip.rfind("model:", 0) == 0;
                     std::string why;
-                    auto any = Assets::get().load("motion", clip.substr(7), why);
+                    auto any = Assets::get().load(inModel ? "model-clip" : "motion", clip.substr(inModel ? 6 : 7), why);
                     if (!any) return error = at + why, false;
                     s.motion = std::static_pointer_cast<const Motion>(any);
                 } else {

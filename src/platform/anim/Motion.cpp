@@ -16,27 +16,37 @@ std::size_t segmentOf(const std::vector<MotionKey>& keys, float t) {
 }  // namespace
 
 // Rotations are keyed as Euler degrees and interpolated as such, so a key pair
-// 0 -> 360 spins a full turn; the result is a quaternion (x, y, z, w).
-static Vec4 sampleKeys(const std::vector<MotionKey>& keys, float t, bool rotation) {
+// 0 -> 360 spins a full turn; the result is a quaternion (x, y, z, w). Quaternion
+// keys (from model files) take the shorter way between keys.
+static Vec4 sampleKeys(const std::vector<MotionKey>& keys, float t, bool rotation, KeyBlend blend = KeyBlend::Linear,
+                       bool quaternion = false) {
     if (keys.empty()) return Vec4(0);
     const std::size_t hi = segmentOf(keys, t);
     Vec4 v;
     if (hi == 0) {
         v = keys.front().value;
-    } else if (hi == keys.size()) {
-        v = keys.back().value;
+    } else if (hi == keys.size() || blend == KeyBlend::Step) {
+        v = keys[hi - 1].value;
     } else {
         const MotionKey& a = keys[hi - 1];
         const MotionKey& b = keys[hi];
         const float span = b.time - a.time;
-        v = glm::mix(a.value, b.value, span > 0 ? (t - a.time) / span : 1.f);
+        const float f = span > 0 ? (t - a.time) / span : 1.f;
+        if (rotation && quaternion) {
+            const Quat q = glm::slerp(Quat(a.value.w, a.value.x, a.value.y, a.value.z),
+                                      Quat(b.value.w, b.value.x, b.value.y, b.value.z), f);
+            return {q.x, q.y, q.z, q.w};
+        }
+        v = glm::mix(a.value, b.value, f);
     }
-    if (!rotation) return v;
+    if (!rotation || quaternion) return v;
     const Quat q = quatFromEuler(Vec3(v));
     return {q.x, q.y, q.z, q.w};
 }
 
-Vec4 MotionCurve::sample(float t) const { return sampleKeys(keys, t, property == CurveProperty::Rotation); }
+Vec4 MotionCurve::sample(float t) const {
+    return sampleKeys(keys, t, property == CurveProperty::Rotation, blend, quaternionKeys);
+}
 
 Vec3 Motion::rootAt(float t) const {
     return Vec3(sampleKeys(root, t, false));

@@ -17,8 +17,11 @@ enum class CurveProperty { Position, Rotation, Scale, MaterialFloat, MaterialVec
 
 struct MotionKey {
     float time = 0;
-    Vec4 value{0};  // rotations: Euler degrees
+    Vec4 value{0};  // rotations: Euler degrees, or a quaternion (x, y, z, w) in curves that say so
 };
+
+// Between two keys: a straight line (slerp for quaternion keys), or the earlier key held.
+enum class KeyBlend { Linear, Step };
 
 struct MotionCurve {
     std::string node;  // path below the animated object; "" is the object itself
@@ -26,6 +29,8 @@ struct MotionCurve {
     std::string param;  // material parameter name
     int slot = 0;       // material slot of the node's renderer
     std::vector<MotionKey> keys;  // sorted by time, at least one
+    KeyBlend blend = KeyBlend::Linear;
+    bool quaternionKeys = false;  // rotation keys are unit quaternions (imported models), not Euler degrees
 
     // Rotations sample as a quaternion (x, y, z, w).
     Vec4 sample(float t) const;

@@ -30,11 +30,13 @@ bool Material::fromJson(const Json& j, std::string& error) {
     if (!j.is_object()) return error = "expected an object", false;
     for (const auto& [key, value] : j.items())
         if (key != "shader" && key != "colour" && key != "mainTexture" && key != "mainTextureOffset" &&
-            key != "mainTextureScale" && key != "floats" && key != "vectors")
+            key != "mainTextureScale" && key != "floats" && key != "vectors" && key != "alphaMode" &&
+            key != "alphaCutoff")
             return error = "unknown field '" + key + "'", false;
     if (!readPart(j, "shader", shader, error) || !readPart(j, "colour", colour, error) ||
         !readPart(j, "mainTextureOffset", mainTextureOffset, error) ||
-        !readPart(j, "mainTextureScale", mainTextureScale, error))
+        !readPart(j, "mainTextureScale", mainTextureScale, error) || !readPart(j, "alphaMode", alphaMode, error) ||
+        !readPart(j, "alphaCutoff", alphaCutoff, error))
         return false;
     if (j.contains("mainTexture") && !j["mainTexture"].is_null()) {
         const Json& t = j["mainTexture"];
@@ -70,6 +72,7 @@ Json Material::toJson() const {
     Json j = {{"name", name}, {"shader", shader}, {"colour", FieldCodec<Vec4>::write(colour)}};
     j["mainTexture"] = mainTexture ? Json("tex:" + mainTexture->name) : Json(nullptr);
     j["mainTextureOffset"] = FieldCodec<Vec2>::write(mainTextureOffset);
+    if (alphaMode != AlphaMode::Opaque) j["alphaMode"] = FieldCodec<AlphaMode>::write(alphaMode);
     Json f = Json::object(), v = Json::object();
     for (const auto& [k, x] : floats_) f[k] = x;
     for (const auto& [k, x] : vectors_) v[k] = FieldCodec<Vec4>::write(x);

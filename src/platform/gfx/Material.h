@@ -8,11 +8,21 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/EnumNames.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Math.h"
 #include "platform/gfx/Texture.h"
 
 namespace quorvel {
+
+// How a material's alpha is used: ignored, a cut-out below `alphaCutoff`, or blended.
+enum class AlphaMode { Opaque, Mask, Blend };
+
+template <>
+struct EnumTraits<AlphaMode> {
+    static constexpr std::array entries{std::pair{AlphaMode::Opaque, "opaque"}, std::pair{AlphaMode::Mask, "mask"},
+                                        std::pair{AlphaMode::Blend, "blend"}};
+};
 
 class Material {
 public:
@@ -22,6 +32,9 @@ public:
     std::shared_ptr<const Texture> mainTexture;
     Vec2 mainTextureOffset{0, 0};
     Vec2 mainTextureScale{1, 1};
+    // Opaque still blends a colour alpha under 1 (as materials always did); Blend blends whatever it is.
+    AlphaMode alphaMode = AlphaMode::Opaque;
+    float alphaCutoff = 0.5f;  // Mask only
 
     float getFloat(std::string_view param, float fallback = 0) const;
     Vec4 getVector(std::string_view param, Vec4 fallback = Vec4(0)) const;

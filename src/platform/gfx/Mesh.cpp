@@ -28,6 +28,30 @@ void Mesh::recomputeBounds() {
     }
 }
 
+void Mesh::recomputeJointBounds(std::size_t jointCount) {
+    jointBounds.assign(jointCount, Bounds{Vec3(1e30f), Vec3(-1e30f)});
+    std::vector<char> used(jointCount, 0);
+    for (std::size_t v = 0; v < positions.size() && v < joints.size() && v < weights.size(); ++v)
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t j = joints[v][static_cast<std::size_t>(k)];
+            if (weights[v][k] <= 0 || j >= jointCount) continue;
+            jointBounds[j].min = glm::min(jointBounds[j].min, positions[v]);
+            jointBounds[j].max = glm::max(jointBounds[j].max, positions[v]);
+            used[j] = 1;
+        }
+    for (std::size_t j = 0; j < jointCount; ++j)
+        if (!used[j]) jointBounds[j] = {};  // moves nothing: an empty box at its origin
+}
+
+SubMesh Mesh::subMesh(std::size_t i) const {
+    const auto total = static_cast<std::uint32_t>(indices.size());
+    if (subMeshes.empty()) return i == 0 ? SubMesh{0, total} : SubMesh{total, 0};
+    if (i >= subMeshes.size()) return {total, 0};
+    const SubMesh& r = subMeshes[i];
+    const std::uint32_t first = std::min(r.firstIndex, total);
+    return {first, std::min(r.indexCount, total - first)};
+}
+
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
@@ -177,6 +201,10 @@ const Mesh& Mesh::primitive(Primitive kind) {
 
 Mesh Mesh::combine(const std::vector<Part>& parts) {
     Mesh out;
+    std::size_t slots = 1;
+    for (const Part& part : parts)
+        if (part.mesh) slots = std::max(slots, part.mesh->subMeshCount());
+    std::vector<std::vector<std::uint32_t>> perSlot(slots);
     for (const Part& part : parts) {
         if (!part.mesh) continue;
         const auto base = static_cast<std::uint32_t>(out.positions.size());
@@ -191,9 +219,18 @@ Mesh Mesh::combine(const std::vector<Part>& parts) {
         const auto count = static_cast<std::uint32_t>(part.mesh->positions.size());
         // Triangles with an index past the vertices are left out.
         const auto& in = part.mesh->indices;
-        for (std::size_t t = 0; t + 2 < in.size(); t += 3)
-            if (in[t] < count && in[t + 1] < count && in[t + 2] < count)
-                out.indices.insert(out.indices.end(), {base + in[t], base + in[t + 1], base + in[t + 2]});
+        for (std::size_t s = 0; s < part.mesh->subMeshCount(); ++s) {
+            const SubMesh r = part.mesh->subMesh(s);
+            auto& dst = perSlot[s];
+            for (std::size_t t = r.firstIndex; t + 2 < r.firstIndex + r.indexCount; t += 3)
+                if (in[t] < count && in[t + 1] < count && in[t + 2] < count)
+                    dst.insert(dst.end(), {base + in[t], base + in[t + 1], base + in[t + 2]});
+        }
+    }
+    for (const auto& slot : perSlot) {
+        if (slots > 1)
+            out.subMeshes.push_back({static_cast<std::uint32_t>(out.indices.size()), static_cast<std::uint32_t>(slot.size())});
+        out.indices.insert(out.indices.end(), slot.begin(), slot.end());
     }
     out.recomputeBounds();
     return out;

@@ -1,6 +1,8 @@
 #include "platform/gfx/MeshDrawer.h"
 
 #include "platform/core/ComponentLog.h"
+#include "platform/core/SceneObject.h"
+#include "platform/gfx/SkinnedMesh.h"
 
 namespace quorvel {
 
@@ -30,7 +32,12 @@ void MeshDrawer::describe(TypeBuilder<MeshDrawer>& type) {
 
 void MeshDrawer::syncSlots() { own_.resize(materials.size()); }
 
-Bounds MeshDrawer::bounds() const { return meshData().bounds.transformed(object().worldMatrix()); }
+Bounds MeshDrawer::bounds() const {
+    const Mesh& mesh = meshData();
+    if (mesh.skinned())
+        if (const SkinnedMesh* skin = object().getComponent<SkinnedMesh>()) return skin->posedBounds(mesh);
+    return mesh.bounds.transformed(object().worldMatrix());
+}
 
 Material* MeshDrawer::sharedMaterial(std::size_t i) const {
     if (i >= materials.size() || !materials[i].asset) {

@@ -22,7 +22,7 @@ public:
     // The mesh drawn: a primitive unless code set its own.
     const Mesh& meshData() const { return custom_ ? *custom_ : Mesh::primitive(mesh); }
     void setMesh(std::shared_ptr<const Mesh> custom) { custom_ = std::move(custom); }
-    // World-space box around the mesh.
+    // World-space box around the mesh (posed, when a SkinnedMesh on the object skins it).
     Bounds bounds() const;
 
     std::size_t materialCount() const { return materials.size(); }

@@ -12,13 +12,43 @@ namespace quorvel {
 
 QUORVEL_REGISTER_COMPONENT(CharacterMover)
 
+namespace {
+std::uint64_t sweepsMade = 0;
+}  // namespace
+
 void CharacterMover::describe(TypeBuilder<CharacterMover>& type) {
     type.field("height", &CharacterMover::height)
         .field("radius", &CharacterMover::radius)
         .field("slopeLimit", &CharacterMover::slopeLimit)
         .field("stepOffset", &CharacterMover::stepOffset)
         .field("skinWidth", &CharacterMover::skinWidth)
-        .field("minMoveDistance", &CharacterMover::minMoveDistance);
+        .field("minMoveDistance", &CharacterMover::minMoveDistance)
+        .state("isGrounded", [](const CharacterMover& m) { return Json(m.isGrounded()); })
+        .state("velocity", [](const CharacterMover& m) { return FieldCodec<Vec3>::write(m.velocity()); })
+        .state("fallSpeed", [](const CharacterMover& m) { return Json(m.fallSpeed_); })
+        .loadCheck([](const CharacterMover& m, CheckContext& ctx) {
+            if (!(std::isfinite(m.height) && std::isfinite(m.radius) && m.radius > 0))
+                ctx.error(fmt::format("radius: {} must be positive and finite", m.radius));
+            else if (!(m.height >= 2 * m.radius))
+                ctx.error(fmt::format("height: {} is less than twice the radius {}", m.height, m.radius));
+        });
+}
+
+std::uint64_t CharacterMover::sweepCount() { return sweepsMade; }
+
+void CharacterMover::takeRootMotion(const Vec3& displacement, float dt) {
+    if (!(dt > 0) || !shape::finite(displacement)) {
+        move(displacement);  // reports a non-finite displacement
+        return;
+    }
+    if (isGrounded()) {
+        fallSpeed_ = 0;
+    } else {
+        const float g = std::max(0.0f, -PhysicsWorld::of(world()).gravity().y);
+        fallSpeed_ = std::min(fallSpeed_ + g * dt, kMaxFallSpeed);
+    }
+    move(displacement - Vec3(0, fallSpeed_ * dt, 0));
+    if (isGrounded()) fallSpeed_ = 0;
 }
 
 namespace {
@@ -73,6 +103,7 @@ CharacterMover::Sweep CharacterMover::sweep(const Vec3& from, const Vec3& motion
     PhysicsWorld& pw = PhysicsWorld::of(world());
     const btCollisionObject* self = pw.objectOf(*this);
     if (!self) return out;
+    ++sweepsMade;
     const auto* capsule = static_cast<const btConvexShape*>(
         self->getCollisionShape()->isCompound()
             ? static_cast<const btCompoundShape*>(self->getCollisionShape())->getChildShape(0)
@@ -208,6 +239,7 @@ void CharacterMover::teleport(const Vec3& position) {
     if (PhysicsWorld* pw = world().findSystem<PhysicsWorld>()) pw->moved(*this);
     velocity_ = Vec3(0);
     flags_ = CollisionNone;
+    fallSpeed_ = 0;
 }
 
 }  // namespace quorvel

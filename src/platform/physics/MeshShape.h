@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/physics/Shape.h"
 
@@ -19,6 +20,10 @@ public:
     std::vector<int> indices;
 
     void setMesh(std::vector<Vec3> v, std::vector<int> i) { vertices = std::move(v), indices = std::move(i), refresh(); }
+    // Past 2^24 vertices float positions stop telling neighbours apart and indices lose meaning.
+    static constexpr std::size_t kMaxVertices = std::size_t{1} << 24;
+    // "<field>: <what>" for data that cannot make a mesh, or empty.
+    std::string dataProblem() const;
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
     void appendTriangles(std::vector<Vec3>& out) const override;
 

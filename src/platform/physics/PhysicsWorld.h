@@ -103,6 +103,8 @@ private:
     void teleport(Entry& e, SceneObject& node);
     static bool poseUsable(SceneObject& node);
     void writeBack();
+    void writePose(Entry& e);
+    static int nodeDepth(const SceneObject& node);
     void dropPairs(const Shape& c);
     void gatherContacts();
     void notePair(Shape& a, Shape& b, bool trigger, const btManifoldPoint& pt, const btCollisionObject* o0,
@@ -132,6 +134,11 @@ private:
         Vec3 point{0}, normal{0}, relVel{0};  // normal from b towards a
     };
     std::vector<Event> events_;
+    struct WriteItem {
+        int depth;
+        Entry* entry;
+    };
+    std::vector<WriteItem> writeOrder_;  // dynamic bodies written back after a step
 };
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "platform/model/ModelAsset.h"
 #include "platform/scene/AssetFile.h"
 #include "platform/scene/SceneBuild.h"
 #include "platform/scene/Template.h"
@@ -14,15 +15,17 @@
 namespace quorvel {
 namespace {
 
-// Names of the *.json files of an assets subfolder, sorted.
-std::vector<std::string> listNames(const std::string& folder) {
+// Names of the files of an assets subfolder with one of `extensions`, sorted, each once.
+std::vector<std::string> listNames(const std::string& folder, std::initializer_list<const char*> extensions = {".json"}) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code ec;
     const fs::path dir = fs::path(Assets::get().root()) / folder;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+        for (const char* ext : extensions)
+            if (it->path().extension() == ext) names.push_back(it->path().stem().string());
     std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 
@@ -67,6 +70,12 @@ CheckReport checkAssets() {
         SceneBuild build(world, batch);
         build.addTemplate(tmpl, nullptr);
         finish(world, batch, build, report);
+    }
+    registerModelAssets();
+    for (const std::string& name : listNames("models", {".glb", ".gltf"})) {
+        ++report.models;
+        std::string error;
+        if (!Assets::get().load(ModelAsset::kAssetKind, name, error)) report.errors.push_back(error);
     }
     return report;
 }

@@ -5,7 +5,9 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/model/ModelBuild.h"
 #include "platform/scene/Template.h"
 
 namespace quorvel {
@@ -75,6 +77,7 @@ bool readValue(const Json& j, T& out, std::string& why) {
 SceneBuild::SceneBuild(World& world, ObjectBatch& batch, BuildLimits limits)
     : world_(world), batch_(batch), limits_(limits) {
     registerTemplateAssets();
+    registerModelAssets();
 }
 
 SceneBuild::~SceneBuild() = default;
@@ -361,6 +364,8 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
                 continue;
             }
             for (std::size_t i = 0; i < v.size(); ++i) addComponentEntry(v[i], o, info, scope, i);
+        } else if (key == "model") {
+            addModel(v, o, scope, path);
         } else if (key == "children") {
             if (!v.is_array()) {
                 error(scope, path(), "children: expected an array, got " + jsonTypeName(v));
@@ -373,6 +378,32 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
             error(scope, path(), key + ": unknown key");
         }
     }
+}
+
+void SceneBuild::addModel(const Json& v, SceneObject& o, std::size_t scope, const std::function<std::string()>& path) {
+    const std::string prefix = std::string(ModelAsset::kAssetKind) + ":";
+    if (!v.is_string() || v.get<std::string>().rfind(prefix, 0) != 0) {
+        error(scope, path(), "model: expected \"model:<name>\", got " + v.dump());
+        return;
+    }
+    const std::string name = v.get<std::string>().substr(prefix.size());
+    if (!ModelAsset::exists(name)) {
+        error(scope, path(), "model: dangling reference \"" + v.get<std::string>() + "\": no models/" + name +
+                                 ".glb or .gltf");
+        return;
+    }
+    std::string why;
+    auto any = Assets::get().load(ModelAsset::kAssetKind, name, why);
+    if (!any) {
+        // Bad data inside the file: the object stays, without the model (--check reports the file).
+        if (std::find(badModels_.begin(), badModels_.end(), name) == badModels_.end()) {
+            badModels_.push_back(name);
+            logError(scopes_[scope]->file, ": ", path(), ": model: ", why, "; the object has no model");
+        }
+        return;
+    }
+    keep_.push_back(any);
+    buildModel(world_, *std::static_pointer_cast<const ModelAsset>(any), o, &batch_);
 }
 
 void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope,
@@ -432,14 +463,35 @@ void SceneBuild::fillOne(const Fill& f) {
     const TypeInfo& ti = c->typeInfo();
     const std::size_t scope = f.scope;
     Context ctx(*scopes_[scope]);
+    bool readFailed = false;
     for (auto it = f.entry->begin(); it != f.entry->end(); ++it) {
         if (it.key() == "type" || it.key() == "enabled") continue;
         const FieldInfo* field = ti.findField(it.key());
         if (!field) continue;  // reported when the component was added
         ctx.lastError.clear();
-        if (!field->read(*c, *it, ctx))
+        if (!field->read(*c, *it, ctx)) {
             error(scope, pathOf(f.objectInfo),
                   ti.name + "." + it.key() + ": " + (ctx.lastError.empty() ? "bad value" : ctx.lastError));
+            readFailed = true;
+        }
+    }
+    // Like --check, the data checks look only at components whose fields all read.
+    if (!readFailed) runLoadChecks(*c, f);
+}
+
+void SceneBuild::runLoadChecks(const Component& c, const Fill& f) {
+    bool any = false;
+    for (const TypeInfo* t = &c.typeInfo(); t && !any; t = t->base) any = !t->loadChecks.empty();
+    if (!any) return;
+    // The same line as --check gives: "<file>: <path>: <Type>: <field>: <what>".
+    CheckContext check;
+    check.file = scopes_[f.scope]->file;
+    check.objectPath = pathOf(f.objectInfo) + ": " + c.typeName();
+    for (const TypeInfo* t = &c.typeInfo(); t; t = t->base)
+        for (const auto& fn : t->loadChecks) fn(c, check);
+    for (std::string& e : check.errors) {
+        if (errors_.size() >= limits_.maxErrors) return;
+        errors_.push_back(std::move(e));
     }
 }
 

@@ -5,6 +5,7 @@
 // frames. Problems are collected as "<file>: <object path>: <what>" lines;
 // the caller commits the batch only when there are none.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -84,8 +85,10 @@ private:
     void buildOne(Pending p);
     void applyEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, const Pending& p,
                     const std::vector<std::string>& chain, std::vector<Pending>& kids);
+    void addModel(const Json& v, SceneObject& o, std::size_t scope, const std::function<std::string()>& path);
     void addComponentEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, std::size_t index);
     void fillOne(const Fill& f);
+    void runLoadChecks(const Component& c, const Fill& f);
     std::size_t newScope(std::string file);
     std::string pathOf(std::size_t info) const;
     void error(std::size_t scope, const std::string& path, const std::string& what);
@@ -107,6 +110,7 @@ private:
     Json settings_ = Json::object();
     std::size_t workDone_ = 0, workTotal_ = 0;
     bool stopped_ = false;
+    std::vector<std::string> badModels_;  // reported once per build
 };
 
 }  // namespace quorvel

@@ -17,15 +17,20 @@ void emit(const RenderList& list, const std::vector<std::uint32_t>& order, bool 
         const DrawItem& d = list.items[item];
         const auto index = static_cast<std::uint32_t>(plan.instances.size());
         plan.instances.push_back(item);
-        if (options.batching && !plan.batches.empty()) {
+        // Skinned items each have their own joint matrices: one call each.
+        if (options.batching && !plan.batches.empty() && d.palette.empty()) {
             Batch& last = plan.batches.back();
             if (last.group < 0 && last.transparent == transparent && last.material == d.material &&
-                last.mesh == d.mesh && last.count < options.maxInstances) {
+                last.mesh == d.mesh && last.firstIndex == d.firstIndex && last.indexCount == d.indexCount &&
+                last.count < options.maxInstances && list.items[plan.instances[last.first]].palette.empty()) {
                 ++last.count;
                 continue;
             }
         }
-        plan.batches.push_back({d.mesh, d.material, index, 1, transparent});
+        Batch batch{d.mesh, d.material, index, 1, transparent};
+        batch.firstIndex = d.firstIndex;
+        batch.indexCount = d.indexCount;
+        plan.batches.push_back(batch);
     }
 }
 
@@ -90,7 +95,8 @@ BatchPlan planBatches(const RenderList& list, const Frustum& frustum, const Vec3
         std::stable_sort(opaque.begin(), opaque.end(), [&](std::uint32_t a, std::uint32_t b) {
             const DrawItem& x = list.items[a];
             const DrawItem& y = list.items[b];
-            return x.material != y.material ? x.material < y.material : x.mesh < y.mesh;
+            if (x.material != y.material) return x.material < y.material;
+            return x.mesh != y.mesh ? x.mesh < y.mesh : x.firstIndex < y.firstIndex;
         });
     // Back to front, so blending sees what lies behind.
     std::vector<float> dist(list.items.size(), 0.f);

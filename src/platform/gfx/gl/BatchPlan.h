@@ -19,6 +19,7 @@ struct Batch {
     std::uint32_t count = 0;  // instances, or the merged members a run draws
     bool transparent = false;
     std::int32_t group = -1;  // a run of StaticBatcher::active()[group]: one call, no instances
+    // A group's run, or the items' range of their mesh (a count of 0: every index).
     std::uint32_t firstIndex = 0, indexCount = 0;
 };
 

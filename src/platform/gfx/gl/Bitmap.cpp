@@ -3,6 +3,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cstdint>
+
 namespace quorvel {
 
 bool loadImage(const std::string& path, Bitmap& out, std::string& error) {
@@ -11,6 +13,24 @@ bool loadImage(const std::string& path, Bitmap& out, std::string& error) {
     if (!pixels) {
         const char* why = stbi_failure_reason();
         error = path + ": cannot read image (" + (why ? why : "unknown reason") + ")";
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool decodeImage(const std::vector<unsigned char>& encoded, const std::string& label, Bitmap& out, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = encoded.size() > static_cast<std::size_t>(INT32_MAX)
+                                ? nullptr
+                                : stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h,
+                                                        &channels, 4);
+    if (!pixels) {
+        const char* why = stbi_failure_reason();
+        error = label + ": cannot decode image (" + (why ? why : "unknown reason") + ")";
         return false;
     }
     out.width = w;

@@ -13,6 +13,8 @@ struct Bitmap {
 
 // False with `error` set (file and reason) when the file is missing or unreadable.
 bool loadImage(const std::string& path, Bitmap& out, std::string& error);
+// The same from an encoded image in memory; `label` names it in the error.
+bool decodeImage(const std::vector<unsigned char>& encoded, const std::string& label, Bitmap& out, std::string& error);
 // Rows top first, 4 bytes per pixel.
 bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba,
               std::string& error);

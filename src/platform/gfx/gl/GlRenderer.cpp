@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/gfx/SkinnedMesh.h"
 
 namespace quorvel {
 namespace {
@@ -236,6 +237,7 @@ void GlRenderer::uploadInstances(const RenderList& list, const BatchPlan& plan) 
 
 void GlRenderer::applyFrame(GlShader& shader, const RenderList& list, const Mat4& viewProj, const Pass& pass) {
     shader.set("uViewProj", viewProj);
+    shader.set("uSkinned", 0);
     if (&shader == &shadowShader_) return;
     const DrawEnvironment& env = list.environment;
     shader.set("uLightViewProj", pass.lightViewProj);
@@ -269,7 +271,8 @@ void GlRenderer::applyMaterial(GlShader& shader, const DrawMaterial& m) {
     shader.set("uColour", Vec4(m.colour));
     shader.set("uMainTexST", Vec4(m.textureScale, m.textureOffset));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.get(m.texturePath));
+    glBindTexture(GL_TEXTURE_2D, textures_.get(m.texturePath, m.textureBytes.get()));
+    shader.set("uAlphaCutoff", m.alphaCutoff);
     for (const GlShader::Param& p : shader.materialParams()) {
         if (p.isVector) {
             Vec4 v(0);
@@ -285,10 +288,28 @@ void GlRenderer::applyMaterial(GlShader& shader, const DrawMaterial& m) {
     }
 }
 
+// The palette as three rows per joint (the affine part), which keeps 64 joints inside the
+// 256 vertex uniform vectors every GLES 3 device has.
+void GlRenderer::applySkin(GlShader& shader, std::span<const Mat4> palette) {
+    const int rows = shader.location("uJointRows");
+    if (palette.empty() || rows < 0) {
+        shader.set("uSkinned", 0);
+        return;
+    }
+    const std::size_t count = std::min(palette.size(), kMaxSkinJoints);
+    jointRows_.resize(count * 3);
+    for (std::size_t j = 0; j < count; ++j)
+        for (int r = 0; r < 3; ++r)
+            jointRows_[j * 3 + static_cast<std::size_t>(r)] = Vec4(palette[j][0][r], palette[j][1][r], palette[j][2][r], palette[j][3][r]);
+    glUniform4fv(rows, static_cast<GLsizei>(jointRows_.size()), &jointRows_[0].x);
+    shader.set("uSkinned", 1);
+}
+
 void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std::size_t from, std::size_t to,
                              GlShader* forced, const Mat4& viewProj, const Pass& pass, RenderStats& stats) {
     GlShader* current = nullptr;
     std::int64_t currentMaterial = -1;
+    bool skinnedSet = false;  // the current shader holds a palette
     for (std::size_t b = from; b < to; ++b) {
         const Batch& batch = plan.batches[b];
         const DrawMaterial& material = list.materials[batch.material];
@@ -298,6 +319,7 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
             shader->use();
             applyFrame(*shader, list, viewProj, pass);
             currentMaterial = -1;
+            skinnedSet = false;
         }
         // Unbatched drawing sets the material for every call, as separate draws would.
         if (!forced && (!batching_ || currentMaterial != batch.material)) {
@@ -305,6 +327,11 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
             currentMaterial = batch.material;
         }
         const bool isGroup = batch.group >= 0;
+        const std::span<const Mat4> palette = isGroup ? std::span<const Mat4>() : list.items[plan.instances[batch.first]].palette;
+        if (!palette.empty() || skinnedSet) {
+            applySkin(*shader, palette);
+            skinnedSet = !palette.empty();
+        }
         const GlMesh* mesh = isGroup ? meshes_.get(statics_.active()[static_cast<std::size_t>(batch.group)]->mesh(),
                                                    instanceBuffer_, frame_)
                                      : meshes_.get(list.meshes[batch.mesh], instanceBuffer_, frame_);
@@ -315,12 +342,19 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
         for (unsigned col = 0; col < 4; ++col)
             glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                                   offset(slot * sizeof(Mat4) + col * sizeof(Vec4)));
-        if (isGroup)
+        if (isGroup) {
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                                     offset(batch.firstIndex * sizeof(std::uint32_t)), 1);
-        else
-            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(batch.count));
+        } else {
+            // A sub-mesh's range, clamped to what the GPU copy holds.
+            const auto total = static_cast<std::uint32_t>(mesh->indexCount);
+            const std::uint32_t first = std::min(batch.firstIndex, total);
+            const std::uint32_t count =
+                batch.indexCount == 0 && batch.firstIndex == 0 ? total : std::min(batch.indexCount, total - first);
+            if (count == 0) continue;
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                    offset(first * sizeof(std::uint32_t)), static_cast<GLsizei>(batch.count));
+        }
         ++stats.drawCalls;
         if (!forced) {
             stats.instances += static_cast<int>(batch.count);

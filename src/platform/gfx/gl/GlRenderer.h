@@ -5,7 +5,9 @@
 // particles. Needs a current GL context for its whole life.
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/gl/BatchPlan.h"
 #include "platform/gfx/gl/GlResources.h"
@@ -51,6 +53,7 @@ private:
     void drawBatches(const RenderList& list, const BatchPlan& plan, std::size_t from, std::size_t to, GlShader* forced,
                      const Mat4& viewProj, const Pass& pass, RenderStats& stats);
     void applyMaterial(GlShader& shader, const DrawMaterial& material);
+    void applySkin(GlShader& shader, std::span<const Mat4> palette);
     void applyFrame(GlShader& shader, const RenderList& list, const Mat4& viewProj, const Pass& pass);
     void drawParticles(const RenderList& list, const DrawCamera& camera, const Mat4& viewProj, RenderStats& stats);
     void uploadInstances(const RenderList& list, const BatchPlan& plan);
@@ -71,6 +74,7 @@ private:
     int shadowAllocated_ = 0;
     bool batching_ = true;
     std::int64_t frame_ = 0;
+    std::vector<Vec4> jointRows_;
 };
 
 }  // namespace quorvel

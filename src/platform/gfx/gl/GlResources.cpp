@@ -16,6 +16,15 @@ struct Vertex {
     Vec2 uv;
 };
 
+// Skinned meshes carry their joints (as floats, which every GLES 3 driver takes) and weights.
+struct SkinnedVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+    Vec4 joints;
+    Vec4 weights;
+};
+
 void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
 void release(GlMesh& m) {
@@ -57,24 +66,47 @@ const GlMesh* GlMeshCache::get(const DrawMesh& mesh, unsigned instanceBuffer, st
             meshes_.emplace(mesh.key, m);
             return nullptr;
         }
-    std::vector<Vertex> vertices(mesh.positions.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        vertices[i].position = mesh.positions[i];
-        vertices[i].normal = i < mesh.normals.size() ? mesh.normals[i] : kUp;
-        vertices[i].uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
-    }
+    const bool skinned = !mesh.joints.empty() && mesh.joints.size() == mesh.positions.size() &&
+                         mesh.weights.size() == mesh.positions.size();
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    auto fill = [&](auto& vertices) {
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            vertices[i].position = mesh.positions[i];
+            vertices[i].normal = i < mesh.normals.size() ? mesh.normals[i] : kUp;
+            vertices[i].uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
+        }
+    };
+    std::size_t stride = sizeof(Vertex);
+    if (skinned) {
+        std::vector<SkinnedVertex> vertices(mesh.positions.size());
+        fill(vertices);
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const JointIndices& j = mesh.joints[i];
+            vertices[i].joints = Vec4(j[0], j[1], j[2], j[3]);
+            vertices[i].weights = mesh.weights[i];
+        }
+        stride = sizeof(SkinnedVertex);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * stride), vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), offset(offsetof(SkinnedVertex, joints)));
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), offset(offsetof(SkinnedVertex, weights)));
+    } else {
+        std::vector<Vertex> vertices(mesh.positions.size());
+        fill(vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * stride), vertices.data(), GL_STATIC_DRAW);
+    }
+    m.skinned = skinned;
+    const auto s = static_cast<GLsizei>(stride);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, offset(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, offset(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, offset(offsetof(Vertex, uv)));
     glGenBuffers(1, &m.ebo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
@@ -128,14 +160,17 @@ unsigned GlTextureCache::white() {
     return white_;
 }
 
-unsigned GlTextureCache::get(const std::string& path) {
+unsigned GlTextureCache::get(const std::string& path) { return get(path, nullptr); }
+
+unsigned GlTextureCache::get(const std::string& path, const std::vector<unsigned char>* encoded) {
     if (path.empty()) return white();
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
     Bitmap image;
     std::string error;
     unsigned id = 0;
-    if (loadImage(path, image, error)) {
+    const bool decoded = encoded ? decodeImage(*encoded, path, image, error) : loadImage(path, image, error);
+    if (decoded) {
         // Texture coordinates start at the bottom row; image files at the top.
         const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
         for (int y = 0; y < image.height / 2; ++y)

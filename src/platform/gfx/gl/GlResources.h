@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/gl/RenderList.h"
 
@@ -14,6 +15,7 @@ struct GlMesh {
     std::size_t vertexCount = 0;
     std::uint64_t version = 0;
     std::int64_t lastUsed = 0;
+    bool skinned = false;  // has joints and weights at locations 7 and 8
 };
 
 class GlMeshCache {
@@ -34,6 +36,8 @@ public:
     ~GlTextureCache();
     // A 1x1 white texture for "no texture" and, after one error line, for a file that cannot be read.
     unsigned get(const std::string& path);
+    // An image kept in memory (from a model file), cached under `path`.
+    unsigned get(const std::string& path, const std::vector<unsigned char>* encoded);
     unsigned white();
     // A texture made from RGBA pixels by code (UI images, glyph atlases are separate).
     static unsigned upload(int width, int height, const unsigned char* rgba, bool repeat);

@@ -15,6 +15,13 @@ void RenderList::clear() {
     environment = {};
 }
 
+std::span<const std::uint32_t> itemIndices(const DrawItem& item, const DrawMesh& mesh) {
+    if (item.indexCount == 0 && item.firstIndex == 0) return mesh.indices;
+    const std::size_t first = std::min<std::size_t>(item.firstIndex, mesh.indices.size());
+    const std::size_t count = std::min<std::size_t>(item.indexCount, mesh.indices.size() - first);
+    return mesh.indices.subspan(first, count);
+}
+
 Mat4 viewMatrix(const DrawCamera& camera) {
     const Vec3 forward = camera.rotation * kForward;
     const Vec3 up = camera.rotation * kUp;

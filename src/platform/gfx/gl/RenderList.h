@@ -4,6 +4,7 @@
 // from the world's components; GlRenderer draws it. Spans point into data that
 // must outlive the draw call (the components' meshes).
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -21,6 +22,9 @@ struct DrawMesh {
     std::span<const Vec3> normals;  // may be empty
     std::span<const Vec2> uvs;      // may be empty
     std::span<const std::uint32_t> indices;
+    // Skinned meshes: per vertex, four joints and their weights (else empty).
+    std::span<const JointIndices> joints;
+    std::span<const Vec4> weights;
     Bounds bounds;
 };
 
@@ -29,6 +33,8 @@ struct DrawMaterial {
     std::string shader = "Standard";
     Colour colour{1, 1, 1, 1};
     std::string texturePath;  // empty: plain white
+    std::shared_ptr<const std::vector<unsigned char>> textureBytes;  // encoded image from a model file, or null
+    float alphaCutoff = 0;  // fragments with less alpha are dropped (cut-out materials)
     Vec2 textureOffset{0, 0};
     Vec2 textureScale{1, 1};
     // Passed to the shader as uniforms of the same names (when it declares them).
@@ -39,11 +45,17 @@ struct DrawMaterial {
 
 struct DrawItem {
     const void* key = nullptr;   // the same drawable from frame to frame (static batching); null: never merged
+    std::uint32_t subMesh = 0;   // with `key`, names the item (one renderer draws one item per sub-mesh)
     std::uint32_t mesh = 0;      // index into RenderList::meshes
     std::uint32_t material = 0;  // index into RenderList::materials
+    // The run of the mesh's indices drawn; a count of 0 draws them all.
+    std::uint32_t firstIndex = 0, indexCount = 0;
     Mat4 model{1};
     Bounds worldBounds;
     bool castShadows = true;
+    // A skinned item's joint matrices (mesh space, bind pose to pose now); empty for the others.
+    // Skinned items are drawn one by one, never merged.
+    std::span<const Mat4> palette;
 };
 
 enum class DrawLightKind { Directional, Point, Spot };
@@ -85,6 +97,9 @@ struct DrawEnvironment {
     float fogStart = 0, fogEnd = 300;
     Colour fogColour{0.5f, 0.5f, 0.5f, 1};
 };
+
+// The indices `item` draws of `mesh`, clamped to the list.
+std::span<const std::uint32_t> itemIndices(const DrawItem& item, const DrawMesh& mesh);
 
 struct RenderList {
     std::vector<DrawMesh> meshes;

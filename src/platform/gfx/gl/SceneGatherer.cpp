@@ -9,6 +9,7 @@
 #include "platform/gfx/Material.h"
 #include "platform/gfx/MeshDrawer.h"
 #include "platform/gfx/SceneSettings.h"
+#include "platform/gfx/SkinnedMesh.h"
 #include "platform/media/ParticleSystem.h"
 
 namespace quorvel {
@@ -51,12 +52,18 @@ public:
             d.key = &m;
             d.shader = m.shader.empty() ? "Standard" : m.shader;
             d.colour = m.colour;
-            if (m.mainTexture) d.texturePath = m.mainTexture->path;
+            if (m.mainTexture) {
+                d.texturePath = m.mainTexture->path;
+                d.textureBytes = m.mainTexture->encoded;
+            }
             d.textureOffset = m.mainTextureOffset;
             d.textureScale = m.mainTextureScale;
             for (const auto& [name, v] : m.floats()) d.floats.emplace_back(name, v);
             for (const auto& [name, v] : m.vectors()) d.vectors.emplace_back(name, v);
-            d.transparent = m.colour.a < 1 || d.shader.find("Transparent") != std::string::npos;
+            d.transparent = m.alphaMode == AlphaMode::Blend ||
+                            (m.alphaMode == AlphaMode::Opaque && m.colour.a < 1) ||
+                            d.shader.find("Transparent") != std::string::npos;
+            if (m.alphaMode == AlphaMode::Mask) d.alphaCutoff = m.alphaCutoff;
             list_.materials.push_back(std::move(d));
         }
         return it->second;
@@ -77,6 +84,10 @@ DrawMesh drawMeshOf(const Mesh& m) {
     d.normals = m.normals;
     d.uvs = m.uvs;
     d.indices = m.indices;
+    if (m.skinned() && m.weights.size() == m.positions.size()) {
+        d.joints = m.joints;
+        d.weights = m.weights;
+    }
     d.bounds = m.bounds;
     return d;
 }
@@ -111,15 +122,31 @@ void gatherScene(World& world, RenderList& list) {
         if (!r->isActiveAndEnabled()) continue;
         const Mesh& mesh = r->meshData();
         if (mesh.indices.empty()) continue;
-        const Material* m = r->materialCount() ? r->drawnMaterial(0) : nullptr;
-        DrawItem item;
-        item.key = r;
-        item.mesh = build.mesh(mesh);
-        item.material = build.material(m ? *m : fallbackMaterial());
-        item.model = r->object().worldMatrix();
-        item.worldBounds = r->bounds();
-        item.castShadows = r->castShadows;
-        list.items.push_back(item);
+        const std::uint32_t meshIndex = build.mesh(mesh);
+        const Mat4 model = r->object().worldMatrix();
+        const Bounds world = r->bounds();
+        std::span<const Mat4> palette;
+        if (mesh.skinned())
+            if (SkinnedMesh* skin = r->object().getComponent<SkinnedMesh>(); skin && skin->jointCount() > 0)
+                palette = skin->updatePalette();
+        // Sub-mesh i draws with slot i; one without a material draws with the fallback.
+        for (std::size_t s = 0; s < mesh.subMeshCount(); ++s) {
+            const SubMesh range = mesh.subMesh(s);
+            if (range.indexCount == 0) continue;
+            const Material* m = s < r->materialCount() ? r->drawnMaterial(s) : nullptr;
+            DrawItem item;
+            item.key = r;
+            item.subMesh = static_cast<std::uint32_t>(s);
+            item.mesh = meshIndex;
+            item.material = build.material(m ? *m : fallbackMaterial());
+            item.firstIndex = range.firstIndex;
+            item.indexCount = range.indexCount;
+            item.model = model;
+            item.worldBounds = world;
+            item.castShadows = r->castShadows;
+            item.palette = palette;
+            list.items.push_back(item);
+        }
     }
 
     for (Light* l : world.findComponents<Light>()) {

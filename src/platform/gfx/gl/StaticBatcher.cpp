@@ -1,6 +1,7 @@
 #include "platform/gfx/gl/StaticBatcher.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace quorvel {
 namespace {
@@ -42,6 +43,8 @@ bool indicesInside(const DrawMesh& m) {
     return std::all_of(m.indices.begin(), m.indices.end(), [&](std::uint32_t i) { return i < m.positions.size(); });
 }
 
+ItemKey keyOf(const DrawItem& item) { return {item.key, item.subMesh}; }
+
 }  // namespace
 
 DrawMesh StaticGroup::mesh() const {
@@ -73,16 +76,20 @@ void StaticBatcher::update(const RenderList& list) {
         if (!item.key || item.mesh >= list.meshes.size() || item.material >= list.materials.size()) continue;
         const DrawMesh& mesh = list.meshes[item.mesh];
         const DrawMaterial& material = list.materials[item.material];
-        // Transparent items draw back to front one by one; keyless ones cannot be followed.
-        if (material.transparent || !material.key || !mesh.key) continue;
-        Track& t = tracks_[item.key];
+        // Transparent items draw back to front one by one; keyless ones cannot be followed; skinned ones move.
+        if (material.transparent || !material.key || !mesh.key || !item.palette.empty()) continue;
+        const std::span<const std::uint32_t> range = itemIndices(item, mesh);
+        const auto first = static_cast<std::uint32_t>(range.data() - mesh.indices.data());
+        const auto count = static_cast<std::uint32_t>(range.size());
+        Track& t = tracks_[keyOf(item)];
         if (t.lastFrame == frame_) {  // two items under one key: neither can be told apart
             t.still = 0;
             continue;
         }
         const bool same = t.lastFrame + 1 == frame_ && t.model == item.model && t.mesh == mesh.key &&
                           t.meshVersion == mesh.version && t.vertices == mesh.positions.size() &&
-                          t.indices == mesh.indices.size() && t.material == material.key &&
+                          t.indices == mesh.indices.size() && t.firstIndex == first && t.indexCount == count &&
+                          t.material == material.key &&
                           t.castShadows == item.castShadows;
         if (same) {
             t.still = std::min(t.still + 1, kMaxSettleFrames);
@@ -96,6 +103,8 @@ void StaticBatcher::update(const RenderList& list) {
             t.meshVersion = mesh.version;
             t.vertices = mesh.positions.size();
             t.indices = mesh.indices.size();
+            t.firstIndex = first;
+            t.indexCount = count;
             t.material = material.key;
             t.castShadows = item.castShadows;
         }
@@ -105,11 +114,14 @@ void StaticBatcher::update(const RenderList& list) {
 
     for (auto& [key, items] : candidates) {
         // A key that came twice this frame was reset by its second item: not merged.
-        std::erase_if(items, [&](std::uint32_t i) { return tracks_.at(list.items[i].key).still == 0; });
-        // One mesh only: instancing already draws it in one call.
-        const void* firstMesh = items.empty() ? nullptr : list.meshes[list.items[items[0]].mesh].key;
-        if (std::all_of(items.begin(), items.end(),
-                        [&](std::uint32_t i) { return list.meshes[list.items[i].mesh].key == firstMesh; }))
+        std::erase_if(items, [&](std::uint32_t i) { return tracks_.at(keyOf(list.items[i])).still == 0; });
+        // One mesh (and range) only: instancing already draws it in one call.
+        auto shape = [&](std::uint32_t i) {
+            const Track& t = tracks_.at(keyOf(list.items[i]));
+            return std::tuple(t.mesh, t.firstIndex, t.indexCount);
+        };
+        if (items.empty() ||
+            std::all_of(items.begin(), items.end(), [&](std::uint32_t i) { return shape(i) == shape(items[0]); }))
             continue;
         StaticGroup& group = groups_[key];
         if (!reusable(group, items, list)) rebuild(group, items, list);
@@ -118,10 +130,10 @@ void StaticBatcher::update(const RenderList& list) {
         const auto id = static_cast<std::int32_t>(active_.size());
         active_.push_back(&group);
         for (std::uint32_t i : items) {
-            const StaticGroup::Built& b = group.built.at(list.items[i].key);
+            const StaticGroup::Built& b = group.built.at(keyOf(list.items[i]));
             if (b.member < 0) continue;
             slots_[i] = {id, static_cast<std::uint32_t>(b.member)};
-            tracks_[list.items[i].key].merged = true;
+            tracks_[keyOf(list.items[i])].merged = true;
         }
     }
     std::erase_if(groups_, [&](const auto& g) { return g.second.lastUsed != frame_; });
@@ -134,8 +146,8 @@ bool StaticBatcher::reusable(const StaticGroup& group, const std::vector<std::ui
                              const RenderList& list) const {
     if (group.built.empty() || items.size() * 2 < group.built.size()) return false;
     for (std::uint32_t i : items) {
-        auto it = group.built.find(list.items[i].key);
-        if (it == group.built.end() || it->second.epoch != tracks_.at(list.items[i].key).epoch) return false;
+        auto it = group.built.find(keyOf(list.items[i]));
+        if (it == group.built.end() || it->second.epoch != tracks_.at(keyOf(list.items[i])).epoch) return false;
     }
     return true;
 }
@@ -150,25 +162,39 @@ void StaticBatcher::rebuild(StaticGroup& group, std::vector<std::uint32_t>& item
     group.members.clear();
     group.built.clear();
     orderInSpace(items, list);
+    constexpr std::uint32_t kUnmapped = 0xffffffffu;
+    std::vector<std::uint32_t> remap;
     for (std::uint32_t i : items) {
         const DrawItem& item = list.items[i];
         const DrawMesh& mesh = list.meshes[item.mesh];
-        StaticGroup::Built& built = group.built[item.key];
-        built.epoch = tracks_.at(item.key).epoch;
+        StaticGroup::Built& built = group.built[keyOf(item)];
+        built.epoch = tracks_.at(keyOf(item)).epoch;
         // A broken mesh stays out, so it is reported where it is drawn on its own.
-        if (!indicesInside(mesh) || group.positions.size() + mesh.positions.size() > kMaxGroupVertices) continue;
+        if (!indicesInside(mesh)) continue;
+        // Only the vertices this item's range uses (a sub-mesh of a bigger mesh), in first-use order.
+        const std::span<const std::uint32_t> range = itemIndices(item, mesh);
+        remap.assign(mesh.positions.size(), kUnmapped);
+        std::size_t used = 0;
+        for (std::uint32_t index : range)
+            if (remap[index] == kUnmapped) remap[index] = static_cast<std::uint32_t>(used++);
+        if (group.positions.size() + used > kMaxGroupVertices) continue;
         const auto base = static_cast<std::uint32_t>(group.positions.size());
+        group.positions.resize(base + used);
+        group.normals.resize(base + used);
+        group.uvs.resize(base + used);
         // As the vertex shader would: normals through the model's upper 3x3, the shader normalises.
         const glm::mat3 turn(item.model);
         for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
-            group.positions.push_back(Vec3(item.model * Vec4(mesh.positions[v], 1)));
-            group.normals.push_back(turn * (v < mesh.normals.size() ? mesh.normals[v] : kUp));
-            group.uvs.push_back(v < mesh.uvs.size() ? mesh.uvs[v] : Vec2(0));
+            if (remap[v] == kUnmapped) continue;
+            const std::size_t at = base + remap[v];
+            group.positions[at] = Vec3(item.model * Vec4(mesh.positions[v], 1));
+            group.normals[at] = turn * (v < mesh.normals.size() ? mesh.normals[v] : kUp);
+            group.uvs[at] = v < mesh.uvs.size() ? mesh.uvs[v] : Vec2(0);
         }
         StaticGroup::Member member;
         member.firstIndex = static_cast<std::uint32_t>(group.indices.size());
-        member.indexCount = static_cast<std::uint32_t>(mesh.indices.size());
-        for (std::uint32_t index : mesh.indices) group.indices.push_back(base + index);
+        member.indexCount = static_cast<std::uint32_t>(range.size());
+        for (std::uint32_t index : range) group.indices.push_back(base + remap[index]);
         built.member = static_cast<std::int32_t>(group.members.size());
         group.members.push_back(member);
     }

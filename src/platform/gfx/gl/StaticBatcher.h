@@ -7,6 +7,7 @@
 // is merged again, so a moving prop cannot make the group rebuild every frame.
 // GL-free: the renderer uploads a group's mesh when its version changes.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -15,6 +16,18 @@
 #include "platform/gfx/gl/RenderList.h"
 
 namespace quorvel {
+
+// An item from frame to frame: its renderer and which of its sub-meshes.
+struct ItemKey {
+    const void* key = nullptr;
+    std::uint32_t subMesh = 0;
+    bool operator==(const ItemKey&) const = default;
+};
+struct ItemKeyHash {
+    std::size_t operator()(const ItemKey& k) const {
+        return std::hash<const void*>()(k.key) ^ (static_cast<std::size_t>(k.subMesh) * 0x9e3779b97f4a7c15ull);
+    }
+};
 
 struct StaticGroup {
     struct Member {
@@ -30,7 +43,7 @@ struct StaticGroup {
     std::vector<Vec2> uvs;
     std::vector<std::uint32_t> indices;
     std::vector<Member> members;                   // in index order; neighbours in space sit close
-    std::unordered_map<const void*, Built> built;  // every item the group was built from
+    std::unordered_map<ItemKey, Built, ItemKeyHash> built;  // every item the group was built from
     std::int64_t lastUsed = 0;
 
     // The merged geometry as a mesh for the GPU cache (keyed by this group's address).
@@ -63,6 +76,7 @@ private:
         const void* mesh = nullptr;
         std::uint64_t meshVersion = 0;
         std::size_t vertices = 0, indices = 0;
+        std::uint32_t firstIndex = 0, indexCount = 0;
         const void* material = nullptr;
         bool castShadows = true;
         std::int64_t lastFrame = -1;
@@ -76,7 +90,7 @@ private:
     bool reusable(const StaticGroup& group, const std::vector<std::uint32_t>& items, const RenderList& list) const;
     void rebuild(StaticGroup& group, std::vector<std::uint32_t>& items, const RenderList& list);
 
-    std::unordered_map<const void*, Track> tracks_;
+    std::unordered_map<ItemKey, Track, ItemKeyHash> tracks_;
     std::map<GroupKey, StaticGroup> groups_;
     std::vector<StaticSlot> slots_;
     std::vector<const StaticGroup*> active_;

@@ -1,0 +1,349 @@
+// The village's engine parts beside raw Bullet, in one run:
+//   village_movers_100: 100 character movers taking root motion, against the raw
+//     convex sweeps the same moves make (counted), in a raw world of the same shapes;
+//   ragdoll_10: 10 ten-part ragdolls falling, one step, against raw Bullet stepping
+//     the same bodies and joints.
+// The ratios are printed after the table.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxShape.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Ragdoll.h"
+#include "platform/physics/RigidBody.h"
+
+using namespace quorvel;
+
+namespace {
+
+constexpr int kMovers = 100;
+constexpr float kDt = 0.02f;
+
+// 60 boxes scattered over 60 m x 60 m: walls the movers run into now and then.
+struct Obstacles {
+    std::vector<Vec3> centres, sizes;
+};
+const Obstacles& obstacles() {
+    static const Obstacles o = [] {
+        Obstacles out;
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> xz(-30, 30), size(0.5f, 4);
+        for (int i = 0; i < 60; ++i) {
+            out.sizes.emplace_back(size(rng), 2, size(rng));
+            out.centres.emplace_back(xz(rng), 1, xz(rng));
+        }
+        return out;
+    }();
+    return o;
+}
+Vec3 startOf(int i) { return Vec3(static_cast<float>(i % 10) * 6 - 27, 0.02f, static_cast<float>(i / 10) * 6 - 27); }
+// Each mover walks at 1.5 m/s and turns slowly, so it meets walls and slides.
+Vec3 stepOf(int i, std::int64_t frame) {
+    const float a = static_cast<float>(i) * 0.7f + static_cast<float>(frame) * 0.01f;
+    return Vec3(std::sin(a), 0, std::cos(a)) * 1.5f * kDt;
+}
+
+struct MoverWorld {
+    World world;
+    std::vector<CharacterMover*> movers;
+    MoverWorld() {
+        Log::get().setStderr(false);
+        SceneObject* ground = world.createObject("Ground");
+        ground->setPosition(Vec3(0, -0.5f, 0));
+        ground->addComponent<BoxShape>()->size = Vec3(80, 1, 80);
+        for (std::size_t i = 0; i < obstacles().centres.size(); ++i) {
+            SceneObject* o = world.createObject("Wall");
+            o->setPosition(obstacles().centres[i]);
+            o->addComponent<BoxShape>()->size = obstacles().sizes[i];
+        }
+        for (int i = 0; i < kMovers; ++i) {
+            SceneObject* o = world.createObject("Walker");
+            o->setPosition(startOf(i));
+            auto* m = o->addComponent<CharacterMover>();
+            m->center = Vec3(0, 1, 0);
+            m->radius = 0.4f;
+            m->refresh();
+            movers.push_back(m);
+        }
+        PhysicsWorld::of(world).sync();
+        for (int f = 0; f < 5; ++f)
+            for (CharacterMover* m : movers) m->takeRootMotion(Vec3(0), kDt);
+    }
+};
+
+double gSweepsPerMove = 3;
+
+void BM_VillageMovers100_Ours(benchmark::State& state) {
+    MoverWorld w;
+    std::int64_t frame = 0;
+    std::uint64_t moves = 0;
+    const std::uint64_t sweeps0 = CharacterMover::sweepCount();
+    for (auto _ : state) {
+        ++frame;
+        for (int i = 0; i < kMovers; ++i) w.movers[static_cast<std::size_t>(i)]->takeRootMotion(stepOf(i, frame), kDt);
+        moves += kMovers;
+    }
+    gSweepsPerMove = static_cast<double>(CharacterMover::sweepCount() - sweeps0) / static_cast<double>(moves);
+    state.counters["sweeps/move"] = gSweepsPerMove;
+    state.SetItemsProcessed(static_cast<std::int64_t>(moves));
+}
+
+// The same ground, walls and 100 capsules in a plain Bullet collision world; per move the
+// sweeps a mover makes (up by the step, along the motion, down by the step and more),
+// each skipping the capsule itself, as any raw use must.
+struct SkipSelf : btCollisionWorld::ClosestConvexResultCallback {
+    const btCollisionObject* self;
+    SkipSelf(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestConvexResultCallback(a, b), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy->m_clientObject != self && ClosestConvexResultCallback::needsCollision(proxy);
+    }
+};
+
+void BM_VillageMovers100_RawSweeps(benchmark::State& state) {
+    MoverWorld ours;  // the positions the moves start from follow the same walk
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld raw(&dispatcher, &broadphase, &config);
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    const auto add = [&](std::unique_ptr<btCollisionShape> s, const Vec3& at) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(s.get());
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+        raw.addCollisionObject(o.get());
+        shapes.push_back(std::move(s));
+        objects.push_back(std::move(o));
+        return objects.back().get();
+    };
+    add(std::make_unique<btBoxShape>(btVector3(40, 0.5f, 40)), Vec3(0, -0.5f, 0));
+    for (std::size_t i = 0; i < obstacles().centres.size(); ++i)
+        add(std::make_unique<btBoxShape>(btVector3(obstacles().sizes[i].x, obstacles().sizes[i].y, obstacles().sizes[i].z) * 0.5f),
+            obstacles().centres[i]);
+    std::vector<btCollisionObject*> capsules;
+    for (int i = 0; i < kMovers; ++i)
+        capsules.push_back(add(std::make_unique<btCapsuleShape>(0.4f, 1.2f), startOf(i) + Vec3(0, 1, 0)));
+    raw.updateAabbs();
+    broadphase.optimize();
+    const int perMove = std::max(1, static_cast<int>(std::lround(gSweepsPerMove)));
+    std::int64_t frame = 0;
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int i = 0; i < kMovers; ++i) {
+            btCollisionObject* self = capsules[static_cast<std::size_t>(i)];
+            const auto* shape = static_cast<const btConvexShape*>(self->getCollisionShape());
+            const Vec3 c = ours.movers[static_cast<std::size_t>(i)]->object().position() + Vec3(0, 1, 0);
+            const Vec3 motions[3] = {Vec3(0, 0.3f, 0), stepOf(i, frame), Vec3(0, -0.3f, 0)};
+            Vec3 from = c;
+            for (int k = 0; k < perMove; ++k) {
+                const Vec3 d = motions[k % 3];
+                const btVector3 a(from.x, from.y, from.z), b(from.x + d.x, from.y + d.y, from.z + d.z);
+                SkipSelf cb(a, b, self);
+                raw.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), a),
+                                    btTransform(btQuaternion::getIdentity(), b), cb);
+                hits += cb.hasHit();
+                from += d * (cb.hasHit() ? cb.m_closestHitFraction : 1.0f);
+            }
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations() * kMovers);
+}
+
+// ---- ragdolls ----
+
+constexpr int kRagdolls = 10;
+
+std::shared_ptr<const RagdollDescription> figureDescription() {
+    static const auto d = [] {
+        auto out = std::make_shared<RagdollDescription>();
+        out->name = "Figure";
+        std::string error;
+        out->fromJson(Json::parse(R"({ "parts": [
+            { "joint": "Pelvis", "shape": "box", "size": [0.34, 0.2, 0.2], "mass": 10 },
+            { "joint": "Pelvis/Spine", "shape": "capsule", "radius": 0.13, "height": 0.5, "center": [0, 0.25, 0], "mass": 9,
+              "link": { "twistAxis": [0, 1, 0], "swingSpan1": 25, "swingSpan2": 25, "twistSpan": 10 } },
+            { "joint": "Pelvis/Spine/Head", "shape": "sphere", "radius": 0.12, "center": [0, 0.12, 0], "mass": 4 },
+            { "joint": "Pelvis/Spine/ArmL", "radius": 0.05, "height": 0.3, "center": [0, -0.15, 0], "mass": 2 },
+            { "joint": "Pelvis/Spine/ArmL/ForearmL", "radius": 0.045, "height": 0.28, "center": [0, -0.14, 0], "mass": 1.5,
+              "link": { "type": "hinge", "axis": [1, 0, 0], "min": -120, "max": 0 } },
+            { "joint": "Pelvis/Spine/ArmR", "radius": 0.05, "height": 0.3, "center": [0, -0.15, 0], "mass": 2 },
+            { "joint": "Pelvis/Spine/ArmR/ForearmR", "radius": 0.045, "height": 0.28, "center": [0, -0.14, 0], "mass": 1.5,
+              "link": { "type": "hinge", "axis": [1, 0, 0], "min": -120, "max": 0 } },
+            { "joint": "Pelvis/LegL", "radius": 0.07, "height": 0.45, "center": [0, -0.22, 0], "mass": 5 },
+            { "joint": "Pelvis/LegR", "radius": 0.07, "height": 0.45, "center": [0, -0.22, 0], "mass": 5 },
+            { "joint": "Pelvis/LegR/ShinR", "radius": 0.06, "height": 0.45, "center": [0, -0.22, 0], "mass": 4,
+              "link": { "type": "hinge", "axis": [1, 0, 0], "min": 0, "max": 130 } } ] })"),
+                      error);
+        return out;
+    }();
+    return d;
+}
+
+struct RagdollWorld {
+    World world;
+    std::vector<Ragdoll*> ragdolls;
+    RagdollWorld() {
+        Log::get().setStderr(false);
+        SceneObject* ground = world.createObject("Ground");
+        ground->setPosition(Vec3(0, -0.5f, 0));
+        ground->addComponent<BoxShape>()->size = Vec3(60, 1, 60);
+        for (int r = 0; r < kRagdolls; ++r) {
+            SceneObject* root = world.createObject("Figure");
+            root->setPosition(Vec3(static_cast<float>(r % 5) * 3 - 6, 1.5f + 0.3f * r, static_cast<float>(r / 5) * 3));
+            root->setEuler(Vec3(0, 36.0f * r, 8));
+            const auto node = [&](const char* name, SceneObject* parent, Vec3 at) {
+                SceneObject* o = world.createObject(name, parent);
+                o->setLocalPosition(at);
+                return o;
+            };
+            SceneObject* pelvis = node("Pelvis", root, Vec3(0));
+            SceneObject* spine = node("Spine", pelvis, Vec3(0, 0.12f, 0));
+            node("Head", spine, Vec3(0, 0.55f, 0));
+            node("ForearmL", node("ArmL", spine, Vec3(-0.22f, 0.48f, 0)), Vec3(0, -0.32f, 0));
+            node("ForearmR", node("ArmR", spine, Vec3(0.22f, 0.48f, 0)), Vec3(0, -0.32f, 0));
+            node("LegL", pelvis, Vec3(-0.1f, -0.1f, 0));
+            node("ShinR", node("LegR", pelvis, Vec3(0.1f, -0.1f, 0)), Vec3(0, -0.48f, 0));
+            auto* ragdoll = root->addComponent<Ragdoll>();
+            ragdoll->description.asset = figureDescription();
+            ragdoll->description.name = "Figure";
+            ragdoll->dynamic = true;
+            ragdoll->build();
+            ragdolls.push_back(ragdoll);
+        }
+        PhysicsWorld::of(world).sync();
+    }
+};
+
+// Steps per timed run: from the drop until most parts have come to rest.
+constexpr int kFallSteps = 100;
+
+void BM_Ragdoll10_Ours(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<RagdollWorld>();
+        PhysicsWorld& physics = PhysicsWorld::of(w->world);
+        state.ResumeTiming();
+        for (int i = 0; i < kFallSteps; ++i) physics.physicsStep(w->world, kDt);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kFallSteps);
+}
+
+// The same bodies, shapes, masses and joints, copied into a plain Bullet world.
+struct RawRagdolls {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(30, 0.5f, 30)};
+    std::unique_ptr<btRigidBody> ground;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    explicit RawRagdolls(RagdollWorld& from) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        ground = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &groundShape));
+        ground->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        world.addRigidBody(ground.get());
+        std::map<const RigidBody*, btRigidBody*> copies;
+        for (Ragdoll* r : from.ragdolls)
+            for (const auto& ref : r->bodies()) {
+                btRigidBody* ours = ref->body();
+                btVector3 inertia(0, 0, 0);
+                ours->getCollisionShape()->calculateLocalInertia(ref->mass, inertia);
+                btRigidBody::btRigidBodyConstructionInfo info(ref->mass, nullptr, ours->getCollisionShape(), inertia);
+                info.m_startWorldTransform = ours->getWorldTransform();
+                info.m_linearDamping = ours->getLinearDamping();
+                info.m_angularDamping = ours->getAngularDamping();
+                info.m_friction = ours->getFriction();
+                auto b = std::make_unique<btRigidBody>(info);
+                world.addRigidBody(b.get());
+                copies[ref.get()] = b.get();
+                bodies.push_back(std::move(b));
+            }
+        for (Ragdoll* r : from.ragdolls)
+            for (const auto& ref : r->joints()) {
+                const Joint* j = ref.get();
+                btRigidBody* a = copies.at(j->object().getComponent<RigidBody>());
+                btRigidBody* b = copies.at(j->connectedBody.get());
+                joints.push_back(j->makeConstraint(*a, b, j->object().transformPoint(j->anchor),
+                                                   j->object().rotation() * j->localAxis()));
+                world.addConstraint(joints.back().get(), true);
+            }
+    }
+    ~RawRagdolls() {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        world.removeRigidBody(ground.get());
+    }
+};
+
+void BM_Ragdoll10_Raw(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ours = std::make_unique<RagdollWorld>();
+        auto raw = std::make_unique<RawRagdolls>(*ours);
+        state.ResumeTiming();
+        for (int i = 0; i < kFallSteps; ++i) raw->world.stepSimulation(kDt, 0);
+        state.PauseTiming();
+        raw.reset();
+        ours.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kFallSteps);
+}
+
+// Keeps each run's time per item so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> perItem;  // ns per item
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // The median of the repetitions (the machine is shared: single runs wander).
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
+            const auto it = r.counters.find("items_per_second");
+            if (it != r.counters.end() && it->second.value > 0) perItem[r.run_name.function_name] = 1e9 / it->second.value;
+        }
+    }
+};
+
+}  // namespace
+
+BENCHMARK(BM_VillageMovers100_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VillageMovers100_RawSweeps)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ragdoll10_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ragdoll10_Raw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ratio = [&](const char* name, const char* ours, const char* raw, double budget) {
+        const auto a = reporter.perItem.find(ours), b = reporter.perItem.find(raw);
+        if (a == reporter.perItem.end() || b == reporter.perItem.end()) return;
+        std::printf("%s: %.3f us ours, %.3f us raw, ratio %.3f (budget %.2f)\n", name, a->second / 1000,
+                    b->second / 1000, a->second / b->second, budget);
+    };
+    ratio("village_movers_100 (per move)", "BM_VillageMovers100_Ours", "BM_VillageMovers100_RawSweeps", 1.2);
+    ratio("ragdoll_10 (per step)", "BM_Ragdoll10_Ours", "BM_Ragdoll10_Raw", 1.1);
+    benchmark::Shutdown();
+    return 0;
+}
