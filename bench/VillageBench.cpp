@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -15,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/AnimationSystem.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -24,6 +28,10 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Ragdoll.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/input/Input.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/PrefStore.h"
 
 using namespace quorvel;
 
@@ -310,6 +318,72 @@ void BM_Ragdoll10_Raw(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFallSteps);
 }
 
+// ---- the Village scene ----
+
+struct Village {
+    PrefStore prefs{":memory:"};
+    World world;
+    Village() {
+        Log::get().setStderr(false);
+        Assets::get().setRoot(QUORVEL_ASSETS_DIR);
+        world.setPrefs(&prefs);
+        Input::of(world);
+        if (!SceneManager::of(world).loadNow("Village")) std::abort();
+        world.frame(kDt);
+    }
+};
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// One headless frame of 0.02 s (one physics step), and the physics step, the animation and
+// the crowd run again on the same world for their shares.
+void BM_VillageFrame(benchmark::State& state) {
+    Village v;
+    World& w = v.world;
+    PhysicsWorld& physics = PhysicsWorld::of(w);
+    AnimationSystem& animation = AnimationSystem::of(w);
+    NavWorld* crowd = w.findSystem<NavWorld>();
+    double frame = 0, phys = 0, anim = 0, nav = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        w.frame(kDt);
+        const auto t1 = std::chrono::steady_clock::now();
+        physics.physicsStep(w, Time::kPhysicsStep);
+        const auto t2 = std::chrono::steady_clock::now();
+        animation.animate(w, kDt);
+        const auto t3 = std::chrono::steady_clock::now();
+        if (crowd) crowd->update(kDt);
+        const auto t4 = std::chrono::steady_clock::now();
+        frame += seconds(t1 - t0), phys += seconds(t2 - t1), anim += seconds(t3 - t2), nav += seconds(t4 - t3);
+        ++frames;
+    }
+    state.counters["frame_us"] = 1e6 * frame / static_cast<double>(frames);
+    state.counters["physics_share"] = phys / frame;
+    state.counters["animation_share"] = anim / frame;
+    state.counters["crowd_share"] = nav / frame;
+}
+
+// The Village's navigation mesh: a bake, and a load of the same mesh from its cache file.
+void BM_VillageNavMesh(benchmark::State& state) {
+    const bool cached = state.range(0) != 0;
+    Village v;
+    const std::string dir = std::filesystem::temp_directory_path() / "quorvel-village-bench";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    NavWorld& nav = NavWorld::of(v.world);
+    if (cached) nav.bake(v.world, {}, dir);
+    int polygons = 0;
+    for (auto _ : state) {
+        const auto r = nav.bake(v.world, {}, cached ? dir : std::string());
+        if (!r.ok || r.fromCache != cached) std::abort();
+        polygons = r.polygons;
+    }
+    state.counters["polygons"] = polygons;
+    state.SetItemsProcessed(state.iterations());
+    std::filesystem::remove_all(dir);
+}
+
 // Keeps each run's time per item so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -320,7 +394,8 @@ public:
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
             const auto it = r.counters.find("items_per_second");
-            if (it != r.counters.end() && it->second.value > 0) perItem[r.run_name.function_name] = 1e9 / it->second.value;
+            const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+            if (it != r.counters.end() && it->second.value > 0) perItem[name] = 1e9 / it->second.value;
         }
     }
 };
@@ -331,19 +406,23 @@ BENCHMARK(BM_VillageMovers100_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(
 BENCHMARK(BM_VillageMovers100_RawSweeps)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ragdoll10_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ragdoll10_Raw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VillageFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VillageNavMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* name, const char* ours, const char* raw, double budget) {
-        const auto a = reporter.perItem.find(ours), b = reporter.perItem.find(raw);
-        if (a == reporter.perItem.end() || b == reporter.perItem.end()) return;
-        std::printf("%s: %.3f us ours, %.3f us raw, ratio %.3f (budget %.2f)\n", name, a->second / 1000,
-                    b->second / 1000, a->second / b->second, budget);
+    const auto ratio = [&](const char* name, const char* a, const char* b, double budget, const char* aWord = "ours",
+                           const char* bWord = "raw") {
+        const auto x = reporter.perItem.find(a), y = reporter.perItem.find(b);
+        if (x == reporter.perItem.end() || y == reporter.perItem.end()) return;
+        std::printf("%s: %.3f us %s, %.3f us %s, ratio %.3f (budget %.2f)\n", name, x->second / 1000, aWord,
+                    y->second / 1000, bWord, x->second / y->second, budget);
     };
     ratio("village_movers_100 (per move)", "BM_VillageMovers100_Ours", "BM_VillageMovers100_RawSweeps", 1.2);
     ratio("ragdoll_10 (per step)", "BM_Ragdoll10_Ours", "BM_Ragdoll10_Raw", 1.1);
+    ratio("village navigation mesh", "BM_VillageNavMesh/1", "BM_VillageNavMesh/0", 0.05, "cached load", "bake");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""Writes the "Village" scene (assets/scenes/Village.json), its terrain and the small
+animation controllers its models play, and the ragdoll of the hostile creature.
+
+The ground is about 150 m x 150 m of heightfield terrain with a lake whose
+"underWater" volume holds the heights 7.2 and 8; five houses (two with "doorway"
+triggers to interiors), six vaultable "wall" fences, two horses, a dog, six grazers,
+five villagers with their workplaces, three creatures with waypoints and a rest
+point, three chests, crows, a smithy, a windmill, trees and torches, and the touch
+controls. The village's own components (player, horses, animals, villagers,
+creatures, props, camera) are added to the tables below by the issues that build them;
+until then the scene holds engine parts only.
+Run from anywhere: python3 tools/make_village_scene.py"""
+import json
+import math
+import os
+
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+# ---- terrain ----
+SIZE = 151              # samples per side, 1 m apart: 150 m x 150 m
+ORIGIN = (-75.0, -75.0)  # world x, z of the first sample
+PLAIN = 10.0            # the village stands at this height
+LAKE = (32.0, 30.0)     # lake centre (x, z)
+LAKE_RADIUS = 18.0
+LAKE_BED = 4.0
+WATER_LEVEL = 8.3       # the surface; a swimmer is held at 8, the underwater look starts at 7.2
+
+
+def ground(x, z):
+    """Terrain height at a sample point (world x, z)."""
+    h = PLAIN + 0.35 * math.sin(x * 0.11) * math.cos(z * 0.13) + 0.2 * math.sin(x * 0.31 + z * 0.23)
+    edge = max(abs(x), abs(z))
+    if edge > 55:  # hills around the valley
+        h += 9.0 * ((edge - 55) / 20.0) ** 2
+    d = math.hypot(x - LAKE[0], z - LAKE[1])
+    if d < LAKE_RADIUS:
+        t = 1 - (d / LAKE_RADIUS) ** 2
+        h = h + (LAKE_BED - h) * t * (2 - t)
+    return round(h, 3)
+
+
+HEIGHTS = [ground(ORIGIN[0] + i, ORIGIN[1] + j) for j in range(SIZE) for i in range(SIZE)]
+
+
+def height_at(x, z):
+    """The surface between samples, split into triangles as the Heightfield splits them."""
+    gx, gz = x - ORIGIN[0], z - ORIGIN[1]
+    i, j = min(int(gx), SIZE - 2), min(int(gz), SIZE - 2)
+    fx, fz = gx - i, gz - j
+    h = lambda a, b: HEIGHTS[b * SIZE + a]
+    if fx + fz <= 1:
+        return h(i, j) + (h(i + 1, j) - h(i, j)) * fx + (h(i, j + 1) - h(i, j)) * fz
+    return h(i + 1, j + 1) + (h(i, j + 1) - h(i + 1, j + 1)) * (1 - fx) + (h(i + 1, j) - h(i + 1, j + 1)) * (1 - fz)
+
+
+def on_ground(x, z, lift=0.0):
+    return [x, round(height_at(x, z) + lift, 3), z]
+
+
+# ---- small builders ----
+
+def obj(name, position, rotation=None, components=(), children=(), **keys):
+    o = {"name": name, "position": position}
+    if rotation is not None:
+        o["rotation"] = rotation
+    o.update(keys)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def box(size, centre=(0, 0, 0), trigger=False):
+    c = {"type": "BoxShape", "size": list(size), "center": list(centre)}
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def mover(height, radius):
+    return {"type": "CharacterMover", "center": [0, height / 2 + 0.02, 0], "height": height, "radius": radius}
+
+
+def plays(controller):
+    return {"type": "AnimationController", "controller": "anim:" + controller}
+
+
+# Controllers that keep a model's idle clip going until the character's own one arrives.
+CONTROLLERS = {
+    "VillagePlayerIdle": "Player/idle",
+    "VillageHorseIdle": "Horse/idle",
+    "VillageDogSit": "Dog/sit",
+    "VillageCowEat": "Cow/eat",
+    "VillageSheepEat": "Sheep/eat",
+    "VillageCreatureRest": "Creature/rest",
+    "VillageCrowFly": "Crow/fly",
+    "VillageWindmillTurn": "Windmill/turn",
+    "VillageTorchFlicker": "Torch/flicker",
+}
+for n in range(1, 5):
+    CONTROLLERS["VillageVillager%dWork" % n] = "Villager%d/%s" % (n, ["workHammer", "workDig", "carry", "idle"][n - 1])
+
+
+def controller(clip):
+    return {"layers": [{"name": "Base", "default": "Loop", "states": [{"name": "Loop", "clip": "model:" + clip}]}]}
+
+
+# ---- the village ----
+
+def houses():
+    out, interiors = [], []
+    spots = [(-18, -8, 0, "House"), (-6, -20, 90, "HouseLarge"), (10, -16, 180, "House"),
+             (-24, 12, 90, "House"), (6, 14, 200, "HouseLarge")]
+    for k, (x, z, yaw, model) in enumerate(spots, 1):
+        half = (2.67, 2.3) if model == "House" else (3.67, 2.8)
+        house = obj("House%d" % k, on_ground(x, z), [0, yaw, 0], model="model:" + model,
+                    components=[box((half[0] * 2, 5, half[1] * 2), (0, 2.5, 0))])
+        if k <= 2:
+            # A doorway in front of the door (+Z of the house) leads to an interior far off the map.
+            inside = (200 + 40 * k, 0.0, 0.0)
+            house["children"] = [obj("Doorway", [0, 1, half[1] + 0.6], tag="doorway",
+                                     components=[box((1.6, 2, 1.0), trigger=True)])]
+            interiors.append(interior(k, inside, house["position"], yaw, half))
+        out.append(house)
+    return out, interiors
+
+
+def interior(k, at, outside, yaw, half):
+    x, y, z = at
+    a = math.radians(yaw)
+    # Back outside: a step in front of the door, facing away from it.
+    front = (outside[0] + math.sin(a) * (half[1] + 2.5), outside[1] + 0.05, outside[2] + math.cos(a) * (half[1] + 2.5))
+    walls = [("Floor", (0, -0.25, 0), (8, 0.5, 8)), ("WallN", (0, 1.5, 4.1), (8, 3, 0.2)),
+             ("WallS", (0, 1.5, -4.1), (8, 3, 0.2)), ("WallE", (4.1, 1.5, 0), (0.2, 3, 8)),
+             ("WallW", (-4.1, 1.5, 0), (0.2, 3, 8)), ("Ceiling", (0, 3.1, 0), (8, 0.2, 8))]
+    return obj("Interior%d" % k, [x, y, z], children=[
+        *[obj(n, list(c), scale=list(s), components=[box((1, 1, 1)), {"type": "MeshDrawer", "mesh": "box",
+                                                                     "materials": ["mat:Ground"]}]) for n, c, s in walls],
+        obj("Lamp", [0, 2.6, 0], components=[{"type": "Light", "lightType": "point", "range": 9, "intensity": 1.2,
+                                                 "colour": [1, 0.85, 0.6, 1]}]),
+        obj("Arrival", [0, 0.05, -2.5]),
+        obj("Exit", [0, 1, -3.6], tag="doorway", components=[box((1.6, 2, 0.6), trigger=True)]),
+        obj("BackOutside", [round(front[0] - x, 3), round(front[1] - y, 3), round(front[2] - z, 3)], [0, yaw, 0]),
+    ])
+
+
+def fences():
+    # Six vaultable fences around the paddock west of the village.
+    spots = [(-40, -6, 0), (-37.8, -6, 0), (-35.6, -6, 0), (-40, 6, 0), (-37.8, 6, 0), (-44, 0, 90)]
+    return [obj("Wall%d" % (k + 1), on_ground(x, z), [0, yaw, 0], tag="wall", model="model:Fence",
+                components=[box((2.1, 1.1, 0.2), (0, 0.55, 0))]) for k, (x, z, yaw) in enumerate(spots)]
+
+
+def horses():
+    out = []
+    for k, (x, z, yaw) in enumerate([(-38, 0, 90), (-33, 2, 60)], 1):
+        out.append(obj("horse", on_ground(x, z), [0, yaw, 0], id="horse%d" % k, model="model:Horse",
+                       components=[mover(1.9, 0.5), plays("VillageHorseIdle")]))
+    return out
+
+
+def animals():
+    out = [obj("dog", on_ground(-2, -2), [0, 150, 0], model="model:Dog",
+               components=[mover(0.7, 0.25), plays("VillageDogSit")])]
+    grazers = [("Cow", -48, 20), ("Cow", -52, 26), ("Cow", -44, 28), ("Sheep", -30, 34), ("Sheep", -26, 38),
+               ("Sheep", -33, 40)]
+    for k, (kind, x, z) in enumerate(grazers, 1):
+        h, r = (1.7, 0.45) if kind == "Cow" else (1.1, 0.4)
+        out.append(obj("%s%d" % (kind, k), on_ground(x, z), [0, 47 * k, 0], model="model:" + kind,
+                       components=[mover(h, r), plays("Village%sEat" % kind)]))
+    return out
+
+
+def villagers():
+    out = []
+    places = [[(-12, -4), (-2, -10), (4, -2)], [(2, -24), (-14, 2)], [(14, -8), (20, 0), (12, 6), (24, -6)],
+              [(-20, 20), (-8, 18)], [(8, 22), (18, 20), (0, 28)]]
+    for k, spots in enumerate(places, 1):
+        x, z = spots[0]
+        model = "Villager%d" % ((k - 1) % 4 + 1)
+        work = [obj("Workplace%s" % "ABCD"[i], [sx - x, round(height_at(sx, sz) - height_at(x, z), 3) + 0.0, sz - z],
+                    [0, 90 * i, 0]) for i, (sx, sz) in enumerate(spots)]
+        out.append(obj("Villager%d" % k, on_ground(x + 1.5, z + 1.5), [0, 30 * k, 0], model="model:" + model,
+                       components=[mover(1.8, 0.35), plays("VillageVillager%dWork" % ((k - 1) % 4 + 1))]))
+        out.append(obj("Villager%dWorkplaces" % k, on_ground(x, z), children=work))
+    return out
+
+
+def creatures():
+    out = []
+    camps = [(50, -40), (-50, -45), (45, 55)]
+    for k, (x, z) in enumerate(camps, 1):
+        ring = [(x + 8 * math.cos(a), z + 8 * math.sin(a)) for a in (0, 2.1, 4.2)]
+        out.append(obj("Creature%d" % k, on_ground(x, z, 1.0), [0, 60 * k, 0], model="model:Creature",
+                       components=[plays("VillageCreatureRest"),
+                                   {"type": "Ragdoll", "description": "ragdoll:Creature"}]))
+        out.append(obj("Creature%dRoute" % k, [x, 0, z], children=[
+            *[obj("Waypoint%d" % (i + 1), [round(px - x, 3), round(height_at(px, pz), 3), round(pz - z, 3)])
+              for i, (px, pz) in enumerate(ring)],
+            obj("RestPoint", [0, round(height_at(x, z + 10), 3), 10])]))
+    return out
+
+
+def props():
+    out = []
+    for k, (x, z, yaw) in enumerate([(-10, -14, 30), (16, -12, 200), (-16, 16, 120)], 1):
+        out.append(obj("Chest%d" % k, on_ground(x, z), [0, yaw, 0], model="model:Chest",
+                       components=[box((0.9, 0.5, 0.6), (0, 0.25, 0))]))
+    out.append(obj("Smithy", on_ground(18, 8), [0, 250, 0], model="model:Smithy",
+                   components=[box((5.2, 3.2, 4), (0, 1.6, 0))]))
+    out.append(obj("Windmill", on_ground(-45, -35), [0, 30, 0], model="model:Windmill",
+                   components=[box((4, 10, 4), (0, 5, 0)), plays("VillageWindmillTurn")]))
+    for k, (x, z) in enumerate([(-8, -4), (4, -8), (-4, 8), (10, 2)], 1):
+        out.append(obj("Torch%d" % k, on_ground(x, z), model="model:Torch", components=[plays("VillageTorchFlicker")],
+                       children=[obj("Glow", [0, 1.1, 0], components=[
+                           {"type": "Light", "lightType": "point", "range": 6, "intensity": 0.8, "colour": [1, 0.7, 0.35, 1]}])]))
+    trees = [(-60, 40, "Tree"), (-55, 50, "PineTree"), (60, 10, "PineTree"), (58, -10, "Tree2"), (30, -50, "Tree"),
+             (-30, -55, "PineTree"), (0, 50, "Tree2"), (-62, -10, "Tree"), (55, 35, "PineTree"), (12, 40, "Tree")]
+    for k, (x, z, model) in enumerate(trees, 1):
+        out.append(obj("Tree%d" % k, on_ground(x, z), [0, 37 * k, 0], model="model:" + model,
+                       components=[{"type": "CapsuleShape", "radius": 0.35, "height": 4, "center": [0, 2, 0]}]))
+    for k in range(1, 5):
+        a = k * 1.6
+        out.append(obj("Crow%d" % k, [round(10 * math.cos(a), 2), 24 + k, round(10 * math.sin(a), 2)], [0, k * 80, 0],
+                       model="model:Crow", components=[plays("VillageCrowFly")]))
+    return out
+
+
+def touch_controls():
+    def frame(anchor, at, size):
+        return {"type": "UiFrame", "anchorMin": anchor, "anchorMax": anchor, "anchoredPosition": at, "sizeDelta": size}
+
+    def button(name, key, label, at):
+        return obj(name, [0, 0, 0], components=[frame([1, 0], at, [120, 120]),
+                                                 {"type": "TouchButton", "button": key, "label": label}])
+
+    return obj("TouchControls", [0, 0, 0], components=[{"type": "Canvas", "referenceResolution": [1280, 720],
+                                                        "matchWidthOrHeight": 0.5}], children=[
+        obj("LookArea", [0, 0, 0], components=[
+            {"type": "UiFrame", "anchorMin": [0.5, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "TouchLookArea"}]),
+        obj("Stick", [0, 0, 0], components=[frame([0, 0], [170, 170], [240, 240]), {"type": "TouchStick"}]),
+        button("Jump", "Jump", "Jump", [-110, 110]),
+        button("Use", "E", "E", [-250, 110]),
+        button("Dismount", "F", "F", [-110, 250]),
+        button("Run", "LeftShift", "Run", [-250, 250]),
+    ])
+
+
+def scene():
+    house_list, interiors = houses()
+    lake = obj("Lake", [LAKE[0], WATER_LEVEL, LAKE[1]], components=[
+        {"type": "MeshDrawer", "mesh": "none", "materials": ["mat:Water"], "castShadows": False},
+        {"type": "Water", "size": [2 * LAKE_RADIUS, 2 * LAKE_RADIUS], "depth": WATER_LEVEL - LAKE_BED + 1,
+         "aboveSurface": 0.5, "cells": 48}])
+    player = obj("Player", on_ground(0, -30), [0, 0, 0], tag="Player", model="model:Player",
+                 components=[mover(1.8, 0.35), plays("VillagePlayerIdle")])
+    return {
+        "settings": {"ambientIntensity": 1, "reflectionIntensity": 1,
+                     "fog": {"on": True, "start": 40, "end": 180, "colour": [0.72, 0.8, 0.88, 1]}},
+        "objects": [
+            obj("Main Camera", [0, 16, -50], [16, 0, 0], tag="MainCamera",
+                components=[{"type": "Camera", "fieldOfView": 60, "farClipPlane": 400}, {"type": "AudioListener"}]),
+            obj("Sun", [0, 40, 0], [50, 30, 0], components=[
+                {"type": "Light", "lightType": "directional", "colour": [1, 0.96, 0.88, 1], "intensity": 1.1,
+                 "shadows": True}]),
+            obj("Terrain", [ORIGIN[0], 0, ORIGIN[1]], components=[
+                {"type": "MeshDrawer", "mesh": "none", "materials": ["mat:Terrain"]},
+                {"type": "Heightfield", "columns": SIZE, "rows": SIZE, "cellSize": 1, "heights": HEIGHTS,
+                 "rampLow": 3, "rampHigh": 30},
+                {"type": "NavMeshSource"}]),
+            lake,
+            player,
+            *house_list,
+            *fences(),
+            *horses(),
+            *animals(),
+            *villagers(),
+            *creatures(),
+            *props(),
+            *interiors,
+            touch_controls(),
+        ]}
+
+
+CREATURE_RAGDOLL = {"parts": [
+    {"joint": "Creature/root/torso", "shape": "box", "size": [0.6, 0.7, 0.5], "center": [0, 0.3, 0], "mass": 30},
+    {"joint": "Creature/root/torso/head", "shape": "sphere", "radius": 0.25, "center": [0, 0.2, 0.05], "mass": 6,
+     "link": {"type": "coneTwist", "twistAxis": [0, 1, 0], "swingSpan1": 30, "swingSpan2": 30, "twistSpan": 15}},
+    {"joint": "Creature/root/torso/arm.L", "shape": "capsule", "radius": 0.09, "height": 0.5, "center": [0, -0.22, 0],
+     "mass": 4, "link": {"type": "coneTwist", "twistAxis": [0, -1, 0], "swingSpan1": 60, "swingSpan2": 40, "twistSpan": 20}},
+    {"joint": "Creature/root/torso/arm.L/forearm.L", "shape": "capsule", "radius": 0.08, "height": 0.45,
+     "center": [0, -0.2, 0], "mass": 3, "link": {"type": "hinge", "axis": [1, 0, 0], "min": -110, "max": 0}},
+    {"joint": "Creature/root/torso/arm.R", "shape": "capsule", "radius": 0.09, "height": 0.5, "center": [0, -0.22, 0],
+     "mass": 4, "link": {"type": "coneTwist", "twistAxis": [0, -1, 0], "swingSpan1": 60, "swingSpan2": 40, "twistSpan": 20}},
+    {"joint": "Creature/root/torso/arm.R/forearm.R", "shape": "capsule", "radius": 0.08, "height": 0.45,
+     "center": [0, -0.2, 0], "mass": 3, "link": {"type": "hinge", "axis": [1, 0, 0], "min": -110, "max": 0}},
+    {"joint": "Creature/root/leg.L", "shape": "capsule", "radius": 0.11, "height": 0.9, "center": [0, -0.45, 0],
+     "mass": 8, "link": {"type": "coneTwist", "twistAxis": [0, -1, 0], "swingSpan1": 45, "swingSpan2": 25, "twistSpan": 10}},
+    {"joint": "Creature/root/leg.R", "shape": "capsule", "radius": 0.11, "height": 0.9, "center": [0, -0.45, 0],
+     "mass": 8, "link": {"type": "coneTwist", "twistAxis": [0, -1, 0], "swingSpan1": 45, "swingSpan2": 25, "twistSpan": 10}},
+]}
+
+
+def save(relative, data, indent=None):
+    path = os.path.join(ASSETS, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=indent, separators=(",", ":") if indent is None else None)
+        f.write("\n")
+
+
+def main():
+    save("scenes/Village.json", scene())
+    for name, clip in CONTROLLERS.items():
+        save("anim/%s.json" % name, controller(clip), indent=1)
+    save("ragdolls/Creature.json", CREATURE_RAGDOLL, indent=1)
+
+
+if __name__ == "__main__":
+    main()
