@@ -91,20 +91,92 @@ def plays(controller):
 CONTROLLERS = {
     "VillagePlayerIdle": "Player/idle",
     "VillageHorseIdle": "Horse/idle",
-    "VillageDogSit": "Dog/sit",
-    "VillageCowEat": "Cow/eat",
-    "VillageSheepEat": "Sheep/eat",
     "VillageCreatureRest": "Creature/rest",
     "VillageCrowFly": "Crow/fly",
     "VillageWindmillTurn": "Windmill/turn",
     "VillageTorchFlicker": "Torch/flicker",
 }
-for n in range(1, 5):
-    CONTROLLERS["VillageVillager%dWork" % n] = "Villager%d/%s" % (n, ["workHammer", "workDig", "carry", "idle"][n - 1])
 
 
 def controller(clip):
     return {"layers": [{"name": "Base", "default": "Loop", "states": [{"name": "Loop", "clip": "model:" + clip}]}]}
+
+
+def when(param, mode, value=None):
+    c = {"param": param, "mode": mode}
+    if value is not None:
+        c["value"] = value
+    return c
+
+
+def dog_controller():
+    """DogControl's "Speed" (0, 3 or 6) picks sitting, walking or running."""
+    def go(to, *conditions):
+        return {"to": to, "duration": 0.2, "conditions": list(conditions)}
+    return {"parameters": [{"name": "Speed", "type": "float", "default": 0}],
+            "layers": [{"name": "Base", "default": "Sit", "states": [
+                {"name": "Sit", "clip": "model:Dog/sit", "transitions": [go("Walk", when("Speed", "greater", 1))]},
+                {"name": "Walk", "clip": "model:Dog/walk",
+                 "transitions": [go("Run", when("Speed", "greater", 4.5)), go("Sit", when("Speed", "less", 1))]},
+                {"name": "Run", "clip": "model:Dog/run", "transitions": [go("Walk", when("Speed", "less", 4.5))]}]}]}
+
+
+# What a villager does at each of its workplaces (NPC's ActionA..D).
+WORK_CLIPS = {"A": "workHammer", "B": "workDig", "C": "carry", "D": "talk"}
+
+
+def villager_controller(model):
+    """NPC writes "movingSpeed", "ActionA".."ActionD" and "Talk" (a bool: it is written every
+    physics step; the one-off trigger of the talking state has no transition to fire)."""
+    def go(to, *conditions):
+        return {"to": to, "duration": 0.25, "canTransitionToSelf": False, "conditions": list(conditions)}
+    work = [{"name": "Work" + k, "clip": "model:%s/%s" % (model, clip),
+             "transitions": [go("Idle", when("Action" + k, "ifNot"), when("movingSpeed", "less", 0.1))]}
+            for k, clip in WORK_CLIPS.items()]
+    return {"parameters": [{"name": "movingSpeed", "type": "float", "default": 0},
+                           *[{"name": "Action" + k, "type": "bool", "default": False} for k in "ABCD"],
+                           {"name": "Talk", "type": "bool", "default": False}],
+            "layers": [{"name": "Base", "default": "Idle", "states": [
+                {"name": "Idle", "clip": "model:%s/idle" % model},
+                {"name": "Walk", "clip": "model:%s/walk" % model,
+                 "transitions": [go("Idle", when("movingSpeed", "less", 0.1))]},
+                {"name": "Talk", "clip": "model:%s/talk" % model,
+                 "transitions": [go("Idle", when("Talk", "ifNot"))]},
+                *work],
+                "anyState": [go("Talk", when("Talk", "if")),
+                             *[go("Work" + k, when("Action" + k, "if")) for k in "ABCD"],
+                             go("Walk", when("movingSpeed", "greater", 0.1))]}]}
+
+
+# Clips of the chest's lid and the smithy's grinding stone, on nodes of their models.
+LID_OPEN = -105  # degrees about X, as the model's own "open" clip ends
+MOTIONS = {
+    "chestIdle": {"length": 1, "loop": True,
+                  "curves": [{"node": "Chest/lid", "property": "rotation", "keys": [[0, 0, 0, 0]]}]},
+    "chestOpen": {"length": 0.6,
+                  "curves": [{"node": "Chest/lid", "property": "rotation", "keys": [[0, 0, 0, 0], [0.6, LID_OPEN, 0, 0]]}]},
+    "chestClose": {"length": 0.5,
+                   "curves": [{"node": "Chest/lid", "property": "rotation", "keys": [[0, LID_OPEN, 0, 0], [0.5, 0, 0, 0]]}]},
+    # The stone rests, then its clip's event starts a grinding run (3.3 s, then "NoGrinding" again).
+    "NoGrinding": {"length": 6, "loop": True,
+                   "curves": [{"node": "Smithy/grindstone", "property": "rotation", "keys": [[0, 0, 0, 0]]}],
+                   "events": [{"time": 5, "op": "Grinding"}]},
+    # One turn a second, with a strike half-way through each turn.
+    "grindingIdle": {"length": 1, "loop": True,
+                     "curves": [{"node": "Smithy/grindstone", "property": "rotation",
+                                 "keys": [[0, 0, 0, 0], [1, 360, 0, 0]]}],
+                     "events": [{"time": 0.5, "op": "Hummer"}]},
+}
+
+GOLD = {"colour": [0.95, 0.75, 0.2, 1]}
+CHEST_LOOT = {"name": "Gold", "scale": [0.25, 0.06, 0.25],
+              "components": [{"type": "MeshDrawer", "mesh": "cylinder", "materials": ["mat:Gold"]}]}
+
+
+def calls(clip, low, high, reach=30):
+    """An animal's calls (elements 1 and 2 of three) on its own spatial source."""
+    return [{"type": "AudioSource", "spatial": True, "minDistance": 3, "maxDistance": reach},
+            {"type": "AnimalSounds", "sounds": ["clip:" + clip] * 3, "minTime": low, "maxTime": high}]
 
 
 # ---- the village ----
@@ -121,7 +193,9 @@ def houses():
             # A doorway in front of the door (+Z of the house) leads to an interior far off the map.
             inside = (200 + 40 * k, 0.0, 0.0)
             house["children"] = [obj("Doorway", [0, 1, half[1] + 0.6], tag="doorway",
-                                     components=[box((1.6, 2, 1.0), trigger=True)])]
+                                     components=[box((1.6, 2, 1.0), trigger=True),
+                                                 {"type": "DoorControl", "teleportTo": "#arrival%d" % k,
+                                                  "AmbIntens": 0.45, "ReflIntens": 0.3}])]
             interiors.append(interior(k, inside, house["position"], yaw, half))
         out.append(house)
     return out, interiors
@@ -140,9 +214,12 @@ def interior(k, at, outside, yaw, half):
                                                                      "materials": ["mat:Ground"]}]) for n, c, s in walls],
         obj("Lamp", [0, 2.6, 0], components=[{"type": "Light", "lightType": "point", "range": 9, "intensity": 1.2,
                                                  "colour": [1, 0.85, 0.6, 1]}]),
-        obj("Arrival", [0, 0.05, -2.5]),
-        obj("Exit", [0, 1, -3.6], tag="doorway", components=[box((1.6, 2, 0.6), trigger=True)]),
-        obj("BackOutside", [round(front[0] - x, 3), round(front[1] - y, 3), round(front[2] - z, 3)], [0, yaw, 0]),
+        obj("Arrival", [0, 0.05, -2.5], id="arrival%d" % k),
+        obj("Exit", [0, 1, -3.6], tag="doorway", components=[
+            box((1.6, 2, 0.6), trigger=True),
+            {"type": "DoorControl", "teleportTo": "#back%d" % k, "AmbIntens": 1, "ReflIntens": 1}]),
+        obj("BackOutside", [round(front[0] - x, 3), round(front[1] - y, 3), round(front[2] - z, 3)], [0, yaw, 0],
+            id="back%d" % k),
     ])
 
 
@@ -162,14 +239,20 @@ def horses():
 
 
 def animals():
+    # The dog keeps its capsule: the player's probe finds it by its collider.
     out = [obj("dog", on_ground(-2, -2), [0, 150, 0], model="model:Dog",
-               components=[mover(0.7, 0.25), plays("VillageDogSit")])]
+               components=[mover(0.7, 0.25), {"type": "NavAgent", "speed": 3, "radius": 0.3, "height": 0.8},
+                           plays("VillageDog"), {"type": "DogControl"}, *calls("dogBark", 6, 15)])]
     grazers = [("Cow", -48, 20), ("Cow", -52, 26), ("Cow", -44, 28), ("Sheep", -30, 34), ("Sheep", -26, 38),
                ("Sheep", -33, 40)]
     for k, (kind, x, z) in enumerate(grazers, 1):
         h, r = (1.7, 0.45) if kind == "Cow" else (1.1, 0.4)
+        # The agent moves a grazer; its model's clips ("walk", "eat") go on its Animation.
         out.append(obj("%s%d" % (kind, k), on_ground(x, z), [0, 47 * k, 0], model="model:" + kind,
-                       components=[mover(h, r), plays("Village%sEat" % kind)]))
+                       components=[{"type": "NavAgent", "speed": 1.6 if kind == "Cow" else 1.8, "radius": r,
+                                    "height": h},
+                                   {"type": "FSM", "iamACow": kind == "Cow", "idleTimeReset": 6 if kind == "Cow" else 4},
+                                   *calls("cowMoo" if kind == "Cow" else "sheepBleat", 8, 20)]))
     return out
 
 
@@ -180,10 +263,16 @@ def villagers():
     for k, spots in enumerate(places, 1):
         x, z = spots[0]
         model = "Villager%d" % ((k - 1) % 4 + 1)
-        work = [obj("Workplace%s" % "ABCD"[i], [sx - x, round(height_at(sx, sz) - height_at(x, z), 3) + 0.0, sz - z],
-                    [0, 90 * i, 0]) for i, (sx, sz) in enumerate(spots)]
+        # The first spot is C (the first destination), then A, B, D.
+        letters = "CABD"[:len(spots)]
+        work = [obj("Workplace%s" % letter, [sx - x, round(height_at(sx, sz) - height_at(x, z), 3) + 0.0, sz - z],
+                    [0, 90 * i, 0], id="v%dw%s" % (k, letter)) for i, ((sx, sz), letter) in enumerate(zip(spots, letters))]
+        npc = {"type": "NPC", "timeForWorkMin": 4, "timeForWorkMax": 9,
+               "occupationArr": ["#v%dw%s" % (k, letter) for letter in letters]}
+        for letter in letters:
+            npc["occupation" + letter] = "#v%dw%s" % (k, letter)
         out.append(obj("Villager%d" % k, on_ground(x + 1.5, z + 1.5), [0, 30 * k, 0], model="model:" + model,
-                       components=[mover(1.8, 0.35), plays("VillageVillager%dWork" % ((k - 1) % 4 + 1))]))
+                       components=[mover(1.8, 0.35), plays("Village" + model), npc]))
         out.append(obj("Villager%dWorkplaces" % k, on_ground(x, z), children=work))
     return out
 
@@ -207,9 +296,20 @@ def props():
     out = []
     for k, (x, z, yaw) in enumerate([(-10, -14, 30), (16, -12, 200), (-16, 16, 120)], 1):
         out.append(obj("Chest%d" % k, on_ground(x, z), [0, yaw, 0], model="model:Chest",
-                       components=[box((0.9, 0.5, 0.6), (0, 0.25, 0))]))
-    out.append(obj("Smithy", on_ground(18, 8), [0, 250, 0], model="model:Smithy",
-                   components=[box((5.2, 3.2, 4), (0, 1.6, 0))]))
+                       components=[box((0.9, 0.5, 0.6), (0, 0.25, 0)),
+                                   {"type": "Animation", "playAutomatically": False,
+                                    "clips": ["motion:chestIdle", "motion:chestOpen", "motion:chestClose"]},
+                                   {"type": "Chest", "loot": "template:ChestLoot"}]))
+    out.append(obj("Smithy", on_ground(18, 8), [0, 250, 0], id="smithy", model="model:Smithy",
+                   components=[box((5.2, 3.2, 4), (0, 1.6, 0)),
+                               {"type": "Animation", "playAutomatically": False,
+                                "clips": ["motion:NoGrinding", "motion:grindingIdle"]},
+                               {"type": "AudioSource", "spatial": True, "minDistance": 3, "maxDistance": 35},
+                               {"type": "audio", "GrindingStone": "#smithy", "spakles": "#sparks",
+                                "clips": ["clip:hit", "clip:crack"], "grindingSound": "clip:grindStone"}],
+                   children=[obj("Sparks", [1.7, 1.0, 1.3], id="sparks", components=[
+                       {"type": "ParticleSystem", "emissionRate": 0, "lifetime": 0.35, "startSpeed": 3, "startSize": 0.05,
+                        "spread": 35, "gravity": 6, "maxParticles": 200}])]))
     out.append(obj("Windmill", on_ground(-45, -35), [0, 30, 0], model="model:Windmill",
                    components=[box((4, 10, 4), (0, 5, 0)), plays("VillageWindmillTurn")]))
     for k, (x, z) in enumerate([(-8, -4), (4, -8), (-4, 8), (10, 2)], 1):
@@ -224,7 +324,9 @@ def props():
     for k in range(1, 5):
         a = k * 1.6
         out.append(obj("Crow%d" % k, [round(10 * math.cos(a), 2), 24 + k, round(10 * math.sin(a), 2)], [0, k * 80, 0],
-                       model="model:Crow", components=[plays("VillageCrowFly")]))
+                       model="model:Crow", components=[plays("VillageCrowFly"), {"type": "Crow", "target": "#crowCentre"},
+                                                       *calls("crowCaw", 5, 15, 60)]))
+    out.append(obj("CrowCentre", [0, 24, 0], id="crowCentre"))
     return out
 
 
@@ -316,6 +418,13 @@ def main():
     save("scenes/Village.json", scene())
     for name, clip in CONTROLLERS.items():
         save("anim/%s.json" % name, controller(clip), indent=1)
+    save("anim/VillageDog.json", dog_controller(), indent=1)
+    for n in range(1, 5):
+        save("anim/VillageVillager%d.json" % n, villager_controller("Villager%d" % n), indent=1)
+    for name, motion in MOTIONS.items():
+        save("anim/motions/%s.json" % name, motion, indent=1)
+    save("materials/Gold.json", GOLD, indent=1)
+    save("templates/ChestLoot.json", CHEST_LOOT, indent=1)
     save("ragdolls/Creature.json", CREATURE_RAGDOLL, indent=1)
 
 
