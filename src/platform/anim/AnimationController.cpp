@@ -231,8 +231,8 @@ void AnimationController::crossFade(std::string_view state, float duration, int 
         }
         return;
     }
+    // Into the state already playing too: it starts again from its start (a shot's animation per shot).
     LayerRun& run = layers_[static_cast<std::size_t>(layer)];
-    if (run.state == target && run.from < 0) return;  // already there
     AnimTransition t;
     t.to = target;
     t.duration = std::max(duration, 0.f);

@@ -255,6 +255,12 @@ void Scheduler::dispatch(const Entry& e) {
     resume(e.index);
 }
 
+void Scheduler::beginFrame() {
+    // Waits left over from frozen frames keep their place ahead of the new ones.
+    frameDue_.insert(frameDue_.end(), nextFrame_.begin(), nextFrame_.end());
+    nextFrame_.clear();
+}
+
 void Scheduler::runDue(double now, bool frozen) {
     now_ = now;
     if (frozen) return;
@@ -262,7 +268,7 @@ void Scheduler::runDue(double now, bool frozen) {
     // One-frame waits are all due now: they go after everything due earlier and
     // merge with entries due exactly now by scheduling order, without the heap.
     std::vector<Entry> waits;
-    waits.swap(nextFrame_);
+    waits.swap(frameDue_);
     if (!std::is_sorted(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; }))
         std::stable_sort(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
     std::size_t next = 0;
