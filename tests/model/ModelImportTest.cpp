@@ -259,6 +259,9 @@ TEST(ModelImport, BrokenFilesGiveOneLocatedErrorAndNoModel) {
         {"image that is no picture", [](GltfBuilder& b) { b.doc["images"][0]["bufferView"] = 0; },
          "image 0 is not a readable PNG or JPEG"},
         {"no version", [](GltfBuilder& b) { b.doc.erase("asset"); }, "models/Bad.glb: "},
+        {"a required extension",
+         [](GltfBuilder& b) { b.doc["extensionsRequired"] = {"KHR_draco_mesh_compression"}; },
+         "models/Bad.glb: extensionsRequired: needs 'KHR_draco_mesh_compression', which is not supported"},
     };
     for (const Broken& c : cases) {
         AssetsFixture assets;

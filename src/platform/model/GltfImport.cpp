@@ -600,6 +600,9 @@ bool Importer::readAnimations() {
 }
 
 bool Importer::run() {
+    // A required extension changes what the data means (compressed meshes, quantised attributes): none is read here.
+    if (!in_.extensionsRequired.empty())
+        return fail("extensionsRequired", "needs '" + in_.extensionsRequired.front() + "', which is not supported");
     if (!readNodes() || !readSkins() || !readAnimations()) return false;
     bool any = false;
     Bounds all{Vec3(1e30f), Vec3(-1e30f)};
