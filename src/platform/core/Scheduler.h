@@ -98,6 +98,9 @@ private:
     std::vector<Entry> deferred_;    // scheduled while runDue runs: eligible from the next frame
     std::vector<Entry> nextFrame_;   // nextFrame/until waits, in scheduling order
     std::vector<Entry> endOfFrame_;
+    // The waits being dispatched; swapped with the lists above so neither loses its
+    // capacity and a settled frame allocates nothing.
+    std::vector<Entry> dispatching_;
     std::vector<CallRecord> calls_{1};
     std::vector<std::uint32_t> freeCalls_;
     std::vector<RoutineRecord> routines_{1};
