@@ -1,6 +1,6 @@
 #include "world/AnimalSounds.h"
 
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include "platform/core/ComponentLog.h"
 #include "platform/core/Random.h"
@@ -24,7 +24,7 @@ void AnimalSounds::describe(TypeBuilder<AnimalSounds>& t) {
             ctx.error("sounds: " + std::to_string(a.sounds.size()) +
                       " clips; the calls are elements 1 and 2, so at least three are needed");
         if (a.minTime > a.maxTime)
-            ctx.error("minTime: " + fmt::format("{}", a.minTime) + " is above maxTime " + fmt::format("{}", a.maxTime));
+            ctx.error("minTime: " + formatText("{}", a.minTime) + " is above maxTime " + formatText("{}", a.maxTime));
     });
 }
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "platform/anim/AnimationController.h"
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include "platform/core/ComponentLog.h"
 #include "platform/core/Log.h"
@@ -57,8 +57,8 @@ void NPC::describe(TypeBuilder<NPC>& t) {
             ctx.error("occupationArr: " + std::to_string(distinct.size()) +
                       " distinct workplaces among occupationA-D; the villager needs two to move on");
         if (n.timeForWorkMin > n.timeForWorkMax)
-            ctx.error("timeForWorkMin: " + fmt::format("{}", n.timeForWorkMin) + " is above timeForWorkMax " +
-                      fmt::format("{}", n.timeForWorkMax));
+            ctx.error("timeForWorkMin: " + formatText("{}", n.timeForWorkMin) + " is above timeForWorkMax " +
+                      formatText("{}", n.timeForWorkMax));
     });
 }
 
