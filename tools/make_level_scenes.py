@@ -145,11 +145,24 @@ def button(name, op, label, at=(0, 0), anchor=(0.5, 0.5), target="#game", size=(
                children=[ui_text("Label", label, size=size)])
 
 
+def modal_blocker():
+    # Child 0 of every dialog: covers the whole screen, so while the dialog is up the controls
+    # under it take no taps, and dims what lies under it.
+    return obj("Blocker", components=[
+        {"type": "UiFrame", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [6000, 6000]},
+        {"type": "Image", "colour": [0, 0, 0, 0.45], "raycastTarget": True}])
+
+
 def dialog(name, ident, title, buttons):
     return obj(name, id=ident, active=False, components=[
         {"type": "UiFrame", "anchorMin": [0.25, 0.2], "anchorMax": [0.75, 0.8], "sizeDelta": [0, 0]},
         {"type": "Image", "colour": PANEL, "raycastTarget": True}],
-        children=[ui_text("Title", title, size=(600, 60), at=(0, 140))] + buttons)
+        children=[modal_blocker(), ui_text("Title", title, size=(600, 60), at=(0, 140))] + buttons)
+
+
+def level_sound(clip, loop=False):
+    # The level switches these holders on to play them: music and ambience loop, jingles play once.
+    return {"type": "AudioSource", "clip": clip, "playOnAwake": True, "loop": loop}
 
 
 def make_scene(scene, challenge):
@@ -190,7 +203,7 @@ def make_scene(scene, challenge):
         dialog("GameComplete", "complete", "Level Complete", leave + [
             obj("Next", id="next", components=[rect((0.5, 0.5), (220, 70), (0, 10)), {"type": "Image", "colour": BUTTON},
                                                {"type": "Button", "bindings": [{"target": "#game", "op": "Next"}]},
-                                               {"type": "HideOnLastLevel"}],
+                                               {"type": "HideWithoutNextLevel"}],
                 children=[ui_text("Label", "Next", size=(220, 70))])]),
         dialog("TimeOverDialog", "timeOver", "Time Over", leave),
         dialog("GameOver", "gameOver", "Mission Failed", leave + [
@@ -204,10 +217,9 @@ def make_scene(scene, challenge):
                                                    {"type": "Slider", "minValue": 0, "maxValue": 1}])]),
     ] + objectives)
     sounds = obj("Sounds", children=[
-        obj("GameplayAudio", id="gameplayAudio", components=[{"type": "AudioSource", "clip": "clip:ambience"}]),
-        obj("LevelUpAudio", id="levelUp", active=False, components=[{"type": "AudioSource", "clip": "clip:levelup"}]),
-        obj("LevelFaieldAudio", id="levelFailed", active=False,
-            components=[{"type": "AudioSource", "clip": "clip:failed"}]),
+        obj("GameplayAudio", id="gameplayAudio", components=[level_sound("clip:ambience", loop=True)]),
+        obj("LevelUpAudio", id="levelUp", active=False, components=[level_sound("clip:levelup")]),
+        obj("LevelFaieldAudio", id="levelFailed", active=False, components=[level_sound("clip:failed")]),
     ])
     stage = obj("Stage", children=[
         # Afternoon sun from behind the rifle's left shoulder: lit faces towards the player,
@@ -268,7 +280,7 @@ def make_scene(scene, challenge):
     ammo = obj("AmmoManager", components=[
         {"type": "AmmoManager", "TotalCurrentAmmo": [p["rounds"] for p in plans],
          "TotalNoObjectToShoot": [p["targets"] for p in plans], "levelFromChallenge": challenge}])
-    music = obj("GameplayMusic", components=[{"type": "AudioSource", "clip": "clip:music"}])
+    music = obj("GameplayMusic", components=[level_sound("clip:music", loop=True)])
     # The ad facade of the level's ad points (restart, next, menu, completion, time-over).
     ads = obj("CallingAds", components=[{"type": "CallingAds"}])
     return {

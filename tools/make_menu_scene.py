@@ -83,14 +83,23 @@ def button(name, target, op, label, at=(0, 0), size=(260, 84), anchor=(0.5, 0.5)
                                  {"type": "Button", "bindings": [binding]}], children=children, **extra)
 
 
-def panel(name, ident, children, active=False, colour=DARK, lo=(0, 0), hi=(1, 1)):
-    return obj(name, id=ident, active=active, components=[stretch(lo, hi), {"type": "Image", "colour": colour}],
+def panel(name, ident, children, active=False, colour=DARK, lo=(0, 0), hi=(1, 1), catches=True):
+    return obj(name, id=ident, active=active, components=[stretch(lo, hi), {"type": "Image", "colour": colour,
+                                                                            "raycastTarget": catches}],
                children=children)
 
 
+def modal_blocker():
+    # Child 0 of every dialog: covers the whole screen, so while the dialog is up the controls
+    # under it take no taps, and dims what lies under it.
+    return obj("Blocker", components=[
+        {"type": "UiFrame", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [6000, 6000]},
+        {"type": "Image", "colour": [0, 0, 0, 0.45], "raycastTarget": True}])
+
+
 def dialog(name, ident, title, buttons):
-    return panel(name, ident, [text("Title", title, at=(0, 90))] + buttons, colour=[0.15, 0.17, 0.24, 0.97],
-                 lo=(0.25, 0.3), hi=(0.75, 0.7))
+    return panel(name, ident, [modal_blocker(), text("Title", title, at=(0, 90))] + buttons,
+                 colour=[0.15, 0.17, 0.24, 0.97], lo=(0.25, 0.3), hi=(0.75, 0.7))
 
 
 def switch(ident, off, on):
@@ -175,7 +184,7 @@ def make_scene():
         button("More", "#mainMenuScript", "MoreAppButton", "More games", at=(-170, -270), size=(240, 80)),
         button("Share", "#social", "OnAndroidTextSharingClick", "Share", at=(110, -270), size=(200, 80)),
         button("Exit", "#mainMenuScript", "Exit", "Exit", at=(440, -270), size=(200, 80)),
-    ], active=True, colour=[0.05, 0.08, 0.12, 0.55])
+    ], active=True, colour=[0.05, 0.08, 0.12, 0.55], catches=False)  # taps between the buttons reach the trophy
     mode_panel = panel("ModeSelectionPanel", "modePanel", [
         text("Title", "Choose a mode", anchor=(0.5, 1), at=(0, -90), font=56),
         button("Challenge", "#modeScript", "Mode", "Challenge", arg=1, at=(-220, 0), size=(360, 140), font=40),
@@ -287,7 +296,9 @@ def make_splash():
         obj("VideoAds", id="videoAds", components=[{"type": "Video", "VideoNetGameId": "quorvel-video-test-1",
                                                      "TestMode": True}]),
         obj("InterstitialCache", id="interstitialCache", components=[{"type": "chacheCalls"}]),
-        obj("BannerCloser", (0, 0, 10), id="bannerCloser", components=[
+        # Over the top-right corner, where the menu's banner shows; it survives into the menu, whose
+        # camera stands elsewhere, so there it lies off screen and takes no tap meant for a button.
+        obj("BannerCloser", (9.2, 4.7, 10), id="bannerCloser", components=[
             {"type": "FlatBox", "size": [2, 2]}, {"type": "BannerCloser"}]),
     ]
     return {

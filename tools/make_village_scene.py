@@ -239,8 +239,8 @@ def horses():
 
 
 def animals():
-    # The dog keeps its capsule: the player's probe finds it by its collider.
-    out = [obj("dog", on_ground(-2, -2), [0, 150, 0], model="model:Dog",
+    # The dog keeps its capsule: the player's probe finds it by its collider. It waits by the player.
+    out = [obj("dog", on_ground(2.5, -28.5), [0, 200, 0], model="model:Dog",
                components=[mover(0.7, 0.25), {"type": "NavAgent", "speed": 3, "radius": 0.3, "height": 0.8},
                            plays("VillageDog"), {"type": "DogControl"}, *calls("dogBark", 6, 15)])]
     grazers = [("Cow", -48, 20), ("Cow", -52, 26), ("Cow", -44, 28), ("Sheep", -30, 34), ("Sheep", -26, 38),
@@ -363,7 +363,7 @@ def scene():
         "settings": {"ambientIntensity": 1, "reflectionIntensity": 1,
                      "fog": {"on": True, "start": 40, "end": 180, "colour": [0.72, 0.8, 0.88, 1]}},
         "objects": [
-            obj("Main Camera", [0, 16, -50], [16, 0, 0], tag="MainCamera",
+            obj("Main Camera", [-4, 17, -48], [17, 14, 0], tag="MainCamera",
                 components=[{"type": "Camera", "fieldOfView": 60, "farClipPlane": 400}, {"type": "AudioListener"}]),
             obj("Sun", [0, 40, 0], [50, 30, 0], components=[
                 {"type": "Light", "lightType": "directional", "colour": [1, 0.96, 0.88, 1], "intensity": 1.1,

@@ -16,7 +16,8 @@ namespace quorvel {
 bool tappedOwnFlatShape(const Component& self, std::string_view who) {
     World& world = self.world();
     const Input& input = Input::of(world);
-    if (!input.pointerWentDown()) return false;
+    // A press that a control took is not also a tap on the world behind it.
+    if (!input.pointerWentDown() || input.pointerPressConsumed()) return false;
     Camera* camera = Camera::main(world);
     if (!camera) {
         logError(who, ": no main camera for the tap test");

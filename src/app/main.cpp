@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         if (script) script->services = [&world](const Json& settings) { applyServiceSettings(world, settings); };
         if (!startFirstScene(options, world)) {
             code = 1;
-        } else if (!options.bot.empty() && !attachLevelBot(world, options.bot)) {
+        } else if (!options.bot.empty() && !attachLevelBot(world, options.bot, options.frames.has_value() && *options.frames > 0)) {
             code = 1;
         } else {
             WindowRun run{WindowRun::Status::NoDisplay, 0};
@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
                 code = run.exitCode;
             }
         }
+        // A bot that played on to the last frame reports a wrong outcome through the exit code.
+        if (code == 0 && !options.bot.empty() && LevelBot::wrongOutcome) code = 1;
         prefs.commitFrame();
         if (options.dumpState) printState(world);
     }

@@ -1,51 +1,18 @@
 #pragma once
-// LevelselectionSurvival: the Survival grid. One button per level; a tapped
-// unlocked level loads "GamePlaySurvival" after asking for the
-// banner-network interstitial, a locked one opens the lock dialog.
-#include <string>
-#include <vector>
-
-#include "platform/core/Component.h"
-#include "platform/ui/Button.h"
-#include "play/LevelHelpers.h"
+// LevelselectionSurvival: the Survival grid. A tapped unlocked level loads
+// "GamePlaySurvival" after asking for the banner-network interstitial; Back
+// asks for the plain video ad first.
+#include "menus/LevelGrid.h"
 
 namespace quorvel {
 
-class LevelselectionSurvival : public Component {
-    QUORVEL_COMPONENT(LevelselectionSurvival, Component)
+class LevelselectionSurvival : public LevelGrid {
+    QUORVEL_COMPONENT(LevelselectionSurvival, LevelGrid)
 public:
-    AssetRef<AudioClip> click;
-    std::vector<Ref<Button>> levelButton;
-    Ref<SceneObject> backButton;
-    Ref<SceneObject> loading;
-    int levelNum = 1;
-    int unlockLevelNum = 0;
-    Ref<SceneObject> lockDialog;
-    Ref<SceneObject> levelSurviavalPanel;
-    Ref<SceneObject> levelSurvivalScript;
-    Ref<SceneObject> mainMenuScript;
-    Ref<SceneObject> mainMenuPanel;
-    Ref<Slider> slide;
+    const GridRules& rules() const override;
 
-    void onCreate() override;
-    // Each switch of the script object on re-reads the unlocked count.
-    void onEnable() override;
-
-    void LoadLevel(std::string levelName);
-    void nextButtonFunction();
-    void OkButtonClick();
-    void BackButton();
-    void unlocklevelbutton();
-
-    bool leaving() const { return leaving_; }
-
-private:
-    void unlockLevels(int num);
-    void playClickSound();
-    Routine Wait();
-    Routine WaitforBack();
-
-    bool leaving_ = false;  // a load or the back routine is under way
+protected:
+    std::vector<Ref<SceneObject>> backSwitchesOff() const override;
 };
 
 }  // namespace quorvel

@@ -124,7 +124,9 @@ bool VehicleSelection::showIndexValid(const char* op) const {
 }
 
 void VehicleSelection::onFrame() {
-    setText(totalEarningTxt, balanceText(SavedProgress::of(world().prefs()).totalEarning()));
+    // The after-purchase text stays on show until the next frame's refresh.
+    if (purchaseFrame_ != static_cast<long long>(time().frame))
+        setText(totalEarningTxt, balanceText(SavedProgress::of(world().prefs()).totalEarning()));
     setLocks();
     Camera* camera = mainCamera.get();
     if (!camera || activeObjectIdx < 0 || activeObjectIdx >= static_cast<int>(vehicleList.size())) return;
@@ -241,6 +243,7 @@ void VehicleSelection::UnlockYesFun() {
     playClickSound();
     unlockFunction();
     setText(totalEarningTxt, purchasedBalanceText(SavedProgress::of(world().prefs()).totalEarning()));
+    purchaseFrame_ = static_cast<long long>(time().frame);
     setOn(unlockDialog, false);
 }
 

@@ -81,6 +81,7 @@ private:
     Ref<Camera> mainCamera;
     bool isLocked = false;
     bool leaving_ = false;  // a scene load has started
+    long long purchaseFrame_ = -1;  // the frame whose press bought a loadout
 };
 
 }  // namespace quorvel

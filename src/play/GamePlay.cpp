@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/core/ComponentLog.h"
+#include "platform/input/Input.h"
 #include "play/AmmoManager.h"
 #include "play/HealthController.h"
 #include "play/LevelAdHooks.h"
@@ -182,6 +183,8 @@ void GamePlay::onStart() {
 }
 
 void GamePlay::onFrame() {
+    // The phone's back key pauses a running level and resumes a paused one.
+    if (Input::of(world()).backPressed() && !decided() && !leaving_) paused_ ? resumeFunction() : pauseFunction();
     if (isstart) TimeCalcultion();
 }
 
@@ -217,6 +220,7 @@ void GamePlay::LevelComplete() {
 }
 
 void GamePlay::WaitForComplete() {
+    completionShown_ = true;
     HandleAds();
     setActive(controls, false);
     setActive(GameComplete, true);
@@ -228,15 +232,41 @@ void GamePlay::HandleAds() { LevelAdHooks::afterCompletion(world().prefs()); }
 void GamePlay::HandleAdsOnTimeOver() { LevelAdHooks::afterTimeOver(world().prefs()); }
 
 void GamePlay::HandleLockSystem() {
+    // Challenge levels unlock only through their grid's unlock button.
+    if (levelFromChallenge) return;
     SavedProgress progress = SavedProgress::of(world().prefs());
     const int unlocked = progress.unlockedLevelSurvival();
     if (unlocked == progress.levelSurvival())
         progress.setUnlockedLevelSurvival(saturatingIncrement(unlocked));
 }
 
-void GamePlay::GameFailed() {
+void GamePlay::decideFailure() {
     if (decided()) return;
     outcome_ = Outcome::Failed;
+    isstart = false;
+}
+
+bool GamePlay::outcomeShown() const {
+    switch (outcome_) {
+        case Outcome::Completed: return completionShown_;
+        case Outcome::Failed: return failureShown_;
+        case Outcome::TimedOut: return true;
+        case Outcome::None: break;
+    }
+    return false;
+}
+
+bool GamePlay::hasNextLevel() const {
+    if (PrefabsLevel.empty() || static_cast<std::size_t>(levelIndex_) + 1 >= PrefabsLevel.size()) return false;
+    if (!levelFromChallenge) return true;
+    const SavedProgress progress = SavedProgress::of(world().prefs());
+    return progress.unlockedLevelChallenge() > progress.levelChallenge();
+}
+
+void GamePlay::GameFailed() {
+    if (decided() && !failureScreenPending()) return;
+    outcome_ = Outcome::Failed;
+    failureShown_ = true;
     isstart = false;
     setActive(GameplayAudio, false);
     setActive(LevelUpAudio, false);
@@ -266,6 +296,7 @@ void GamePlay::pauseFunction() {
         if (auto* source = music->getComponent<AudioSource>()) source->setEnabled(false);
     setActive(PauseMenu, true);
     world().setTimeScale(0);
+    paused_ = true;
 }
 
 void GamePlay::resumeFunction() {
@@ -275,6 +306,7 @@ void GamePlay::resumeFunction() {
     setActive(PauseMenu, false);
     if (AudioSource* own = getComponent<AudioSource>()) own->setEnabled(true);
     world().setTimeScale(1);
+    paused_ = false;
 }
 
 bool GamePlay::beginLeaving(const char* operation) {
@@ -303,7 +335,10 @@ void GamePlay::Next() {
     world().setTimeScale(1);
     setActive(Loading, true);
     SavedProgress progress = SavedProgress::of(world().prefs());
-    progress.setLevelSurvival(saturatingIncrement(progress.levelSurvival()));
+    if (levelFromChallenge)
+        progress.setLevelChallenge(saturatingIncrement(progress.levelChallenge()));
+    else
+        progress.setLevelSurvival(saturatingIncrement(progress.levelSurvival()));
     startRoutine("Wait4");
 }
 
@@ -316,7 +351,7 @@ void GamePlay::Menu() {
     startRoutine("Wait1");
 }
 
-Routine GamePlay::Wait4() { return loadSceneWithProgress(*this, "GamePlaySurvival", slider); }
+Routine GamePlay::Wait4() { return loadSceneWithProgress(*this, levelScene(), slider); }
 
 Routine GamePlay::Wait1() { return loadSceneWithProgress(*this, "MainMenu", slider); }
 

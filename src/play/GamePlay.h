@@ -79,7 +79,16 @@ public:
     enum class Outcome { None, Completed, Failed, TimedOut };
     Outcome outcome() const { return outcome_; }
     bool decided() const { return outcome_ != Outcome::None; }
+    // A person hit decides the failure at once; its screen follows with the rifle's "GameFail".
+    void decideFailure();
+    bool failureScreenPending() const { return outcome_ == Outcome::Failed && !failureShown_; }
+    // The outcome's dialog is up (completion after its 3.2 s, failure after its delay).
+    bool outcomeShown() const;
     bool leaving() const { return leaving_; }
+    bool paused() const { return paused_; }
+    // Whether Next has a level to go to: not past the last level, and in the Challenge
+    // scene only to an unlocked Challenge level.
+    bool hasNextLevel() const;
     // The level object of the level being played, or nullptr.
     SceneObject* currentLevelObject() const;
 
@@ -92,8 +101,13 @@ private:
     bool beginLeaving(const char* operation);
     Routine Wait4();
     Routine Wait1();
+    // The scene restart and Next load: the level's own mode.
+    const char* levelScene() const { return levelFromChallenge ? "GamePlayChallenge" : "GamePlaySurvival"; }
 
     Outcome outcome_ = Outcome::None;
+    bool failureShown_ = false;
+    bool completionShown_ = false;
+    bool paused_ = false;
     bool leaving_ = false;
     int levelIndex_ = 0;  // levelPrefs - 1, or 0 for a stored number outside the level list
 };

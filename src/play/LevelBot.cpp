@@ -23,7 +23,8 @@ void LevelBot::describe(TypeBuilder<LevelBot>& t) {
         .field("shotSpacing", &LevelBot::shotSpacing)
         .field("aimTolerance", &LevelBot::aimTolerance)
         .field("endDelay", &LevelBot::endDelay)
-        .field("shotsFired", &LevelBot::shotsFired);
+        .field("shotsFired", &LevelBot::shotsFired)
+        .field("playOn", &LevelBot::playOn);
 }
 
 bool LevelBot::isKnownMode(const std::string& m) {
@@ -82,21 +83,27 @@ bool LevelBot::outcomeMatches() const {
     return level->outcome() == GamePlay::Outcome::Failed;
 }
 
-void LevelBot::finish() {
-    finished_ = true;
+void LevelBot::stopPlaying() {
     Input& input = Input::of(world());
     input.feedAxis("Mouse X", 0);
     input.feedAxis("Mouse Y", 0);
     if (fireHeld_) input.feedKey("Mouse0", false);
+    fireHeld_ = false;
+}
+
+void LevelBot::finish() {
+    finished_ = true;
+    stopPlaying();
     if (outcomeMatches()) {
-        world().requestQuit(0);
+        if (!playOn) world().requestQuit(0);
         return;
     }
     const GamePlay* level = GamePlay::instance.get();
     const char* names[] = {"none", "completed", "failed", "timed out"};
     logError("LevelBot: mode ", mode, " ended with the level ",
              level ? names[static_cast<int>(level->outcome())] : "missing");
-    world().requestQuit(1);
+    wrongOutcome = true;
+    if (!playOn) world().requestQuit(1);
 }
 
 void LevelBot::onFrame() {
@@ -107,8 +114,11 @@ void LevelBot::onFrame() {
     const GamePlay* level = GamePlay::instance.get();
     const double now = time().time;
     if (level && level->decided()) {
-        if (endAt_ < 0) endAt_ = now + endDelay + (level->outcome() == GamePlay::Outcome::Completed ? 3.2 : 0);
-        if (now >= endAt_) finish();
+        // Playing ends with the decision; the run (without playOn) once its dialog has shown a moment.
+        if (playOn) return finish();
+        stopPlaying();
+        if (endAt_ < 0 && level->outcomeShown()) endAt_ = now + endDelay;
+        if (endAt_ >= 0 && now >= endAt_) finish();
         return;
     }
     if (fireHeld_) {
@@ -140,7 +150,7 @@ void LevelBot::onFrame() {
     }
 }
 
-bool attachLevelBot(World& world, const std::string& mode) {
+bool attachLevelBot(World& world, const std::string& mode, bool playOn) {
     if (!LevelBot::isKnownMode(mode)) {
         logError("LevelBot: unknown mode ", mode);
         return false;
@@ -151,7 +161,10 @@ bool attachLevelBot(World& world, const std::string& mode) {
     }
     SceneObject* o = world.createObject("LevelBot");
     o->setActive(false);
-    o->addComponent<LevelBot>()->mode = mode;
+    LevelBot* bot = o->addComponent<LevelBot>();
+    bot->mode = mode;
+    bot->playOn = playOn;
+    LevelBot::wrongOutcome = false;
     o->setActive(true);
     return true;
 }

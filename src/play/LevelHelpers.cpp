@@ -27,10 +27,11 @@ void platformEnsurePhysics(World& world) { PhysicsWorld::of(world); }
 
 void platformKeepScreenOn(World& world) { Device::of(world).setSleepTimeout(Device::kNeverSleep); }
 
-// The configuration holds one sibling game's page; both links open it until a second is configured.
-void platformOpenSiblingStorePage(World& world, int) {
+// Link 1 opens the configured sibling page, link 2 the second sibling page.
+void platformOpenSiblingStorePage(World& world, int which) {
     Services& services = Services::of(world);
-    services.urls().open(services.config().siblingStorePage);
+    const ServiceConfig& c = services.config();
+    services.urls().open(which == 2 ? c.siblingStorePageTwo : c.siblingStorePage);
 }
 
 void setText(const Ref<Text>& text, std::string value) {

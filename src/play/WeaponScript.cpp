@@ -180,6 +180,8 @@ void WeaponScript::hitPerson() {
             platformInstantiate(world(), CandyPrefab, at, Quat{1, 0, 0, 0});
         }
     if (AmmoManager* ammo = AmmoManager::instance.get()) ammo->isFail = true;
+    // The hit decides the failure now (a time-over in the next 3 s does not win over it).
+    level->decideFailure();
     invoke("GameFail", 3);
 }
 
@@ -190,9 +192,10 @@ void WeaponScript::GamePlayCalculation() {
         return;
     }
     if (objectShootvlaue < ammo->FinalNoObjectToShoots) return;
-    // The first outcome decides: a level already won, or lost by a person hit, is not completed (again).
-    if (ammo->isWin || ammo->isFail) return;
+    // The first outcome decides: a level already won or lost (person hit, "fall", time-over) is
+    // not completed (again).
     GamePlay* level = GamePlay::instance.get();
+    if (ammo->isWin || ammo->isFail || (level && level->decided())) return;
     if (level)
         if (SceneObject* levelObject = level->currentLevelObject())
             if (SceneObject* person = levelObject->child(0))
@@ -208,8 +211,9 @@ void WeaponScript::GamePlayCalculation() {
 
 void WeaponScript::GameFail() {
     GamePlay* level = GamePlay::instance.get();
-    // A level already decided (won, failed or timed out) takes no second outcome.
-    if (level && level->decided()) return;
+    // A level already decided (won, failed or timed out) takes no second outcome; a person hit
+    // decided it already and waits for this call to show its screen.
+    if (level && level->decided() && !level->failureScreenPending()) return;
     logInfo("Mission Aborted");
     if (!level) {
         componentError(*this, "GameFail", "no GamePlay in the scene");

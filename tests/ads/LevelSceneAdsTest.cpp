@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ads/SceneAdsFixture.h"
+#include "platform/core/Trace.h"
+#include "platform/scene/SceneManager.h"
 #include "play/GamePlay.h"
+#include "play/GamePlayManager.h"
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -74,6 +77,29 @@ TEST_F(LevelScene, MenuShowsThePlainVideoAd) {
     GamePlay::instance->Menu();
     EXPECT_EQ(count(" videonet add"), 1u);
     EXPECT_TRUE(videoNet().showing());
+}
+
+// The companion button handler: the scene "Gameplay" with no progress display, no ad, no click
+// and the time scale left as it was.
+TEST_F(LevelScene, GamePlayManagerRestartLoadsGameplayAndNothingElse) {
+    level(0);
+    auto* manager = t.world().findComponent<GamePlayManager>();
+    ASSERT_NE(manager, nullptr);
+    t.world().setTimeScale(0.5);
+    Trace::get().startCapture();
+    manager->Restart();
+    for (int i = 0; i < 600 && SceneManager::of(t.world()).activeScene() != "Gameplay"; ++i) t.step();
+    const std::vector<std::string> trace = Trace::get().captured();
+    Trace::get().stopCapture();
+    EXPECT_EQ(SceneManager::of(t.world()).activeScene(), "Gameplay");
+    EXPECT_EQ(t.world().time().timeScale, 0.5);
+    for (const std::string& l : trace) {
+        EXPECT_EQ(l.find(" ads "), std::string::npos) << l;
+        EXPECT_EQ(l.find("oneshot uiClick"), std::string::npos) << l;
+    }
+    EXPECT_EQ(count(" videonet add") + count("Interstitial is not ready yet."), 0u);
+    ASSERT_NE(GamePlay::instance.get(), nullptr);
+    EXPECT_EQ(GamePlay::instance->levelPrefs, 1) << "the new scene's controller plays the stored level";
 }
 
 }  // namespace

@@ -56,7 +56,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadController{R"({"clips": {"C": {"length": 1, "events": [{"time": 2, "op": "X"}]}}, "layers": [{"states": [{"name": "A"}]}]})",
                       "lies after the clip's end"},
         BadController{R"({"clips": {"C": {"curves": [{"property": "position", "keys": [[1, 0, 0, 0], [0, 1, 1, 1]]}]}}, "layers": [{"states": [{"name": "A"}]}]})",
-                      "times must not go back"}));
+                      "times must not go back"},
+        BadController{R"({"clips": {"C": {"curves": [{"property": "position", "blend": "cubic", "keys": [[0, 0, 0, 0]]}]}}, "layers": [{"states": [{"name": "A"}]}]})",
+                      "blend must be \"linear\" or \"step\""}));
+
+TEST(MotionKeys, StepCurvesHoldEachKeyUntilTheNext) {
+    Motion m;
+    std::string error;
+    ASSERT_TRUE(m.fromJson(Json::parse(R"({"curves": [
+        {"property": "position", "blend": "step", "keys": [[0, 0, 0, 0], [1, 2, 0, 0]]},
+        {"property": "position", "keys": [[0, 0, 0, 0], [1, 2, 0, 0]]}]})"), error)) << error;
+    const std::pair<float, float> steps[] = {{0.f, 0.f}, {0.99f, 0.f}, {1.f, 2.f}, {5.f, 2.f}};
+    for (const auto& [t, x] : steps) EXPECT_FLOAT_EQ(m.curves[0].sample(t).x, x) << t;
+    EXPECT_FLOAT_EQ(m.curves[1].sample(0.5f).x, 1) << "linear by default";
+}
 
 class AssetFiles : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Probe.h"
+#include "platform/input/Input.h"
 #include "support/TestWorld.h"
 
 using namespace quorvel;
@@ -62,6 +63,21 @@ TEST(Routines, EachWaitResumesWhenDue) {
     f.c->flag = true;
     f.t.step(1, 0.02);
     EXPECT_EQ(f.j.str(), "w0@1 w1@2 w2@5 w3@5 w4@7");
+}
+
+// A routine started inside a frame's input step (a press) waits one frame for real: its
+// one-frame wait resumes in the next frame, not at step 6 of the frame that started it.
+TEST(Routines, AOneFrameWaitStartedInsideAFrameResumesInTheNext) {
+    Fixture f;
+    bool started = false;
+    f.t.input().addSource([&](World& world, Input&) {
+        if (world.time().frame == 2 && !started) {
+            started = true;
+            f.c->startRoutine(f.c->waits(), "waits");
+        }
+    });
+    f.t.step(3, 0.02);
+    EXPECT_EQ(f.j.str(), "w0@2 w1@3");
 }
 
 TEST(Routines, ResumeInStartOrderAndStopByNameOrHandle) {

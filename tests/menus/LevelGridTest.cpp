@@ -133,9 +133,12 @@ TEST_F(LevelGridTest, UnlockButtonRaisesByOneBeyondTheLastLevelAndStopsAtTheLimi
 
 TEST_F(LevelGridTest, BackFromEachGridSwitchesItsListAndAsksForTheRightAd) {
     auto* c = grid<LevelselectionChallenge>();
-    c->BackButton();
-    c->BackButton();  // ignored while the back routine runs
-    EXPECT_TRUE(c->ModeSelectionPanel->activeSelf());  // not before the next frame
+    uiButton(c->object(), "BackButton");
+    pressInNextFrame("BackButton");
+    pressInNextFrame("BackButton");  // ignored while the back routine runs
+    t.step();  // the frame of the press: the routine waits one frame
+    EXPECT_TRUE(c->ModeSelectionPanel->activeSelf());
+    EXPECT_TRUE(c->leaving());
     t.step();
     for (const Ref<SceneObject>& off : {c->levelChallengePanel, c->levelSurviavalPanel, c->ModeSelectionPanel,
                                         c->ModeSelectionScript})

@@ -9,6 +9,9 @@
 #include "platform/media/AudioSource.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiFrame.h"
 #include "progress/SavedProgress.h"
 #include "support/AssetFolder.h"
 
@@ -62,6 +65,23 @@ protected:
         return out;
     }
     static bool lockShown(const Ref<Button>& b) { return b->object().child(0)->activeSelf(); }
+    // A button on a screen-filling canvas, bound to `op` of `target`: scripted presses of it land
+    // at step 1 of the next frame, the way a player's tap does.
+    Button* uiButton(SceneObject& target, const std::string& op) {
+        if (!canvas_) {
+            canvas_ = t.create("Canvas");
+            canvas_->addComponent<Canvas>();
+            canvas_->addComponent<UiFrame>();
+        }
+        SceneObject* o = t.create(op + "Button", canvas_);
+        o->addComponent<UiFrame>()->sizeDelta = {40, 40};
+        o->addComponent<Image>();
+        auto* b = o->addComponent<Button>();
+        b->bindings.push_back({&target, "", op, {}});
+        return b;
+    }
+    void pressInNextFrame(const std::string& op) { t.input().feedPress({op, {}, ""}); }
+    SceneObject* canvas_ = nullptr;
 
     AssetFolder assets;
 };

@@ -98,16 +98,19 @@ TEST_F(ShopTest, BuyingWithTooLittleExactlyEnoughAndMoreCoins) {
         s->NextBtnFun();
         EXPECT_EQ(s->unlockDialog->activeSelf(), c.buys);
         EXPECT_EQ(s->insuficientCash->activeSelf(), !c.buys);
-        s->UnlockYesFun();
-        s->UnlockYesFun();  // a double tap pays once
+        Button* yes = uiButton(s->object(), "UnlockYesFun");
+        pressInNextFrame("UnlockYesFun");
+        pressInNextFrame("UnlockYesFun");  // a double tap pays once
+        t.step();  // the presses land at step 1, the shop's refresh runs at step 5 of the same frame
         EXPECT_EQ(progress().totalEarning(), c.after);
         EXPECT_EQ(progress().ownsVehicle(2), c.buys);
         if (c.buys) {
-            EXPECT_EQ(balanceText(s), VehicleSelection::purchasedBalanceText(c.after));
+            EXPECT_EQ(balanceText(s), VehicleSelection::purchasedBalanceText(c.after)) << "until the next refresh";
             t.step();
             EXPECT_EQ(balanceText(s), VehicleSelection::balanceText(c.after));
             EXPECT_FALSE(s->locked());
         }
+        t.world().destroy(&yes->object());
         t.world().destroy(&s->object());
         t.step();
     }

@@ -15,7 +15,9 @@ void put32(std::vector<unsigned char>& v, std::uint32_t x) {
 }  // namespace
 
 GltfBuilder::GltfBuilder() {
-    doc = {{"asset", {{"version", "2.0"}}}, {"buffers", Json::array()}, {"bufferViews", Json::array()},
+    doc = {{"asset", {{"version", "2.0"}}},
+           {"buffers", Json::array()},
+           {"bufferViews", Json::array()},
            {"accessors", Json::array()}};
 }
 
@@ -35,21 +37,26 @@ int widthOf(const std::string& type) {
 
 int GltfBuilder::accessor(const std::vector<float>& values, const char* type) {
     const int view = addView(*this, values.data(), values.size() * 4);
-    doc["accessors"].push_back({{"bufferView", view}, {"componentType", 5126}, {"type", type},
+    doc["accessors"].push_back({{"bufferView", view},
+                                {"componentType", 5126},
+                                {"type", type},
                                 {"count", values.size() / static_cast<std::size_t>(widthOf(type))}});
     return static_cast<int>(doc["accessors"].size() - 1);
 }
 
 int GltfBuilder::accessor(const std::vector<std::uint16_t>& values, const char* type) {
     const int view = addView(*this, values.data(), values.size() * 2);
-    doc["accessors"].push_back({{"bufferView", view}, {"componentType", 5123}, {"type", type},
+    doc["accessors"].push_back({{"bufferView", view},
+                                {"componentType", 5123},
+                                {"type", type},
                                 {"count", values.size() / static_cast<std::size_t>(widthOf(type))}});
     return static_cast<int>(doc["accessors"].size() - 1);
 }
 
 int GltfBuilder::indices(const std::vector<std::uint32_t>& values) {
     const int view = addView(*this, values.data(), values.size() * 4);
-    doc["accessors"].push_back({{"bufferView", view}, {"componentType", 5125}, {"type", "SCALAR"}, {"count", values.size()}});
+    doc["accessors"].push_back(
+        {{"bufferView", view}, {"componentType", 5125}, {"type", "SCALAR"}, {"count", values.size()}});
     return static_cast<int>(doc["accessors"].size() - 1);
 }
 
@@ -101,25 +108,34 @@ std::vector<unsigned char> tinyPng() {
 GltfBuilder twoPrimitiveBox() {
     GltfBuilder b;
     // Two faces of a unit box, each a quad (glTF: right-handed, counter-clockwise seen from outside).
-    const int backPos = b.accessor(std::vector<float>{0.5f, -0.5f, -0.5f, -0.5f, -0.5f, -0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f}, "VEC3");
+    const int backPos = b.accessor(
+        std::vector<float>{0.5f, -0.5f, -0.5f, -0.5f, -0.5f, -0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f}, "VEC3");
     const int backNrm = b.accessor(std::vector<float>{0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1}, "VEC3");
-    const int frontPos = b.accessor(std::vector<float>{-0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f}, "VEC3");
+    const int frontPos = b.accessor(
+        std::vector<float>{-0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f}, "VEC3");
     const int frontNrm = b.accessor(std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, "VEC3");
     const int uv = b.accessor(std::vector<float>{0, 1, 1, 1, 1, 0, 0, 0}, "VEC2");
     const int quad = b.indices({0, 1, 2, 0, 2, 3});
     const int img = b.image(tinyPng(), "image/png");
     b.doc["textures"] = Json::array({{{"source", img}}});
     b.doc["materials"] = Json::array(
-        {{{"name", "Red"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}, {"roughnessFactor", 0.25}, {"metallicFactor", 0}}}},
-         {{"name", "Glass"}, {"alphaMode", "BLEND"},
+        {{{"name", "Red"},
+          {"pbrMetallicRoughness",
+           {{"baseColorFactor", {1, 0, 0, 1}}, {"roughnessFactor", 0.25}, {"metallicFactor", 0}}}},
+         {{"name", "Glass"},
+          {"alphaMode", "BLEND"},
           {"pbrMetallicRoughness", {{"baseColorFactor", {1, 1, 1, 0.5}}, {"baseColorTexture", {{"index", 0}}}}}}});
-    b.doc["meshes"] = Json::array({{{"name", "BoxMesh"},
-                                    {"primitives", Json::array({{{"attributes", {{"POSITION", backPos}, {"NORMAL", backNrm}, {"TEXCOORD_0", uv}}},
-                                                                 {"indices", quad}, {"material", 0}},
-                                                                {{"attributes", {{"POSITION", frontPos}, {"NORMAL", frontNrm}, {"TEXCOORD_0", uv}}},
-                                                                 {"indices", quad}, {"material", 1}}})}}});
-    b.doc["nodes"] = Json::array({{{"name", "Root"}, {"children", {1}}},
-                                  {{"name", "Box"}, {"mesh", 0}, {"translation", {1, 2, 3}}}});
+    b.doc["meshes"] =
+        Json::array({{{"name", "BoxMesh"},
+                      {"primitives",
+                       Json::array({{{"attributes", {{"POSITION", backPos}, {"NORMAL", backNrm}, {"TEXCOORD_0", uv}}},
+                                     {"indices", quad},
+                                     {"material", 0}},
+                                    {{"attributes", {{"POSITION", frontPos}, {"NORMAL", frontNrm}, {"TEXCOORD_0", uv}}},
+                                     {"indices", quad},
+                                     {"material", 1}}})}}});
+    b.doc["nodes"] = Json::array(
+        {{{"name", "Root"}, {"children", {1}}}, {{"name", "Box"}, {"mesh", 0}, {"translation", {1, 2, 3}}}});
     b.doc["scenes"] = Json::array({{{"nodes", {0}}}});
     b.doc["scene"] = 0;
     return b;
@@ -144,7 +160,7 @@ GltfBuilder skinnedStrip() {
     const int w = b.accessor(weights, "VEC4");
     const int idx = b.indices({0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4});
     // Inverse bind: the hip at the origin, the knee 0.5 m up.
-    const int ibm = b.accessor(std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
+    const int ibm = b.accessor(std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,     0, 1,
                                                   1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -0.5f, 0, 1},
                                "MAT4");
     const float s = 0.70710678f;
@@ -153,9 +169,11 @@ GltfBuilder skinnedStrip() {
     const int stepTimes = b.accessor(std::vector<float>{0, 0.5f}, "SCALAR");
     const int steps = b.accessor(std::vector<float>{0, 0, 0, 0, 1, 0}, "VEC3");
     const int ones = b.accessor(std::vector<float>{1, 1, 1, 1, 1, 1}, "VEC3");
-    b.doc["meshes"] = Json::array({{{"name", "StripMesh"},
-                                    {"primitives", Json::array({{{"attributes", {{"POSITION", p}, {"NORMAL", n}, {"JOINTS_0", j}, {"WEIGHTS_0", w}}},
-                                                                 {"indices", idx}}})}}});
+    b.doc["meshes"] = Json::array(
+        {{{"name", "StripMesh"},
+          {"primitives",
+           Json::array({{{"attributes", {{"POSITION", p}, {"NORMAL", n}, {"JOINTS_0", j}, {"WEIGHTS_0", w}}},
+                         {"indices", idx}}})}}});
     b.doc["skins"] = Json::array({{{"name", "Legs"}, {"joints", {1, 2}}, {"inverseBindMatrices", ibm}}});
     b.doc["nodes"] = Json::array({{{"name", "Strip"}, {"mesh", 0}, {"skin", 0}},
                                   {{"name", "Hip"}, {"children", {2}}},
@@ -163,10 +181,12 @@ GltfBuilder skinnedStrip() {
     b.doc["scenes"] = Json::array({{{"nodes", {0, 1}}}});
     b.doc["animations"] = Json::array(
         {{{"name", "Bend"},
-          {"samplers", Json::array({{{"input", times}, {"output", turns}}, {{"input", stepTimes}, {"output", steps}, {"interpolation", "STEP"}}})},
+          {"samplers", Json::array({{{"input", times}, {"output", turns}},
+                                    {{"input", stepTimes}, {"output", steps}, {"interpolation", "STEP"}}})},
           {"channels", Json::array({{{"sampler", 0}, {"target", {{"node", 2}, {"path", "rotation"}}}},
                                     {{"sampler", 1}, {"target", {{"node", 1}, {"path", "translation"}}}}})}},
-         {{"name", "Still"}, {"extras", {{"loop", false}}},
+         {{"name", "Still"},
+          {"extras", {{"loop", false}}},
           {"samplers", Json::array({{{"input", times}, {"output", ones}}})},
           {"channels", Json::array({{{"sampler", 0}, {"target", {{"node", 1}, {"path", "scale"}}}}})}}});
     return b;

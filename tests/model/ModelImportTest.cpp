@@ -17,6 +17,7 @@
 #include "platform/model/ModelAsset.h"
 #include "platform/scene/AssetCheck.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/Template.h"
 #include "scene/AssetsFixture.h"
 
 namespace quorvel::test {
@@ -30,7 +31,8 @@ std::shared_ptr<const ModelAsset> load(const std::string& name, std::string& err
 }
 
 void expectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
-    EXPECT_LT(glm::length(a - b), tolerance) << a.x << "," << a.y << "," << a.z << " vs " << b.x << "," << b.y << "," << b.z;
+    EXPECT_LT(glm::length(a - b), tolerance)
+        << a.x << "," << a.y << "," << a.z << " vs " << b.x << "," << b.y << "," << b.z;
 }
 
 TEST(ModelImport, PrimitivesBecomeSubMeshesWithTheirOwnMaterials) {
@@ -79,9 +81,11 @@ TEST(ModelImport, TextFormWithItsBufferBesideItAndNothingOutsideTheAssets) {
     // The box placed by a matrix this time: 1, 2, 3 and a quarter turn that takes the file's +Z to its +X.
     box.doc["nodes"][1].erase("translation");
     box.doc["nodes"][1]["matrix"] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1};
+    assets.write("models/Sneaky.gltf", box.gltf("../../secret.bin"));
+    box.doc["images"][0] = {{"uri", "textures/Glass.png"}};  // beside the model, in a folder of its own
+    assets.write("models/textures/Glass.png", text(tinyPng()));
     assets.write("models/Box.gltf", box.gltf("Box.bin"));
     assets.write("models/Box.bin", text(box.bin));
-    assets.write("models/Sneaky.gltf", box.gltf("../../secret.bin"));
     std::ofstream(assets.outside() / "secret.bin", std::ios::binary) << text(box.bin);
     std::string error;
     auto model = load("Box", error);
@@ -91,6 +95,9 @@ TEST(ModelImport, TextFormWithItsBufferBesideItAndNothingOutsideTheAssets) {
     expectNear(placed.position, {-1, 2, 3});
     expectNear(placed.rotation * Vec3(0, 0, 1), {-1, 0, 0});  // the file's +X is our -X
     expectNear(placed.scale, Vec3(1));
+    const Texture* glass = model->meshes.at(0).materials.at(1)->mainTexture.get();
+    ASSERT_TRUE(glass && glass->encoded);
+    EXPECT_EQ(*glass->encoded, tinyPng());
     EXPECT_FALSE(load("Sneaky", error));
     EXPECT_NE(error.find("models/Sneaky.gltf"), std::string::npos) << error;
     EXPECT_NE(error.find("leaves assets/"), std::string::npos) << error;
@@ -170,11 +177,36 @@ TEST(ModelImport, ASceneObjectGetsTheHierarchyAndPlaysItsClipsByName) {
     EXPECT_TRUE(tw.log().contains("no clip named 'Nope'"));
 }
 
+TEST(ModelImport, TemplateCopiesEachGetTheirOwnHierarchyAndClips) {
+    AssetsFixture assets;
+    assets.write("models/Strip.glb", text(skinnedStrip().glb()));
+    assets.templ("Walker", R"({ "name": "Walker", "model": "model:Strip", "children": [ { "name": "Badge" } ] })");
+    TestWorld tw;
+    std::string error;
+    auto tmpl = loadTemplate("Walker", error);
+    ASSERT_TRUE(tmpl) << error;
+    SceneObject* a = instantiate(tw.world(), *tmpl, Vec3(0), Quat(1, 0, 0, 0));
+    SceneObject* b = instantiate(tw.world(), *tmpl, Vec3(5, 0, 0), Quat(1, 0, 0, 0));
+    ASSERT_TRUE(a && b) << tw.log().joined();
+    ASSERT_EQ(a->children().size(), 3u) << "Strip, Hip, then the entry's own Badge";
+    EXPECT_EQ(a->children()[2]->name(), "Badge");
+    a->getComponent<Animation>()->play("Bend");
+    tw.step(6, 0.1);
+    expectNear(a->findChild("Hip")->position(), {0, 1, 0});
+    expectNear(b->findChild("Hip")->position(), {5, 0, 0});  // the other copy did not move
+    EXPECT_NE(a->findChild("Strip")->getComponent<MeshDrawer>()->bounds().max.y,
+              b->findChild("Strip")->getComponent<MeshDrawer>()->bounds().max.y);
+}
+
 TEST(ModelImport, ControllerStatesPlayClipsInsideAModel) {
     AssetsFixture assets;
     assets.write("models/Strip.glb", text(skinnedStrip().glb()));
-    assets.write("anim/Legs.json", R"({ "layers": [ { "name": "Base", "states": [ { "name": "Bend", "clip": "model:Strip/Bend" } ] } ] })");
-    assets.write("anim/Typo.json", R"({ "layers": [ { "name": "Base", "states": [ { "name": "Bend", "clip": "model:Strip/Bnd" } ] } ] })");
+    assets.write(
+        "anim/Legs.json",
+        R"({ "layers": [ { "name": "Base", "states": [ { "name": "Bend", "clip": "model:Strip/Bend" } ] } ] })");
+    assets.write(
+        "anim/Typo.json",
+        R"({ "layers": [ { "name": "Base", "states": [ { "name": "Bend", "clip": "model:Strip/Bnd" } ] } ] })");
     assets.scene("Walk", R"({ "objects": [ { "name": "Walker", "model": "model:Strip",
         "components": [ { "type": "AnimationController", "controller": "anim:Legs" } ] } ] })");
     TestWorld tw;
@@ -196,25 +228,40 @@ struct Broken {
 
 TEST(ModelImport, BrokenFilesGiveOneLocatedErrorAndNoModel) {
     const Broken cases[] = {
-        {"index past the vertices", [](GltfBuilder& b) { b.bin[b.doc["bufferViews"][5]["byteOffset"].get<std::size_t>()] = 200; },
+        {"index past the vertices",
+         [](GltfBuilder& b) { b.bin[b.doc["bufferViews"][5]["byteOffset"].get<std::size_t>()] = 200; },
          "node 'Box' (mesh 'BoxMesh', primitive 0): index 200 (at 0) outside its 4 vertices"},
-        {"accessor past its buffer", [](GltfBuilder& b) { b.doc["accessors"][0]["count"] = 4000; }, "reads past the end"},
+        {"accessor past its buffer", [](GltfBuilder& b) { b.doc["accessors"][0]["count"] = 4000; },
+         "reads past the end"},
         {"a count that wraps around", [](GltfBuilder& b) { b.doc["accessors"][0]["count"] = std::size_t{1} << 62; },
          "reads past the end"},
         {"a view past the file", [](GltfBuilder& b) { b.doc["bufferViews"][1]["byteOffset"] = std::size_t{1} << 62; },
          "models/Bad.glb: "},
-        {"not a number", [](GltfBuilder& b) {
+        {"not a number",
+         [](GltfBuilder& b) {
              const float nan = std::numeric_limits<float>::quiet_NaN();
              std::memcpy(b.bin.data() + 4, &nan, 4);
-         }, "node 'Box' (mesh 'BoxMesh', primitive 0), accessor 0: element 0 is not a finite number"},
-        {"lines", [](GltfBuilder& b) { b.doc["meshes"][0]["primitives"][1]["mode"] = 1; }, "primitive 1): mode 1 is not supported"},
-        {"missing material", [](GltfBuilder& b) { b.doc["meshes"][0]["primitives"][0]["material"] = 7; }, "material 7 does not exist"},
+         },
+         "node 'Box' (mesh 'BoxMesh', primitive 0), accessor 0: element 0 is not a finite number"},
+        {"lines", [](GltfBuilder& b) { b.doc["meshes"][0]["primitives"][1]["mode"] = 1; },
+         "primitive 1): mode 1 is not supported"},
+        {"missing material", [](GltfBuilder& b) { b.doc["meshes"][0]["primitives"][0]["material"] = 7; },
+         "material 7 does not exist"},
         {"node cycle", [](GltfBuilder& b) { b.doc["nodes"][1]["children"] = {0}; }, "node 'Root': is reached twice"},
         {"missing mesh", [](GltfBuilder& b) { b.doc["nodes"][1]["mesh"] = 3; }, "node 'Box': mesh 3 does not exist"},
-        {"far away", [](GltfBuilder& b) { b.doc["nodes"][1]["translation"] = {0, 1e6, 0}; }, "node 'Box': lies more than 10 km out"},
-        {"texture without image", [](GltfBuilder& b) { b.doc["textures"][0]["source"] = 4; }, "material 'Glass': texture 0 has no image"},
-        {"image that is no picture", [](GltfBuilder& b) { b.doc["images"][0]["bufferView"] = 0; }, "image 0 is not a readable PNG or JPEG"},
+        {"far away",
+         [](GltfBuilder& b) {
+             b.doc["nodes"][1]["translation"] = {0, 1e6, 0};
+         },
+         "node 'Box': lies more than 10 km out"},
+        {"texture without image", [](GltfBuilder& b) { b.doc["textures"][0]["source"] = 4; },
+         "material 'Glass': texture 0 has no image"},
+        {"image that is no picture", [](GltfBuilder& b) { b.doc["images"][0]["bufferView"] = 0; },
+         "image 0 is not a readable PNG or JPEG"},
         {"no version", [](GltfBuilder& b) { b.doc.erase("asset"); }, "models/Bad.glb: "},
+        {"a required extension",
+         [](GltfBuilder& b) { b.doc["extensionsRequired"] = {"KHR_draco_mesh_compression"}; },
+         "models/Bad.glb: extensionsRequired: needs 'KHR_draco_mesh_compression', which is not supported"},
     };
     for (const Broken& c : cases) {
         AssetsFixture assets;
@@ -231,29 +278,45 @@ TEST(ModelImport, BrokenFilesGiveOneLocatedErrorAndNoModel) {
 
 TEST(ModelImport, BrokenSkinsAndClipsGiveOneLocatedErrorAndNoModel) {
     const Broken cases[] = {
-        {"weights short of 1", [](GltfBuilder& b) {
+        {"weights short of 1",
+         [](GltfBuilder& b) {
              const float half = 0.25f;
              std::memcpy(b.bin.data() + b.doc["bufferViews"][3]["byteOffset"].get<std::size_t>(), &half, 4);
-         }, "node 'Strip' (mesh 'StripMesh', primitive 0): weights of vertex 0 sum to 0.25"},
-        {"joint outside the skin", [](GltfBuilder& b) {
-             b.bin[b.doc["bufferViews"][2]["byteOffset"].get<std::size_t>()] = 5;
-         }, "node 'Strip': mesh 'StripMesh': vertex 0 uses joint 5 of skin 'Legs', which has 2"},
-        {"more joints than the renderer takes", [](GltfBuilder& b) {
+         },
+         "node 'Strip' (mesh 'StripMesh', primitive 0): weights of vertex 0 sum to 0.25"},
+        {"joint outside the skin",
+         [](GltfBuilder& b) { b.bin[b.doc["bufferViews"][2]["byteOffset"].get<std::size_t>()] = 5; },
+         "node 'Strip': mesh 'StripMesh': vertex 0 uses joint 5 of skin 'Legs', which has 2"},
+        {"more joints than the renderer takes",
+         [](GltfBuilder& b) {
              for (int i = 0; i < 70; ++i) {
                  b.doc["nodes"].push_back({{"name", "Bone" + std::to_string(i)}});
                  b.doc["scenes"][0]["nodes"].push_back(3 + i);
                  b.doc["skins"][0]["joints"].push_back(3 + i);
              }
-         }, "node 'Strip': skin 'Legs' has 72 joints; the renderer takes at most 64"},
-        {"inverse binds short", [](GltfBuilder& b) { b.doc["skins"][0]["joints"].push_back(0); }, "2 inverse bind matrices for 3 joints"},
-        {"joint not in the scene", [](GltfBuilder& b) { b.doc["skins"][0]["joints"][0] = 9; }, "skin 'Legs': joint node 9 is not in the scene"},
-        {"keys going back", [](GltfBuilder& b) {
+         },
+         "node 'Strip': skin 'Legs' has 72 joints; the renderer takes at most 64"},
+        {"a projective inverse bind",
+         [](GltfBuilder& b) {
+             const float one = 1;
+             std::memcpy(b.bin.data() + b.doc["bufferViews"][5]["byteOffset"].get<std::size_t>() + 3 * 4, &one, 4);
+         },
+         "skin 'Legs': inverse bind matrix 0 is not affine"},
+        {"inverse binds short", [](GltfBuilder& b) { b.doc["skins"][0]["joints"].push_back(0); },
+         "2 inverse bind matrices for 3 joints"},
+        {"joint not in the scene", [](GltfBuilder& b) { b.doc["skins"][0]["joints"][0] = 9; },
+         "skin 'Legs': joint node 9 is not in the scene"},
+        {"keys going back",
+         [](GltfBuilder& b) {
              const float back = -1;
              std::memcpy(b.bin.data() + b.doc["bufferViews"][6]["byteOffset"].get<std::size_t>() + 4, &back, 4);
-         }, "animation 'Bend', channel 0: key times must start at 0 or later and not go back (key 1)"},
-        {"a clip of a missing node", [](GltfBuilder& b) { b.doc["animations"][0]["channels"][0]["target"]["node"] = 12; },
+         },
+         "animation 'Bend', channel 0: key times must start at 0 or later and not go back (key 1)"},
+        {"a clip of a missing node",
+         [](GltfBuilder& b) { b.doc["animations"][0]["channels"][0]["target"]["node"] = 12; },
          "animation 'Bend', channel 0: targets node 12"},
-        {"a missing sampler", [](GltfBuilder& b) { b.doc["animations"][0]["channels"][1]["sampler"] = 5; }, "sampler 5 does not exist"},
+        {"a missing sampler", [](GltfBuilder& b) { b.doc["animations"][0]["channels"][1]["sampler"] = 5; },
+         "sampler 5 does not exist"},
     };
     for (const Broken& c : cases) {
         AssetsFixture assets;
@@ -273,7 +336,8 @@ TEST(ModelImport, TruncatedAndGarbledFilesNeverCrash) {
     int failures = 0;
     // Every cut length of the header and JSON chunk, then bytes flipped through the file.
     for (std::size_t cut = 0; cut < good.size(); cut += cut < 64 ? 1 : 37) {
-        assets.write("models/Cut.glb", text(std::vector<unsigned char>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))));
+        assets.write("models/Cut.glb",
+                     text(std::vector<unsigned char>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))));
         std::string error;
         if (!load("Cut", error)) {
             ++failures;
@@ -306,16 +370,19 @@ TEST(ModelImport, ABrokenModelLeavesTheObjectWithoutItAndCheckNamesTheFile) {
     EXPECT_TRUE(walker->children().empty());
     const auto errors = tw.log().linesStartingWith("error: ");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("scenes/Walk.json: Walker: model: models/Strip.glb: node 'Strip': skin 'Legs'"), std::string::npos)
+    EXPECT_NE(errors[0].find("scenes/Walk.json: Walker: model: models/Strip.glb: node 'Strip': skin 'Legs'"),
+              std::string::npos)
         << errors[0];
     EXPECT_FALSE(SceneManager::of(tw.world()).loadNow("Typo")) << "a missing model is a dangling reference";
 
     const CheckReport report = checkAssets();
     EXPECT_EQ(report.models, 1);
     ASSERT_EQ(report.errors.size(), 2u);
-    EXPECT_NE(report.errors[0].find("scenes/Typo.json: Walker: model: dangling reference \"model:Stirp\""), std::string::npos)
+    EXPECT_NE(report.errors[0].find("scenes/Typo.json: Walker: model: dangling reference \"model:Stirp\""),
+              std::string::npos)
         << report.errors[0];
-    EXPECT_EQ(report.errors[1].rfind("models/Strip.glb: node 'Strip': skin 'Legs': joint node 9", 0), 0u) << report.errors[1];
+    EXPECT_EQ(report.errors[1].rfind("models/Strip.glb: node 'Strip': skin 'Legs': joint node 9", 0), 0u)
+        << report.errors[1];
 }
 
 }  // namespace

@@ -226,9 +226,10 @@ TEST(StoredNumbers, TheChallengeSceneReadsTheChallengeLevel) {
     EXPECT_EQ(f.ammo->levelPref, 3);
     EXPECT_TRUE(f.levelObjects[2]->activeSelf());
     EXPECT_EQ(f.rifle->mag, 8);
-    // The Survival key is untouched by playing; Next still raises it as written.
+    // Next stays in the Challenge mode: the Survival key is untouched.
     f.game->Next();
-    EXPECT_EQ(f.pref("LevelSurvival"), 2);
+    EXPECT_EQ(f.pref("LevelChallenge"), 4);
+    EXPECT_EQ(f.pref("LevelSurvival"), 1);
 }
 
 }  // namespace

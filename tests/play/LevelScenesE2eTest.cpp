@@ -1,10 +1,8 @@
 // Runs the real binary over the real level scenes, headless, and reads its
 // preference dump, state dump and frame-stamped log.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -12,103 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "support/TestWorld.h"
+#include "support/BinaryRun.h"
 
-using Json = nlohmann::json;
+using quorvel::test::Json;
+using quorvel::test::LevelRun;
 using quorvel::test::TempDir;
+using quorvel::test::concat;
+using quorvel::test::play;
+using quorvel::test::tapAt;
 
 namespace {
-
-struct LevelRun {
-    int code = -1;
-    std::map<std::string, std::string> prefs;
-    Json state;
-    std::vector<std::pair<long, std::string>> log;  // frame, line
-    std::string errors;                             // standard error
-
-    long frameOf(const std::string& line, std::size_t nth = 0) const {
-        for (const auto& [f, l] : log)
-            if (l == line && nth-- == 0) return f;
-        return -1;
-    }
-    std::size_t count(const std::string& line) const {
-        std::size_t n = 0;
-        for (const auto& e : log) n += e.second == line;
-        return n;
-    }
-    std::size_t countPrefix(const std::string& prefix) const {
-        std::size_t n = 0;
-        for (const auto& e : log) n += e.second.rfind(prefix, 0) == 0;
-        return n;
-    }
-    std::size_t indexOf(const std::string& line) const {
-        for (std::size_t i = 0; i < log.size(); ++i)
-            if (log[i].second == line) return i;
-        return log.size();
-    }
-    const Json* object(const std::string& path) const {
-        for (const Json& o : state["objects"])
-            if (o["path"] == path) return &o;
-        return nullptr;
-    }
-    bool has(const std::string& path, const std::string& type) const {
-        const Json* o = object(path);
-        if (!o) return false;
-        for (const Json& c : (*o)["components"])
-            if (c["type"] == type) return true;
-        return false;
-    }
-    bool active(const std::string& path) const {
-        const Json* o = object(path);
-        return o && (*o)["activeInHierarchy"].get<bool>();
-    }
-    Json field(const std::string& path, const std::string& type, const std::string& name) const {
-        const Json* o = object(path);
-        if (!o) return nullptr;
-        for (const Json& c : (*o)["components"])
-            if (c["type"] == type) return c["fields"].value(name, Json());
-        return nullptr;
-    }
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs the binary with `args` plus a fresh store, the log file and both dumps.
-LevelRun play(const std::string& args, const Json& input = nullptr) {
-    TempDir dir;
-    std::string extra = args;
-    if (!input.is_null()) {
-        std::ofstream(dir.file("input.json")) << input.dump();
-        extra += " --input " + dir.file("input.json");
-    }
-    const std::string cmd = std::string(QUORVEL_BIN) + " --headless --dump-prefs --dump-state --seed 7 --prefs " +
-                            dir.file("prefs.db") + " --log " + dir.file("log.txt") + " " + extra + " >" +
-                            dir.file("out.txt") + " 2>" + dir.file("err.txt");
-    LevelRun r;
-    const int status = std::system(cmd.c_str());
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const std::string out = slurp(dir.file("out.txt"));
-    // The state dump is one JSON document; the preference lines follow it.
-    const std::size_t end = out.rfind("\n}\n");
-    if (end != std::string::npos) {
-        r.state = Json::parse(out.substr(0, end + 3), nullptr, false);
-        std::istringstream lines(out.substr(end + 3));
-        for (std::string l; std::getline(lines, l);)
-            if (auto eq = l.find('='); eq != std::string::npos) r.prefs[l.substr(0, eq)] = l.substr(eq + 1);
-    }
-    std::istringstream log(slurp(dir.file("log.txt")));
-    for (std::string l; std::getline(log, l);) {
-        const std::size_t sp = l.find(' ');
-        r.log.emplace_back(std::stol(l.substr(0, sp)), sp == std::string::npos ? "" : l.substr(sp + 1));
-    }
-    r.errors = slurp(dir.file("err.txt"));
-    return r;
-}
 
 std::string level(int n, const std::string& scene = "GamePlaySurvival", int unlocked = -1) {
     return "--scene " + scene + " --set-pref LevelSurvival=" + std::to_string(n) +
@@ -299,17 +210,54 @@ TEST(LevelScenes, RestartFromPauseReloadsTheSameLevelAtFullSpeed) {
     EXPECT_TRUE(r.active("Levels/Level3"));
 }
 
-TEST(LevelScenes, MenuLeavesForTheMainMenu) {
-    const Json input = {{"events", Json::array({{{"frame", 10}, {"press", {{"op", "pauseFunction"}}}},
-                                                {{"frame", 20}, {"press", {{"op", "Menu"}}}}})}};
-    TempDir trace;
-    const LevelRun r = play(level(2) + " --frames 300 --trace " + trace.file("trace.txt"), input);
-    ASSERT_EQ(r.code, 0) << r.errors;
-    std::ifstream in(trace.file("trace.txt"));
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_NE(s.str().find("MainMenu"), std::string::npos) << s.str();
-    EXPECT_EQ(r.state["timeScale"], 1.0);
+Json press(int frame, const std::string& op) { return {{"frame", frame}, {"press", {{"op", op}}}}; }
+Json key(int frame, const std::string& name, bool down) { return {{"frame", frame}, {"key", name}, {"down", down}}; }
+Json atTime(double t, const std::string& name, bool down) { return {{"time", t}, {"key", name}, {"down", down}}; }
+Json shotAt(int frame) { return Json::array({key(frame, "Mouse0", true), key(frame + 1, "Mouse0", false)}); }
+
+// From the splash through the Survival grid into level 1 (it starts at frame 251), so the
+// level has the ad networks of a real run and the trace shows each ad call beside the click.
+Json throughTheMenus(const Json& then) {
+    return {{"events", concat(Json::array({press(230, "Play"), {{"frame", 240}, {"press", {{"op", "Mode"}, {"arg", 2}}}},
+                                           {{"frame", 250}, {"press", {{"op", "LoadLevel"}, {"arg", "1"}}}}}),
+                              then)}};
+}
+
+TEST(LevelScenes, LeavingOperationsAskForTheirAdOnTheRightSideOfTheClick) {
+    const std::string click = "sound GamePlay oneshot uiClick";
+    struct Case {
+        const char* op;
+        Json before;          // events that bring up the dialog holding the button
+        const char* ad;       // the trace line of the ad call
+        bool adFirst;         // Next and Menu ask before the click, restart after it
+        const char* scene;    // the scene loaded afterwards
+    };
+    // Level 1's fruit in one turn of the aim (as in winLevelOne), from the level's first frames.
+    const Json win = Json::array({{{"frame", 256}, {"axis", "Mouse X"}, {"value", 2.921201465543119}},
+                                  {{"frame", 256}, {"axis", "Mouse Y"}, {"value", -1.6478964639693812}},
+                                  {{"frame", 257}, {"axis", "Mouse X"}, {"value", 0}},
+                                  {{"frame", 257}, {"axis", "Mouse Y"}, {"value", 0}}});
+    const Case cases[] = {
+        {"restart", Json::array({press(400, "pauseFunction")}), "ads interstitial.show", false, "GamePlaySurvival"},
+        {"Menu", Json::array({press(400, "pauseFunction")}), "ads video.show", true, "MainMenu"},
+        {"Next", concat(win, shotAt(260)), "ads interstitial.show", true, "GamePlaySurvival"},
+    };
+    for (const Case& c : cases) {
+        const LevelRun r = play("--scene Splash --frames 520", throughTheMenus(concat(c.before, Json::array({press(500, c.op)}))));
+        ASSERT_EQ(r.code, 0) << c.op << "\n" << r.errors;
+        // The last click of the run is the leaving button's.
+        std::size_t clickAt = r.trace.size();
+        for (std::size_t i = 0; i < r.trace.size(); ++i)
+            if (r.trace[i].second == click && r.trace[i].first == 500) clickAt = i;
+        ASSERT_LT(clickAt, r.trace.size()) << c.op << ": no click at the press";
+        std::size_t adAt = r.trace.size();
+        for (std::size_t i = 0; i < r.trace.size(); ++i)
+            if (r.trace[i].first == 500 && r.trace[i].second.rfind(c.ad, 0) == 0) adAt = i;
+        ASSERT_LT(adAt, r.trace.size()) << c.op << ": no " << c.ad << " at the press";
+        EXPECT_EQ(adAt < clickAt, c.adFirst) << c.op;
+        EXPECT_LT(r.traceIndex(std::string("scene load ") + c.scene, clickAt), r.trace.size()) << c.op;
+        EXPECT_EQ(r.state["timeScale"], 1.0) << c.op;
+    }
 }
 
 TEST(LevelScenes, TheAssetCheckIsClean) {
@@ -342,3 +290,228 @@ TEST(LevelScenes, AimingShowsTheScopeViewInsteadOfTheRifle) {
         EXPECT_EQ(r.countPrefix("error: "), 0u) << r.errors;
     }
 }
+
+namespace {
+
+// The last round fired 0.4 s after the one before, while that shot's animation still plays:
+// the new shot starts the animation again, so its casing event finds the magazine empty.
+TEST(LevelScenes, ALastRoundSoonAfterTheOneBeforeStillFailsTheLevel) {
+    Json events = Json::array({{{"frame", 2}, {"axis", "Mouse Y"}, {"value", 30}},  // into the sky
+                               {{"frame", 3}, {"axis", "Mouse Y"}, {"value", 0}}});
+    for (int frame : {10, 40, 70, 100, 124}) events = concat(events, shotAt(frame));
+    const LevelRun r = play(level(1) + " --frames 500", {{"events", events}});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(r.field("Canvas/AmmoText", "Text", "text"), "0");
+    EXPECT_EQ(r.count("Eject"), 1u);
+    EXPECT_NEAR(r.frameOf("Mission Aborted") - r.frameOf("Ammo decrease by 0"), 21 + 180, 2);
+    EXPECT_TRUE(r.active("Canvas/GameOver"));
+    EXPECT_EQ(r.prefs.count("timeover"), 0u);
+}
+
+// Level 1 gives 92 s; the person is hit at 90 s, so the clock runs out before the 3 s failure delay.
+TEST(LevelScenes, APersonHitBeforeTheClockRunsOutIsTheFailure) {
+    const Json events = Json::array({atTime(90, "Mouse0", true), atTime(90.1, "Mouse0", false)});
+    const LevelRun r = play(level(1) + " --dt 0.05 --frames 2000", {{"events", events}});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(r.count("Mission Aborted"), 1u);
+    EXPECT_TRUE(r.active("Canvas/GameOver"));
+    EXPECT_FALSE(r.active("Canvas/TimeOverDialog"));
+    EXPECT_EQ(r.prefs.count("timeover"), 0u);
+}
+
+// A level decided by a time-over takes no completion from a later counted hit.
+TEST(LevelScenes, ACountedHitAfterTheOutcomeLogsNoSecondOutcome) {
+    const double yaw = 2.921201465543119, pitch = 1.6478964639693812;  // level 1's fruit, as in winLevelOne
+    Json events = Json::array({{{"frame", 1900}, {"axis", "Mouse X"}, {"value", yaw}},
+                               {{"frame", 1900}, {"axis", "Mouse Y"}, {"value", -pitch}},
+                               {{"frame", 1901}, {"axis", "Mouse X"}, {"value", 0}},
+                               {{"frame", 1901}, {"axis", "Mouse Y"}, {"value", 0}}});
+    events = concat(events, shotAt(1905));
+    const LevelRun r = play(level(1) + " --dt 0.05 --frames 1950", {{"events", events}});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_TRUE(r.active("Canvas/TimeOverDialog"));
+    EXPECT_EQ(r.field("CameraRig/Rifle", "WeaponScript", "objectShootvlaue"), 1) << "the shot was a counted hit";
+    EXPECT_EQ(r.count("Mission Complete"), 0u);
+    EXPECT_EQ(r.field("AmmoManager", "AmmoManager", "isWin"), false);
+    EXPECT_EQ(r.prefs.count("wincount"), 0u);
+}
+
+// Level 6 failed by its decoy's shards in the basket ("fall"): then two aimed shots hit the two
+// fixed fruit, which would make the three hits the level needs. The level stays failed.
+TEST(LevelScenes, CountedHitsAfterAFallFailureCompleteNothing) {
+    const std::string args = level(6) + " --bot fall --frames ";
+    const LevelRun failed = play(args + "3000");
+    ASSERT_EQ(failed.code, 0) << failed.errors;
+    ASSERT_TRUE(failed.active("Canvas/GameOver"));
+    ASSERT_EQ(failed.field("CameraRig/Rifle", "WeaponScript", "objectShootvlaue"), 1) << "the decoy's hit";
+    // Where the rig looks now, and the yaw and pitch (degrees) onto each fruit that does not spin.
+    double yaw = failed.field("CameraRig", "AimRig", "yaw").get<double>();
+    double pitch = failed.field("CameraRig", "AimRig", "pitch").get<double>();
+    const Json eye = (*failed.object("CameraRig"))["position"];
+    std::vector<std::pair<double, double>> aims;
+    for (const Json& o : failed.state["objects"]) {
+        const std::string path = o["path"];
+        if (path.rfind("Levels/Level6/", 0) != 0 || !failed.has(path, "HealthController")) continue;
+        if (failed.has(path.substr(0, path.rfind('/')), "Rotate")) continue;
+        const double dx = o["position"][0].get<double>() - eye[0].get<double>();
+        const double dy = o["position"][1].get<double>() - eye[1].get<double>();
+        const double dz = o["position"][2].get<double>() - eye[2].get<double>();
+        const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+        aims.emplace_back(std::atan2(dx, dz) * 180 / M_PI, -std::asin(dy / len) * 180 / M_PI);
+    }
+    ASSERT_EQ(aims.size(), 2u);
+    Json events = Json::array();
+    int frame = 3001;
+    for (const auto& [y, p] : aims) {
+        // The rig turns by the axis value times its sensitivity (1); "Mouse Y" up lowers the pitch.
+        events = concat(events, Json::array({{{"frame", frame}, {"axis", "Mouse X"}, {"value", y - yaw}},
+                                             {{"frame", frame}, {"axis", "Mouse Y"}, {"value", pitch - p}},
+                                             {{"frame", frame + 1}, {"axis", "Mouse X"}, {"value", 0}},
+                                             {{"frame", frame + 1}, {"axis", "Mouse Y"}, {"value", 0}}}));
+        events = concat(events, shotAt(frame + 4));
+        yaw = y, pitch = p, frame += 40;
+    }
+    const LevelRun r = play(args + "3100", {{"events", events}});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(r.field("CameraRig/Rifle", "WeaponScript", "objectShootvlaue"), 3) << "both shots were counted hits";
+    EXPECT_EQ(r.count("Mission Complete"), 0u);
+    EXPECT_EQ(r.field("AmmoManager", "AmmoManager", "isWin"), false);
+    EXPECT_EQ(r.prefs.count("wincount"), 0u);
+    EXPECT_TRUE(r.active("Canvas/GameOver"));
+    EXPECT_FALSE(r.active("Canvas/GameComplete"));
+}
+
+std::string challenge(int n, int unlocked) {
+    return "--scene GamePlayChallenge --set-pref LevelChallenge=" + std::to_string(n) +
+           " --set-pref UnlockedLevelChallenge=" + std::to_string(unlocked) + " --set-pref LevelSurvival=2";
+}
+
+TEST(LevelScenes, ChallengeRestartReplaysTheChallengeLevel) {
+    const LevelRun r = play(challenge(9, 9) + " --frames 40",
+                            {{"events", Json::array({press(10, "pauseFunction"), press(20, "restart")})}});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(r.traceCount("scene load GamePlayChallenge"), 2u);
+    EXPECT_EQ(r.traceCount("scene load GamePlaySurvival"), 0u);
+    EXPECT_EQ(r.count("Level Prefrence  in Ammo Manager is 9"), 2u);
+    EXPECT_TRUE(r.active("Levels/Level9"));
+    EXPECT_EQ(r.prefs.at("LevelChallenge"), "9");
+    EXPECT_EQ(r.prefs.at("LevelSurvival"), "2");
+}
+
+// Completing a Challenge level changes no Survival key; Next goes on to the next Challenge level
+// when it is unlocked and hides when it is not.
+TEST(LevelScenes, ChallengeNextGoesToTheNextChallengeLevelOrHides) {
+    const LevelRun locked = play(challenge(9, 9) + " --bot win --frames 3000");
+    ASSERT_EQ(locked.code, 0) << locked.errors;
+    const long complete = locked.frameOf("Mission Complete");
+    ASSERT_GT(complete, 0);
+    EXPECT_TRUE(locked.active("Canvas/GameComplete"));
+    EXPECT_FALSE(locked.active("Canvas/GameComplete/Next"));
+    EXPECT_EQ(locked.prefs.at("UnlockedLevelChallenge"), "9");
+    EXPECT_EQ(locked.prefs.at("LevelSurvival"), "2");
+    EXPECT_EQ(locked.prefs.count("UnlockedLevelSurvival"), 0u);
+    EXPECT_EQ(locked.prefs.at("wincount"), "1");
+
+    const int next = static_cast<int>(complete) + 200;  // the dialog is up 3.2 s after the hit
+    const LevelRun r = play(challenge(9, 10) + " --bot win --frames " + std::to_string(next + 60),
+                            {{"events", Json::array({press(next, "Next")})}});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(r.frameOf("Mission Complete"), complete) << "the same game up to the press";
+    EXPECT_EQ(r.prefs.at("LevelChallenge"), "10");
+    EXPECT_EQ(r.prefs.at("LevelSurvival"), "2");
+    EXPECT_EQ(r.prefs.count("UnlockedLevelSurvival"), 0u);
+    EXPECT_EQ(r.traceCount("scene load GamePlayChallenge"), 2u);
+    EXPECT_EQ(r.count("Level Prefrence  in Ammo Manager is 10"), 1u);
+    EXPECT_TRUE(r.active("Levels/Level10"));
+}
+
+// A window click on Pause is a press of the button only: the rifle (aimed at the person's head
+// at level 1) does not fire.
+TEST(LevelScenes, AClickOnPauseDoesNotAlsoFireTheRifle) {
+    const LevelRun layout = play(level(1) + " --frames 2");
+    const auto at = layout.centre("Canvas/Controls/PauseButton");
+    ASSERT_GT(at.first, 0);
+    const Json click = concat(tapAt(10, at), Json::array({key(10, "Mouse0", true), key(11, "Mouse0", false)}));
+    const LevelRun r = play(level(1) + " --frames 300", {{"events", click}});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_TRUE(r.active("Canvas/PauseMenu"));
+    EXPECT_EQ(r.countPrefix("Ammo decrease by "), 0u);
+    EXPECT_TRUE(r.active("Levels/Level1/Person"));
+}
+
+// Under the pause dialog the on-screen controls take no finger: holding Aim there does not aim.
+TEST(LevelScenes, TouchControlsUnderThePauseDialogTakeNoFinger) {
+    const LevelRun layout = play(level(1) + " --frames 2");
+    const auto aim = layout.centre("Canvas/Controls/AimButton");
+    ASSERT_GT(aim.first, 0);
+    const Json hold = Json::array({{{"frame", 20}, {"pointer", "down"}, {"x", aim.first}, {"y", aim.second}}});
+    const LevelRun running = play(level(1) + " --frames 30", {{"events", hold}});
+    EXPECT_EQ(running.field("CameraRig/Rifle", "WeaponScript", "aiming"), true) << "the control works";
+    const LevelRun paused =
+        play(level(1) + " --frames 30", {{"events", concat(Json::array({press(10, "pauseFunction")}), hold)}});
+    ASSERT_EQ(paused.code, 0) << paused.errors;
+    ASSERT_TRUE(paused.active("Canvas/PauseMenu"));
+    EXPECT_EQ(paused.field("CameraRig/Rifle", "WeaponScript", "aiming"), false);
+    EXPECT_FALSE(paused.active("Canvas/ScopeView"));
+}
+
+// The phone's back key pauses a running level and resumes it again.
+TEST(LevelScenes, TheBackKeyPausesAndResumes) {
+    const Json once = Json::array({key(10, "Escape", true), key(11, "Escape", false)});
+    const LevelRun paused = play(level(1) + " --frames 30", {{"events", once}});
+    ASSERT_EQ(paused.code, 0) << paused.errors;
+    EXPECT_TRUE(paused.active("Canvas/PauseMenu"));
+    EXPECT_EQ(paused.state["timeScale"], 0.0);
+    const LevelRun resumed =
+        play(level(1) + " --frames 30", {{"events", concat(once, Json::array({key(20, "Escape", true), key(21, "Escape", false)}))}});
+    ASSERT_EQ(resumed.code, 0) << resumed.errors;
+    EXPECT_FALSE(resumed.active("Canvas/PauseMenu"));
+    EXPECT_EQ(resumed.state["timeScale"], 1.0);
+}
+
+// The level's holders play when switched on: music and ambience loop from the start, the
+// completion and failure jingles once with their outcome.
+TEST(LevelScenes, TheLevelsSoundsPlayWhenSwitchedOn) {
+    const LevelRun won = play(level(1) + " --bot win --frames 900");
+    ASSERT_EQ(won.code, 0) << won.errors;
+    EXPECT_EQ(won.traceCount("sound GameplayMusic play music"), 1u);
+    EXPECT_EQ(won.traceCount("sound Sounds/GameplayAudio play ambience"), 1u);
+    EXPECT_EQ(won.traceCount("sound Sounds/LevelUpAudio play levelup"), 1u);
+    EXPECT_EQ(won.traceCount("sound Sounds/LevelFaieldAudio play failed"), 0u);
+    EXPECT_EQ(won.field("GameplayMusic", "AudioSource", "loop"), true);
+    EXPECT_EQ(won.field("GameplayMusic", "AudioSource", "playing"), true);
+
+    const LevelRun failed = play(level(1) + " --frames 300", hitPersonThen(Json::array()));
+    ASSERT_EQ(failed.code, 0) << failed.errors;
+    EXPECT_EQ(failed.traceCount("sound Sounds/LevelFaieldAudio play failed"), 1u);
+    EXPECT_EQ(failed.field("Sounds/GameplayAudio", "AudioSource", "playing"), false) << "switched off";
+}
+
+// The failure dialog's two in-house links open two different sibling pages.
+TEST(LevelScenes, TheTwoInHouseLinksOpenTwoPages) {
+    const LevelRun r = play(level(1) + " --frames 260",
+                            hitPersonThen(Json::array({press(240, "InHouseAd"), press(250, "InHouseAdTwo")})));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    std::vector<std::string> urls;
+    for (const auto& [frame, line] : r.trace)
+        if (line.rfind("url ", 0) == 0) urls.push_back(line);
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_NE(urls[0], urls[1]);
+}
+
+// With --frames the bot stops at the outcome and the run goes on; without it the run ends there.
+TEST(LevelScenes, TheBotPlaysOnToTheLastFrameOnlyWhenAsked) {
+    const LevelRun ends = play(level(1) + " --bot win");
+    ASSERT_EQ(ends.code, 0) << ends.errors;
+    EXPECT_LT(ends.state["frame"].get<long>(), 1000);
+
+    // A scripted shot at the person in the first frame, before the bot has turned, decides the level.
+    const LevelRun wrong =
+        play(level(1) + " --bot win --frames 700", {{"events", Json::array({key(1, "Mouse0", true), key(2, "Mouse0", false)})}});
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_EQ(wrong.state["frame"], 700);
+    EXPECT_EQ(wrong.count("error: LevelBot: mode win ended with the level failed"), 1u) << wrong.errors;
+    EXPECT_TRUE(wrong.active("Canvas/GameOver")) << "the failure screen came on after the bot stopped";
+}
+
+}  // namespace

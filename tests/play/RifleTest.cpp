@@ -110,7 +110,14 @@ TEST(Rifle, ATargetNeedingTwoHitsCountsBothAndTakesNoDamageOnceBroken) {
     h->ApplyDamage(100);
     EXPECT_EQ(h->health, 0.0f);
     g.t.step();
-    EXPECT_EQ(g.t.world().findAllWithTag("Untagged").size() > 0, true);
+    // One broken version and one burst, from the first hit only.
+    std::size_t broken = 0, bursts = 0;
+    for (const SceneObject* o : g.t.world().findAllWithTag("Untagged")) {
+        broken += o->name() == "Broken";
+        bursts += o->name() == "Burst";
+    }
+    EXPECT_EQ(broken, 1u);
+    EXPECT_EQ(bursts, 1u);
     EXPECT_EQ(g.target(0), nullptr);
 }
 

@@ -158,6 +158,30 @@ TEST_F(Ui, AUiPressIsNotAlsoAWorldTap) {
     EXPECT_FALSE(t.input().pointerPressConsumed()) << "an image that catches no presses lets them through";
 }
 
+// A window click feeds both the pointer and "Mouse0": on a control it is the control's press only,
+// until the button is released; elsewhere it is a game click as before.
+TEST_F(Ui, AMouseClickOnAControlIsNoGameClick) {
+    button("Pause", canvas, 0, 620, 100, 100, "Next");
+    const auto mouse = [&](float x, float y, bool down) {
+        t.input().feedPointer(down ? "down" : "up", {x, y});
+        t.input().feedKey("Mouse0", down);
+        t.step();
+    };
+    mouse(50, 50, true);
+    EXPECT_FALSE(t.input().keyDown("Mouse0"));
+    EXPECT_FALSE(t.input().buttonDown("Fire1"));
+    t.step();
+    EXPECT_FALSE(t.input().key("Mouse0")) << "still held, still the control's";
+    mouse(50, 50, false);
+    EXPECT_FALSE(t.input().keyUp("Mouse0"));
+    EXPECT_EQ(menu->calls, std::vector<std::string>{"Next"});
+    mouse(900, 300, true);  // on no control
+    EXPECT_TRUE(t.input().keyDown("Mouse0"));
+    EXPECT_TRUE(t.input().buttonDown("Fire1"));
+    mouse(900, 300, false);
+    EXPECT_TRUE(t.input().keyUp("Mouse0"));
+}
+
 TEST_F(Ui, ClickNeedsPressAndReleaseOnTheSameButtonAndATextChildCounts) {
     Button* b = button("Play", canvas, 0, 620, 200, 100, "Next");
     SceneObject* label = rect("Label", &b->object(), 0, 0, 200, 100);

@@ -1,5 +1,6 @@
 // The GL renderer draws what a RenderList says: checked on the pixels.
 #include <fstream>
+#include <iterator>
 
 #include "platform/gfx/gl/Bitmap.h"
 #include "platform/gfx/gl/RenderSystem.h"
@@ -424,6 +425,32 @@ TEST_F(RendererTest, WaterShaderBuildsAndItsSurfaceMovesWithTheWaveClock) {
     list.materials[water].floats = {{"_WaveTime", 2.4f}, {"_WaveHeight", 0.2f}};
     draw(list);
     EXPECT_NE(column(), before);
+}
+
+// Images inside model files: the encoded bytes are decoded like a file, under their name; a cut-out
+// material drops what lies under its alpha cut-off.
+TEST_F(RendererTest, TexturesHeldInMemoryAndCutOuts) {
+    TempDir dir;
+    // Left half opaque red, right half transparent green.
+    const std::vector<unsigned char> rgba = {255, 0, 0, 255, 0, 255, 0, 0, 255, 0, 0, 255, 0, 255, 0, 0};
+    std::string error;
+    ASSERT_TRUE(writePng(dir.file("halves.png"), 2, 2, rgba, error)) << error;
+    std::ifstream in(dir.file("halves.png"), std::ios::binary);
+    auto bytes = std::make_shared<const std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
+                                                                    std::istreambuf_iterator<char>());
+    for (const float cutoff : {0.f, 0.5f}) {
+        RenderList list = basicList();
+        list.cameras[0].background = {0, 0, 1, 1};
+        const auto mat = addMaterial(list, {1, 1, 1, 1});
+        list.materials[mat].texturePath = "models/Halves.glb#image0";  // no such file: the bytes are used
+        list.materials[mat].textureBytes = bytes;
+        list.materials[mat].alphaCutoff = cutoff;
+        addItem(list, addMesh(list, kQuad), mat, {0, 0, 0}, Vec3(2));
+        draw(list);
+        EXPECT_TRUE(looksLike(pixel(kWidth / 2 - 16, kHeight / 2), {255, 0, 0}, 40)) << cutoff;
+        EXPECT_TRUE(looksLike(pixel(kWidth / 2 + 16, kHeight / 2), cutoff > 0 ? Rgb{0, 0, 255} : Rgb{0, 255, 0}, 40))
+            << cutoff;
+    }
 }
 
 TEST_F(RendererTest, BrokenInputsGiveOneLineAndAFallback) {

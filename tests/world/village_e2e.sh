@@ -26,7 +26,7 @@ if [ "$MODE" = window ]; then
     python3 "$HERE/../window/png_regions.py" "$OUT/village.png" distinct 1000 \
         "0 0 1280 100 184 204 224 24 0.8" \
         "300 390 940 560 94 130 52 30 0.7" \
-        "450 190 560 240 181 75 46 45 0.4" || { echo "FAIL: village window: regions"; fail=1; }
+        "360 200 500 260 181 75 46 45 0.4" || { echo "FAIL: village window: regions"; fail=1; }
     [ "$fail" = 0 ] && echo "village window: all passed"
     exit "$fail"
 fi

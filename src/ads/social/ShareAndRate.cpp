@@ -20,7 +20,8 @@ void ShareAndRate::describe(TypeBuilder<ShareAndRate>& t) {
     t.check([](const C& c, CheckContext& ctx) {
         // The store addresses must be ones the link rule opens.
         Services& s = Services::of(c.world());
-        for (const std::string* url : {&s.config().gameStorePage, &s.config().siblingStorePage, &s.config().makerStorePage})
+        for (const std::string* url : {&s.config().gameStorePage, &s.config().siblingStorePage,
+                                       &s.config().siblingStorePageTwo, &s.config().makerStorePage})
             if (!s.urls().check(*url).accepted) ctx.error("configured store address is refused by the link rule: " + *url);
     });
 }

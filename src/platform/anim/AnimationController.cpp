@@ -136,25 +136,26 @@ void AnimationController::setFloat(std::string_view name, float target, float da
     const auto i = static_cast<std::size_t>(id);
     if (dampSpeeds_.size() != values_.size()) dampSpeeds_.assign(values_.size(), 0.f);
     float& value = values_[i];
-    float& speed = dampSpeeds_[i];
+    float& rate = dampSpeeds_[i];
     if (dampTime <= 0) {
         value = target;
-        speed = 0;
+        rate = 0;
         return;
     }
     if (deltaTime <= 0) return;
-    // Critically damped spring, integrated exactly for constant target over the step.
+    // Critically damped spring toward a target held over the step (the exponential by its usual
+    // polynomial stand-in).
     const float omega = 2.0f / dampTime;
     const float x = omega * deltaTime;
     const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     const float offset = value - target;
-    const float temp = (speed + omega * offset) * deltaTime;
-    speed = (speed - omega * temp) * decay;
+    const float temp = (rate + omega * offset) * deltaTime;
+    rate = (rate - omega * temp) * decay;
     float next = target + (offset + temp) * decay;
     // No overshoot: stop on the target if the step would carry past it.
     if ((offset > 0) == (next - target < 0) && offset != 0) {
         next = target;
-        speed = 0;
+        rate = 0;
     }
     value = next;
 }
@@ -230,8 +231,8 @@ void AnimationController::crossFade(std::string_view state, float duration, int 
         }
         return;
     }
+    // Into the state already playing too: it starts again from its start (a shot's animation per shot).
     LayerRun& run = layers_[static_cast<std::size_t>(layer)];
-    if (run.state == target && run.from < 0) return;  // already there
     AnimTransition t;
     t.to = target;
     t.duration = std::max(duration, 0.f);

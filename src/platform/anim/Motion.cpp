@@ -111,6 +111,11 @@ bool Motion::fromJson(const Json& j, std::string& error) {
             if ((c.property == CurveProperty::MaterialFloat || c.property == CurveProperty::MaterialVector) &&
                 c.param.empty())
                 return error = "curves: empty material parameter name", false;
+            if (cj.contains("blend")) {
+                const Json& b = cj["blend"];
+                if (b == "step") c.blend = KeyBlend::Step;
+                else if (b != "linear") return error = "curves: blend must be \"linear\" or \"step\", got " + b.dump(), false;
+            }
             if (cj.contains("slot")) {
                 if (!cj["slot"].is_number_integer() || cj["slot"].get<int>() < 0)
                     return error = "curves: slot must be a non-negative integer", false;

@@ -255,6 +255,12 @@ void Scheduler::dispatch(const Entry& e) {
     resume(e.index);
 }
 
+void Scheduler::beginFrame() {
+    // Waits left over from frozen frames keep their place ahead of the new ones.
+    frameDue_.insert(frameDue_.end(), nextFrame_.begin(), nextFrame_.end());
+    nextFrame_.clear();
+}
+
 void Scheduler::runDue(double now, bool frozen) {
     now_ = now;
     if (frozen) return;
@@ -264,7 +270,7 @@ void Scheduler::runDue(double now, bool frozen) {
     std::vector<Entry> waits;
     waits.swap(dispatching_);
     waits.clear();
-    waits.swap(nextFrame_);
+    waits.swap(frameDue_);
     if (!std::is_sorted(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; }))
         std::stable_sort(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
     std::size_t next = 0;

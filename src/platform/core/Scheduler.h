@@ -38,6 +38,9 @@ public:
     std::size_t pendingCalls() const { return liveCalls_; }
 
     // Frame steps. `now` is the current game time.
+    // Step 1 of a frame: one-frame waits requested until now become due at this frame's step 6;
+    // those requested later in the frame (a routine started by a press) wait for the next one.
+    void beginFrame();
     void runDue(double now, bool frozen);
     void runEndOfFrame(bool frozen);
     double now() const { return now_; }
@@ -96,7 +99,8 @@ private:
 
     std::priority_queue<Entry, std::vector<Entry>, Later> heap_;
     std::vector<Entry> deferred_;    // scheduled while runDue runs: eligible from the next frame
-    std::vector<Entry> nextFrame_;   // nextFrame/until waits, in scheduling order
+    std::vector<Entry> nextFrame_;   // nextFrame/until waits requested this frame, in scheduling order
+    std::vector<Entry> frameDue_;    // the waits due at this frame's step 6 (requested in earlier frames)
     std::vector<Entry> endOfFrame_;
     // The waits being dispatched; swapped with the lists above so neither loses its
     // capacity and a settled frame allocates nothing.

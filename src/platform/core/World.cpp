@@ -379,6 +379,7 @@ void World::frame(double realDelta) {
     g_current = this;
     ++time_.frame;
     Log::get().setFrame(time_.frame);
+    scheduler_.beginFrame();
 
     // 1. Input.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->input(*this);

@@ -65,7 +65,8 @@ struct Mesh {
     // cylinder 2 m tall, 1 m across; plane 10 m × 10 m facing +Y; quad 1 m facing -Z.
     static const Mesh& primitive(Primitive kind);
     // One mesh from several, each moved by its matrix (normals follow). Sub-mesh k of
-    // the result holds sub-mesh k of every part, so each slot keeps its material.
+    // the result holds sub-mesh k of every part, so each slot keeps its material. Skin
+    // data is dropped: a combined mesh is static.
     struct Part {
         const Mesh* mesh;
         Mat4 transform;

@@ -33,10 +33,10 @@ void MeshDrawer::describe(TypeBuilder<MeshDrawer>& type) {
 void MeshDrawer::syncSlots() { own_.resize(materials.size()); }
 
 Bounds MeshDrawer::bounds() const {
-    const Mesh& mesh = meshData();
-    if (mesh.skinned())
-        if (const SkinnedMesh* skin = object().getComponent<SkinnedMesh>()) return skin->posedBounds(mesh);
-    return mesh.bounds.transformed(object().worldMatrix());
+    const Mesh& drawn = meshData();
+    if (drawn.skinned())
+        if (const SkinnedMesh* skin = object().getComponent<SkinnedMesh>()) return skin->posedBounds(drawn);
+    return drawn.bounds.transformed(object().worldMatrix());
 }
 
 Material* MeshDrawer::sharedMaterial(std::size_t i) const {

@@ -4,6 +4,18 @@
 #include "platform/core/SceneObject.h"
 
 namespace quorvel {
+namespace {
+// a * b where both keep (0, 0, 0, 1) as their last row, as scene transforms and inverse binds do:
+// a quarter of the work of a full product, and this runs per joint and frame.
+Mat4 affineProduct(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    r[0] = a[0] * b[0].x + a[1] * b[0].y + a[2] * b[0].z;
+    r[1] = a[0] * b[1].x + a[1] * b[1].y + a[2] * b[1].z;
+    r[2] = a[0] * b[2].x + a[1] * b[2].y + a[2] * b[2].z;
+    r[3] = a[0] * b[3].x + a[1] * b[3].y + a[2] * b[3].z + a[3];
+    return r;
+}
+}  // namespace
 
 QUORVEL_REGISTER_COMPONENT(SkinnedMesh)
 
@@ -33,7 +45,8 @@ Mat4 SkinnedMesh::jointWorld(std::size_t j) const {
 
 const std::vector<Mat4>& SkinnedMesh::updatePalette() {
     const Mat4 toObject = glm::inverse(object().worldMatrix());
-    for (std::size_t j = 0; j < joints_.size(); ++j) palette_[j] = toObject * jointWorld(j) * inverseBind_[j];
+    for (std::size_t j = 0; j < joints_.size(); ++j)
+        palette_[j] = affineProduct(toObject, affineProduct(jointWorld(j), inverseBind_[j]));
     return palette_;
 }
 
@@ -45,7 +58,7 @@ Bounds SkinnedMesh::posedBounds(const Mesh& mesh) const {
     for (std::size_t j = 0; j < joints_.size(); ++j) {
         const Bounds& b = mesh.jointBounds[j];
         if (b.min == b.max && b.min == Vec3(0)) continue;  // moves no vertex
-        const Bounds moved = b.transformed(jointWorld(j) * inverseBind_[j]);
+        const Bounds moved = b.transformed(affineProduct(jointWorld(j), inverseBind_[j]));
         out.min = glm::min(out.min, moved.min);
         out.max = glm::max(out.max, moved.max);
         any = true;

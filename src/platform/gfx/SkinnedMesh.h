@@ -18,8 +18,8 @@ inline constexpr std::size_t kMaxSkinJoints = 64;
 class SkinnedMesh : public Component {
     QUORVEL_COMPONENT(SkinnedMesh, Component)
 public:
-    // `inverseBind` has one matrix per joint; more than kMaxSkinJoints joints give an error line
-    // and no skin (the mesh then draws in its bind pose).
+    // `inverseBind` has one affine matrix per joint (last row 0, 0, 0, 1); more than kMaxSkinJoints
+    // joints give an error line and no skin (the mesh then draws in its bind pose).
     void setSkin(std::vector<SceneObject*> joints, std::vector<Mat4> inverseBind);
     std::size_t jointCount() const { return joints_.size(); }
 

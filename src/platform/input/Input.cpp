@@ -63,17 +63,22 @@ const Input::Switch* Input::findDriven(std::string_view name) const {
 bool Input::key(std::string_view name) const {
     const Switch* s = findKey(name);
     const Switch* d = findDriven(name);
-    return (s && s->held) || (d && d->held);
+    return (s && s->held && !s->swallowed) || (d && d->held);
 }
 bool Input::keyDown(std::string_view name) const {
     const Switch* s = findKey(name);
     const Switch* d = findDriven(name);
-    return (s && s->down) || (d && d->down);
+    return (s && s->down && !s->swallowed) || (d && d->down);
 }
 bool Input::keyUp(std::string_view name) const {
     const Switch* s = findKey(name);
     const Switch* d = findDriven(name);
-    return (s && s->up) || (d && d->up);
+    return (s && s->up && !s->swallowed) || (d && d->up);
+}
+
+void Input::swallowMouseClick() {
+    for (auto& k : keys_)
+        if (k.name == "Mouse0" && k.down) k.swallowed = true;
 }
 
 bool Input::button(std::string_view name) const {
@@ -236,8 +241,12 @@ void Input::input(World& world) {
     for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i](world, *this);
     for (auto& d : driven_) d.down = d.up = false;
     drivenAxes_.clear();
+    touchTops_.clear();
     updateTouches();
-    for (auto& k : keys_) k.down = k.up = false;
+    for (auto& k : keys_) {
+        k.down = k.up = false;
+        if (!k.held) k.swallowed = false;
+    }
     for (auto& b : buttons_) b.down = b.up = false;
     for (const Event& e : pending_) {
         Switch& s = e.isButton ? buttonState(e.name) : keyState(e.name);

@@ -46,11 +46,27 @@ public:
     bool pointerWentUp() const { return pointerUp_; }
     // The UI consumed this frame's press (so it is not also a tap on the world).
     void consumePointerPress() { pointerConsumed_ = true; }
+    // A control took this frame's press: the mouse button that made it (a window click feeds
+    // both the pointer and "Mouse0") is no game input until it is released.
+    void swallowMouseClick();
     bool pointerPressConsumed() const { return pointerConsumed_; }
 
     // Every finger down this frame (and the ones lifted this frame, as Ended),
     // the primary pointer as id 0. Valid until the next step 1.
     const std::vector<Touch>& touches() const { return touches_; }
+    // The topmost UI element that catches a finger that went down this frame, with its drawing
+    // order: an on-screen control drawn under it (under a dialog) does not take that finger.
+    struct TouchTop {
+        int id = 0;
+        int drawOrder = -1;
+        const SceneObject* object = nullptr;
+    };
+    void setTouchTop(TouchTop top) { touchTops_.push_back(top); }
+    const TouchTop* touchTop(int id) const {
+        for (const TouchTop& t : touchTops_)
+            if (t.id == id) return &t;
+        return nullptr;
+    }
 
     // Escape is also the phone's back key.
     bool backPressed() const { return keyDown("Escape"); }
@@ -99,6 +115,7 @@ private:
     struct Switch {
         std::string name;
         bool held = false, down = false, up = false;
+        bool swallowed = false;  // went down on a control: not reported until released
     };
     struct Event {
         std::string name;
@@ -123,6 +140,7 @@ private:
     };
     std::vector<TouchEvent> pendingTouches_;
     std::vector<Touch> touches_;
+    std::vector<TouchTop> touchTops_;
     Vec2 lastPointer_{0};
     std::vector<Event> pending_;
     std::vector<std::pair<std::string, float>> axes_;

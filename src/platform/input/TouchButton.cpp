@@ -27,6 +27,7 @@ void TouchButton::handlePointers(Input& input, const UiFrame& rect) {
     if (now != held_ || now) input.driveButton(button, now);
     const bool was = held_;
     held_ = now;
+    if (now && !was && t->id == 0) input.swallowMouseClick();
     // After the input button, so a binding reads the button as held on the press.
     if (now && !was) callBindings(*this, "press", pressed);
     if (!now && was) callBindings(*this, "release", released);

@@ -1,7 +1,6 @@
 #include "platform/model/GltfImport.h"
 
 #include <stb_image.h>
-#include "platform/model/TinyGltfSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +12,12 @@
 
 #include "platform/core/Assets.h"
 #include "platform/gfx/SkinnedMesh.h"
+#include "platform/model/TinyGltfSetup.h"
 
 namespace quorvel {
 namespace {
 
-constexpr float kMaxCoordinate = 1e4f;           // metres: anything further is broken data
+constexpr float kMaxCoordinate = 1e4f;            // metres: anything further is broken data
 constexpr std::size_t kMaxFileBytes = 64u << 20;  // as for every asset file
 constexpr float kWeightTolerance = 0.01f;
 
@@ -107,9 +107,9 @@ private:
         return false;
     }
     std::string nodeLabel(int node) const {
-        return "node '" + (node >= 0 && node < static_cast<int>(in_.nodes.size()) && !in_.nodes[static_cast<std::size_t>(node)].name.empty()
-                               ? in_.nodes[static_cast<std::size_t>(node)].name
-                               : "#" + std::to_string(node)) + "'";
+        const bool known = node >= 0 && node < static_cast<int>(in_.nodes.size());
+        const std::string& name = known ? in_.nodes[static_cast<std::size_t>(node)].name : empty_;
+        return "node '" + (name.empty() ? "#" + std::to_string(node) : name) + "'";
     }
     bool readFloats(int accessor, int components, std::vector<float>& out, const std::string& where);
     bool readIndices(int accessor, std::vector<std::uint32_t>& out, const std::string& where);
@@ -126,6 +126,7 @@ private:
     std::map<int, int> meshIndex_;
     std::map<int, std::shared_ptr<Material>> materials_;
     std::map<int, std::shared_ptr<const Texture>> textures_;
+    const std::string empty_;
 };
 
 // An accessor's elements as floats (normalised integers become 0..1 or -1..1).
@@ -160,8 +161,12 @@ bool Importer::readFloats(int index, int components, std::vector<float>& out, co
         for (int c = 0; c < components; ++c, p += componentSize) {
             float v = 0;
             switch (a.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, p, 4); break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = a.normalized ? *p / 255.f : *p; break;
+                case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                    std::memcpy(&v, p, 4);
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                    v = a.normalized ? *p / 255.f : *p;
+                    break;
                 case TINYGLTF_COMPONENT_TYPE_BYTE: {
                     const auto s = static_cast<std::int8_t>(*p);
                     v = a.normalized ? std::max(s / 127.f, -1.f) : s;
@@ -185,7 +190,8 @@ bool Importer::readFloats(int index, int components, std::vector<float>& out, co
                     v = static_cast<float>(u);
                     break;
                 }
-                default: return fail(at, "unsupported component type " + std::to_string(a.componentType));
+                default:
+                    return fail(at, "unsupported component type " + std::to_string(a.componentType));
             }
             if (!std::isfinite(v)) return fail(at, "element " + std::to_string(e) + " is not a finite number");
             out[e * static_cast<std::size_t>(components) + static_cast<std::size_t>(c)] = v;
@@ -195,8 +201,9 @@ bool Importer::readFloats(int index, int components, std::vector<float>& out, co
 }
 
 bool Importer::readIndices(int index, std::vector<std::uint32_t>& out, const std::string& where) {
-    const tinygltf::Accessor* a =
-        index >= 0 && index < static_cast<int>(in_.accessors.size()) ? &in_.accessors[static_cast<std::size_t>(index)] : nullptr;
+    const tinygltf::Accessor* a = index >= 0 && index < static_cast<int>(in_.accessors.size())
+                                      ? &in_.accessors[static_cast<std::size_t>(index)]
+                                      : nullptr;
     if (a && a->componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
         a->componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
         a->componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
@@ -324,7 +331,8 @@ bool Importer::readMesh(int index, int node) {
             indices.resize(count);
             for (std::size_t i = 0; i < count; ++i) indices[i] = static_cast<std::uint32_t>(i);
         }
-        if (indices.size() % 3 != 0) return fail(where, std::to_string(indices.size()) + " indices are not whole triangles");
+        if (indices.size() % 3 != 0)
+            return fail(where, std::to_string(indices.size()) + " indices are not whole triangles");
         for (std::size_t i = 0; i < indices.size(); ++i)
             if (indices[i] >= count)
                 return fail(where, "index " + std::to_string(indices[i]) + " (at " + std::to_string(i) +
@@ -344,12 +352,13 @@ bool Importer::readMesh(int index, int node) {
                 const Vec4 w(weights[v * 4], weights[v * 4 + 1], weights[v * 4 + 2], weights[v * 4 + 3]);
                 const float sum = w.x + w.y + w.z + w.w;
                 if (glm::any(glm::lessThan(w, Vec4(0))) || std::abs(sum - 1) > kWeightTolerance)
-                    return fail(where, "weights of vertex " + std::to_string(v) + " sum to " + std::to_string(sum) +
-                                           ", not 1");
+                    return fail(
+                        where, "weights of vertex " + std::to_string(v) + " sum to " + std::to_string(sum) + ", not 1");
                 JointIndices j{};
                 for (int k = 0; k < 4; ++k) {
                     const float ji = joints[v * 4 + static_cast<std::size_t>(k)];
-                    if (ji < 0 || ji > 65535) return fail(where, "joint index out of range at vertex " + std::to_string(v));
+                    if (ji < 0 || ji > 65535)
+                        return fail(where, "joint index out of range at vertex " + std::to_string(v));
                     j[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(ji);
                 }
                 mesh->joints.push_back(j);
@@ -359,7 +368,8 @@ bool Importer::readMesh(int index, int node) {
         const auto first = static_cast<std::uint32_t>(mesh->indices.size());
         // Mirroring turns the winding: swap two corners so faces still look outwards.
         for (std::size_t t = 0; t < indices.size(); t += 3)
-            mesh->indices.insert(mesh->indices.end(), {base + indices[t], base + indices[t + 2], base + indices[t + 1]});
+            mesh->indices.insert(mesh->indices.end(),
+                                 {base + indices[t], base + indices[t + 2], base + indices[t + 1]});
         mesh->subMeshes.push_back({first, static_cast<std::uint32_t>(indices.size())});
         std::shared_ptr<Material> material;
         if (!readMaterial(prim.material, where, material)) return false;
@@ -377,7 +387,8 @@ bool Importer::readNodes() {
     nodeIndex_.assign(in_.nodes.size(), -1);
     std::vector<int> tops;
     if (!in_.scenes.empty()) {
-        const int scene = in_.defaultScene >= 0 && in_.defaultScene < static_cast<int>(in_.scenes.size()) ? in_.defaultScene : 0;
+        const int scene =
+            in_.defaultScene >= 0 && in_.defaultScene < static_cast<int>(in_.scenes.size()) ? in_.defaultScene : 0;
         tops = in_.scenes[static_cast<std::size_t>(scene)].nodes;
     } else {
         // No scene: every node that is nobody's child.
@@ -422,17 +433,22 @@ bool Importer::readNodes() {
                 n.position = mirror(Vec3(static_cast<float>(g.translation[0]), static_cast<float>(g.translation[1]),
                                          static_cast<float>(g.translation[2])));
             if (g.rotation.size() == 4)
-                n.rotation = glm::normalize(mirror(Quat(static_cast<float>(g.rotation[3]), static_cast<float>(g.rotation[0]),
-                                                        static_cast<float>(g.rotation[1]), static_cast<float>(g.rotation[2]))));
+                n.rotation =
+                    glm::normalize(mirror(Quat(static_cast<float>(g.rotation[3]), static_cast<float>(g.rotation[0]),
+                                               static_cast<float>(g.rotation[1]), static_cast<float>(g.rotation[2]))));
             if (g.scale.size() == 3)
-                n.scale = Vec3(static_cast<float>(g.scale[0]), static_cast<float>(g.scale[1]), static_cast<float>(g.scale[2]));
+                n.scale = Vec3(static_cast<float>(g.scale[0]), static_cast<float>(g.scale[1]),
+                               static_cast<float>(g.scale[2]));
         }
-        if (!finite(n.position) || !finite(n.scale) || !finite(Vec4(n.rotation.x, n.rotation.y, n.rotation.z, n.rotation.w)))
+        if (!finite(n.position) || !finite(n.scale) ||
+            !finite(Vec4(n.rotation.x, n.rotation.y, n.rotation.z, n.rotation.w)))
             return fail(nodeLabel(fileNode), "transform is not finite");
         if (glm::any(glm::greaterThan(glm::abs(n.position), Vec3(kMaxCoordinate))))
             return fail(nodeLabel(fileNode), "lies more than 10 km out");
-        if (g.mesh >= static_cast<int>(in_.meshes.size())) return fail(nodeLabel(fileNode), "mesh " + std::to_string(g.mesh) + " does not exist");
-        if (g.skin >= static_cast<int>(in_.skins.size())) return fail(nodeLabel(fileNode), "skin " + std::to_string(g.skin) + " does not exist");
+        if (g.mesh >= static_cast<int>(in_.meshes.size()))
+            return fail(nodeLabel(fileNode), "mesh " + std::to_string(g.mesh) + " does not exist");
+        if (g.skin >= static_cast<int>(in_.skins.size()))
+            return fail(nodeLabel(fileNode), "skin " + std::to_string(g.skin) + " does not exist");
         if (g.mesh >= 0) {
             if (!readMesh(g.mesh, fileNode)) return false;
             n.mesh = meshIndex_[g.mesh];
@@ -452,7 +468,8 @@ bool Importer::readSkins() {
     for (std::size_t i = 0; i < out_.nodes.size(); ++i) {
         ModelNode& n = out_.nodes[i];
         if (n.skin < 0) continue;
-        const int fileNode = static_cast<int>(std::find(nodeIndex_.begin(), nodeIndex_.end(), static_cast<int>(i)) - nodeIndex_.begin());
+        const int fileNode =
+            static_cast<int>(std::find(nodeIndex_.begin(), nodeIndex_.end(), static_cast<int>(i)) - nodeIndex_.begin());
         const std::string where = nodeLabel(fileNode);
         if (n.mesh < 0) return fail(where, "has a skin but no mesh");
         const tinygltf::Skin& g = in_.skins[static_cast<std::size_t>(n.skin)];
@@ -466,7 +483,8 @@ bool Importer::readSkins() {
                                        " joints; the renderer takes at most " + std::to_string(kMaxSkinJoints));
             for (int j : g.joints) {
                 if (j < 0 || j >= static_cast<int>(nodeIndex_.size()) || nodeIndex_[static_cast<std::size_t>(j)] < 0)
-                    return fail(where, "skin '" + skinName + "': joint node " + std::to_string(j) + " is not in the scene");
+                    return fail(where,
+                                "skin '" + skinName + "': joint node " + std::to_string(j) + " is not in the scene");
                 skin.joints.push_back(nodeIndex_[static_cast<std::size_t>(j)]);
             }
             if (g.inverseBindMatrices >= 0) {
@@ -478,6 +496,9 @@ bool Importer::readSkins() {
                 for (std::size_t j = 0; j < g.joints.size(); ++j) {
                     Mat4 ibm;
                     for (int c = 0; c < 16; ++c) ibm[c / 4][c % 4] = m[j * 16 + static_cast<std::size_t>(c)];
+                    if (glm::length(Vec4(ibm[0][3], ibm[1][3], ibm[2][3], ibm[3][3] - 1)) > 1e-5f)
+                        return fail(where, "skin '" + skinName + "': inverse bind matrix " + std::to_string(j) +
+                                               " is not affine (its last row is not 0, 0, 0, 1)");
                     skin.inverseBind.push_back(mirror(ibm));
                 }
             } else {
@@ -489,13 +510,15 @@ bool Importer::readSkins() {
         n.skin = skinIndex[static_cast<std::size_t>(n.skin)];
         const ModelSkin& skin = out_.skins[static_cast<std::size_t>(n.skin)];
         ModelMesh& mm = out_.meshes[static_cast<std::size_t>(n.mesh)];
-        if (!mm.mesh->skinned()) return fail(where, "has a skin but its mesh '" + mm.name + "' has no joints and weights");
+        if (!mm.mesh->skinned())
+            return fail(where, "has a skin but its mesh '" + mm.name + "' has no joints and weights");
         for (std::size_t v = 0; v < mm.mesh->joints.size(); ++v)
             for (int k = 0; k < 4; ++k)
                 if (mm.mesh->weights[v][k] > 0 && mm.mesh->joints[v][static_cast<std::size_t>(k)] >= skin.joints.size())
                     return fail(where, "mesh '" + mm.name + "': vertex " + std::to_string(v) + " uses joint " +
-                                           std::to_string(mm.mesh->joints[v][static_cast<std::size_t>(k)]) + " of skin '" +
-                                           skin.name + "', which has " + std::to_string(skin.joints.size()));
+                                           std::to_string(mm.mesh->joints[v][static_cast<std::size_t>(k)]) +
+                                           " of skin '" + skin.name + "', which has " +
+                                           std::to_string(skin.joints.size()));
         if (mm.mesh->jointBounds.size() != skin.joints.size()) {
             if (!mm.mesh->jointBounds.empty())
                 return fail(where, "mesh '" + mm.name + "' is used with skins of different joint counts");
@@ -522,10 +545,14 @@ bool Importer::readAnimations() {
             if (ch.target_path == "weights") continue;  // morph targets are not imported
             CurveProperty property;
             int width = 3;
-            if (ch.target_path == "translation") property = CurveProperty::Position;
-            else if (ch.target_path == "rotation") property = CurveProperty::Rotation, width = 4;
-            else if (ch.target_path == "scale") property = CurveProperty::Scale;
-            else return fail(at, "unknown target \"" + ch.target_path + "\"");
+            if (ch.target_path == "translation")
+                property = CurveProperty::Position;
+            else if (ch.target_path == "rotation")
+                property = CurveProperty::Rotation, width = 4;
+            else if (ch.target_path == "scale")
+                property = CurveProperty::Scale;
+            else
+                return fail(at, "unknown target \"" + ch.target_path + "\"");
             if (ch.target_node < 0 || ch.target_node >= static_cast<int>(nodeIndex_.size()) ||
                 nodeIndex_[static_cast<std::size_t>(ch.target_node)] < 0)
                 return fail(at, "targets node " + std::to_string(ch.target_node) + ", which is not in the scene");
@@ -548,7 +575,8 @@ bool Importer::readAnimations() {
             curve.blend = s.interpolation == "STEP" ? KeyBlend::Step : KeyBlend::Linear;
             for (std::size_t k = 0; k < times.size(); ++k) {
                 if (times[k] < 0 || (k > 0 && times[k] < times[k - 1]))
-                    return fail(at, "key times must start at 0 or later and not go back (key " + std::to_string(k) + ")");
+                    return fail(at,
+                                "key times must start at 0 or later and not go back (key " + std::to_string(k) + ")");
                 const float* v = &values[(k * perKey + (cubic ? 1 : 0)) * static_cast<std::size_t>(width)];
                 MotionKey key;
                 key.time = times[k];
@@ -572,6 +600,9 @@ bool Importer::readAnimations() {
 }
 
 bool Importer::run() {
+    // A required extension changes what the data means (compressed meshes, quantised attributes): none is read here.
+    if (!in_.extensionsRequired.empty())
+        return fail("extensionsRequired", "needs '" + in_.extensionsRequired.front() + "', which is not supported");
     if (!readNodes() || !readSkins() || !readAnimations()) return false;
     bool any = false;
     Bounds all{Vec3(1e30f), Vec3(-1e30f)};
@@ -579,7 +610,8 @@ bool Importer::run() {
     std::vector<Mat4> world(out_.nodes.size());
     for (std::size_t i = 0; i < out_.nodes.size(); ++i) {
         const ModelNode& n = out_.nodes[i];
-        const Mat4 local = glm::translate(Mat4(1), n.position) * glm::mat4_cast(n.rotation) * glm::scale(Mat4(1), n.scale);
+        const Mat4 local =
+            glm::translate(Mat4(1), n.position) * glm::mat4_cast(n.rotation) * glm::scale(Mat4(1), n.scale);
         world[i] = n.parent >= 0 ? world[static_cast<std::size_t>(n.parent)] * local : local;
         if (n.mesh < 0) continue;
         const Bounds b = out_.meshes[static_cast<std::size_t>(n.mesh)].mesh->bounds.transformed(world[i]);
@@ -604,10 +636,11 @@ bool importGltf(const std::string& relative, const std::vector<unsigned char>& b
     std::string err, warn;
     const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
     if (bytes.size() > std::numeric_limits<unsigned int>::max()) return error = relative + ": too big", false;
-    const bool ok = binary ? reader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
-                                                         static_cast<unsigned int>(bytes.size()), "")
-                           : reader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<unsigned int>(bytes.size()), "");
+    const bool ok = binary
+                        ? reader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
+                                                      static_cast<unsigned int>(bytes.size()), "")
+                        : reader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<unsigned int>(bytes.size()), "");
     if (!ok) {
         std::string why = err.empty() ? "not a readable glTF file" : err;
         while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();

@@ -17,7 +17,8 @@ const Motion* ModelAsset::clip(std::string_view clipName) const {
 std::string ModelAsset::pathOf(int node) const {
     std::string path;
     for (int n = node; n >= 0; n = nodes[static_cast<std::size_t>(n)].parent)
-        path = path.empty() ? nodes[static_cast<std::size_t>(n)].name : nodes[static_cast<std::size_t>(n)].name + "/" + path;
+        path = path.empty() ? nodes[static_cast<std::size_t>(n)].name
+                            : nodes[static_cast<std::size_t>(n)].name + "/" + path;
     return path;
 }
 
@@ -38,7 +39,8 @@ std::string modelFile(std::string_view name, std::string& relative, std::string&
 
 std::shared_ptr<const void> loadClip(std::string_view name, std::string& error) {
     const auto slash = name.rfind('/');
-    if (slash == std::string_view::npos) return error = "expected \"<model>/<clip>\", got \"" + std::string(name) + "\"", nullptr;
+    if (slash == std::string_view::npos)
+        return error = "expected \"<model>/<clip>\", got \"" + std::string(name) + "\"", nullptr;
     std::string why;
     auto any = Assets::get().load(ModelAsset::kAssetKind, name.substr(0, slash), why);
     if (!any) return error = why, nullptr;
@@ -63,7 +65,8 @@ std::shared_ptr<const ModelAsset> ModelAsset::load(std::string_view name, std::s
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return error = relative + ": cannot be read", nullptr;
-    if (size > (64u << 20)) return error = relative + ": file is " + std::to_string(size) + " bytes, over the limit of 67108864", nullptr;
+    if (size > (64u << 20))
+        return error = relative + ": file is " + std::to_string(size) + " bytes, over the limit of 67108864", nullptr;
     std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
     std::ifstream in(path, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))

@@ -37,8 +37,12 @@ void CharacterMover::describe(TypeBuilder<CharacterMover>& type) {
 std::uint64_t CharacterMover::sweepCount() { return sweepsMade; }
 
 void CharacterMover::takeRootMotion(const Vec3& displacement, float dt) {
-    if (!(dt > 0) || !shape::finite(displacement)) {
-        move(displacement);  // reports a non-finite displacement
+    if (!shape::finite(displacement)) {
+        move(displacement);  // reports it
+        return;
+    }
+    if (!(dt > 0)) {  // a frozen frame: no fall, and a still clip moves nothing
+        if (displacement != Vec3(0)) move(displacement);
         return;
     }
     if (isGrounded()) {

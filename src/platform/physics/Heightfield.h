@@ -49,7 +49,9 @@ protected:
     void onEnable() override;
 
 private:
-    float sample(int x, int z) const { return heights[static_cast<std::size_t>(z) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(x)]; }
+    float sample(int x, int z) const {
+        return heights[static_cast<std::size_t>(z) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(x)];
+    }
     Vec3 normalAt(int x, int z) const;
     void giveMeshToDrawer();
     // Bullet reads the heights in place; the copy lives as long as the shape.

@@ -206,7 +206,7 @@ bool applyServiceConfig(World& world, const nlohmann::json& doc) {
     };
     static const std::vector<std::pair<std::string, std::vector<std::string>>> known{
         {"ads", {"bannerId", "interstitialId", "rewardedId", "videoGameId", "videoTestMode"}},
-        {"store", {"scheme", "gamePage", "makerPage", "siblingPage"}},
+        {"store", {"scheme", "gamePage", "makerPage", "siblingPage", "siblingPageTwo"}},
         {"share", {"targets"}},
         {"interstitialnet", {"locations"}},
         {"url", {"opener"}},
@@ -243,6 +243,7 @@ bool applyServiceConfig(World& world, const nlohmann::json& doc) {
     text(store, "store", "gamePage", c.gameStorePage);
     text(store, "store", "makerPage", c.makerStorePage);
     text(store, "store", "siblingPage", c.siblingStorePage);
+    text(store, "store", "siblingPageTwo", c.siblingStorePageTwo);
     std::string why;
     if (doc.contains("share") && doc["share"].is_object() && doc["share"].contains("targets") &&
         !readStrings(doc["share"]["targets"], c.shareTargets, why))

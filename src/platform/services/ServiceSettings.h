@@ -59,6 +59,7 @@ struct ServiceConfig {
     std::string gameStorePage = "market://details?id=org.quorvel.game";
     std::string makerStorePage = "market://search?q=pub:org.quorvel";
     std::string siblingStorePage = "market://details?id=org.quorvel.village";
+    std::string siblingStorePageTwo = "market://details?id=org.quorvel.orchard";  // the level's second in-house link
     std::vector<std::string> interstitialLocations{"Default", "Main Menu", "GameLoopEnd", "Static"};
     std::vector<std::string> shareTargets{"Messages", "Mail", "Notes"};
     std::string opener = "xdg-open";

@@ -140,6 +140,15 @@ bool UiSystem::press(World& world, const Input::Press& p) {
         logError("UI: press of ", what, " found no active button to press");
         return false;
     }
+    // A press stands for a tap on the button's middle: what covers it there (a dialog's blocker) takes it.
+    if (const UiFrame* rt = b->object().getComponent<UiFrame>(); rt && rt->screenRect().width > 0) {
+        const UiRect& r = rt->screenRect();
+        const Hit h = hitTest(Vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
+        if (h.rect && h.button != b) {
+            logError("UI: press of ", what, ": the button is covered by ", h.rect->object().path());
+            return false;
+        }
+    }
     return b->press();
 }
 
@@ -147,11 +156,16 @@ void UiSystem::input(World& world) {
     Input& in = Input::of(world);
     layout(world);
     for (const Input::Press& p : in.takePresses()) press(world, p);
+    for (const Touch& touch : in.touches())
+        if (touch.phase == TouchPhase::Began)
+            if (const Hit h = hitTest(touch.position); h.rect)
+                in.setTouchTop({touch.id, h.rect->drawOrder(), &h.rect->object()});
     const Vec2 at = in.pointerPosition();
     if (in.pointerWentDown()) {
         const Hit h = hitTest(at);
         if (h.rect) {
             in.consumePointerPress();
+            in.swallowMouseClick();
             pressed_ = h.button;
             dragging_ = h.slider && h.slider->interactable ? h.slider : nullptr;
         }

@@ -56,7 +56,8 @@ traced cycle "banner destroy id=3"
 traced cycle "banner create id=4 unit=quorvel-banner-test-1 size=SmartBanner position=BottomCenter"
 [ "$(grep -c ' banner create' "$TMP/cycle.trace")" = 3 ] || { echo "FAIL: cycle: banner count"; fail=1; }
 
-# The closer: a tap beside it does nothing, a tap on it destroys the banner and the closer.
+# The closer (over the top-right corner of the splash): a tap beside it does nothing, a tap on it
+# destroys the banner and the closer.
 run closer 200 --input "$HERE/closer_tap.json" --dump-state
 traced closer "banner create id=2 unit=quorvel-banner-test-1 size=SmartBanner position=BottomCenter"
 [ "$(grep -E '^1[0-5][0-9] banner destroy' "$TMP/closer.trace")" = "" ] || { echo "FAIL: closer: closed by a tap beside it"; fail=1; }

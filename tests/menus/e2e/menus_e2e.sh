@@ -129,9 +129,25 @@ run social 260 social --input "$TMP/social.json"
 logged social "Authenticated False" 1
 traced social "share .*Share Via"
 
-# The texture ring: element 1 from 66 s after the menu's first frame (4.5 s of splash and load first).
-run ring 150 ring --dt 0.5 --dump-state
-grep -q '"tex:Ring2"' "$TMP/ring.out" || { echo "FAIL: ring: Ring2 not on show at 75 s"; fail=1; }
+# The texture ring on the board's own material: element 0 from 60 s after the menu's first frame,
+# element 1 from 66 s. A --dt of 0.5 is capped at 1/3 s a frame, so 66 s are 198 frames after the
+# frame that shows the menu; look one second either side.
+board_texture() {  # board_texture NAME: the main texture of the board's material in the state dump
+    python3 - "$TMP/$1.out" <<'PY'
+import json, sys
+text = open(sys.argv[1]).read()
+state, _ = json.JSONDecoder().raw_decode(text[text.index("{"):])
+board = [o for o in state["objects"] if o["path"] == "MenuStage/Board"][0]
+drawer = [c for c in board["components"] if c["type"] == "MeshDrawer"][0]
+print(drawer["fields"]["materialState"][0]["mainTexture"])
+PY
+}
+run ringstart 30 ring --dt 0.5
+menu=$(grep ' scene load MainMenu' "$TMP/ringstart.trace" | cut -d' ' -f1)
+run ring65 $((menu + 195)) ring --dt 0.5 --dump-state
+run ring67 $((menu + 201)) ring --dt 0.5 --dump-state
+[ "$(board_texture ring65)" = "tex:Ring1" ] || { echo "FAIL: ring: not Ring1 at 65 s: $(board_texture ring65)"; fail=1; }
+[ "$(board_texture ring67)" = "tex:Ring2" ] || { echo "FAIL: ring: not Ring2 at 67 s: $(board_texture ring67)"; fail=1; }
 
 # Data checks: a grid longer than the level lists, a short shop list, a price of 0,
 # a ring of seven textures and a store address the link rule refuses.

@@ -3,7 +3,8 @@
 # splash into the Survival grid, the bot wins levels 1 to 3, then the shop buys
 # and confirms loadout 2 and the bot wins a level with it. The prefs at the end
 # are the expected ones. (The bot plays the level a run starts in, so each
-# level is a run of its own, entered through the grid.)
+# level is a run of its own, entered through the grid.) The fourth opening of the
+# menu offers the rate dialog, which the player closes before opening the shop.
 set -u
 BIN="$1"
 TMP=$(mktemp -d)
@@ -22,7 +23,8 @@ for k in 1 2 3; do
     run "level$k" --scene GamePlaySurvival --bot win --frames 20000
 done
 cat >"$TMP/shop.json" <<'JSON'
-{ "events": [ { "frame": 230, "press": { "path": "Canvas/MainMenuPanel/Shop" } },
+{ "events": [ { "frame": 225, "press": { "path": "Canvas/RateUsDialog/Later" } },
+  { "frame": 230, "press": { "path": "Canvas/MainMenuPanel/Shop" } },
   { "frame": 240, "press": { "op": "RightFun" } }, { "frame": 250, "press": { "op": "GiveReward" } },
   { "frame": 260, "press": { "op": "NextBtnFun" } }, { "frame": 270, "press": { "op": "UnlockYesFun" } },
   { "frame": 280, "press": { "op": "NextBtnFun" } } ] }

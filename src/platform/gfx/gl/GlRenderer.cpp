@@ -310,6 +310,7 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
     GlShader* current = nullptr;
     std::int64_t currentMaterial = -1;
     bool skinnedSet = false;  // the current shader holds a palette
+    const Mat4* uploaded = nullptr;  // which one
     for (std::size_t b = from; b < to; ++b) {
         const Batch& batch = plan.batches[b];
         const DrawMaterial& material = list.materials[batch.material];
@@ -320,6 +321,7 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
             applyFrame(*shader, list, viewProj, pass);
             currentMaterial = -1;
             skinnedSet = false;
+            uploaded = nullptr;
         }
         // Unbatched drawing sets the material for every call, as separate draws would.
         if (!forced && (!batching_ || currentMaterial != batch.material)) {
@@ -328,9 +330,11 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
         }
         const bool isGroup = batch.group >= 0;
         const std::span<const Mat4> palette = isGroup ? std::span<const Mat4>() : list.items[plan.instances[batch.first]].palette;
-        if (!palette.empty() || skinnedSet) {
+        // A renderer's sub-meshes share one palette: it is uploaded once for the run of them.
+        if ((!palette.empty() && palette.data() != uploaded) || (palette.empty() && skinnedSet)) {
             applySkin(*shader, palette);
             skinnedSet = !palette.empty();
+            uploaded = palette.data();
         }
         const GlMesh* mesh = isGroup ? meshes_.get(statics_.active()[static_cast<std::size_t>(batch.group)]->mesh(),
                                                    instanceBuffer_, frame_)

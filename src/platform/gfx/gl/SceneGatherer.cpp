@@ -124,7 +124,7 @@ void gatherScene(World& world, RenderList& list) {
         if (mesh.indices.empty()) continue;
         const std::uint32_t meshIndex = build.mesh(mesh);
         const Mat4 model = r->object().worldMatrix();
-        const Bounds world = r->bounds();
+        const Bounds placed = r->bounds();
         std::span<const Mat4> palette;
         if (mesh.skinned())
             if (SkinnedMesh* skin = r->object().getComponent<SkinnedMesh>(); skin && skin->jointCount() > 0)
@@ -142,7 +142,7 @@ void gatherScene(World& world, RenderList& list) {
             item.firstIndex = range.firstIndex;
             item.indexCount = range.indexCount;
             item.model = model;
-            item.worldBounds = world;
+            item.worldBounds = placed;
             item.castShadows = r->castShadows;
             item.palette = palette;
             list.items.push_back(item);

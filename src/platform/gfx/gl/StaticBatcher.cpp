@@ -112,7 +112,10 @@ void StaticBatcher::update(const RenderList& list) {
         if (t.still >= t.needed) candidates[{material.key, item.castShadows}].push_back(i);
     }
 
-    for (auto& [key, items] : candidates) {
+    for (auto& candidate : candidates) {
+        // Plain references, not a structured binding: the lambdas below use them (clang-14 cannot capture bindings).
+        const auto& key = candidate.first;
+        auto& items = candidate.second;
         // A key that came twice this frame was reset by its second item: not merged.
         std::erase_if(items, [&](std::uint32_t i) { return tracks_.at(keyOf(list.items[i])).still == 0; });
         // One mesh (and range) only: instancing already draws it in one call.
