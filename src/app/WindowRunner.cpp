@@ -70,6 +70,8 @@ WindowRun runWindow(const Options& options, World& world) {
         logError("window: ", opened.message);
         return {WindowRun::Status::Failed, 1};
     }
+    // Before `release`, so the mixer lets go of its voices while the device is still open.
+    AudioDevice audio;
     Release release;
     std::string error;
     release.render = installWindowRendering(world, error);
@@ -78,7 +80,6 @@ WindowRun runWindow(const Options& options, World& world) {
         return {WindowRun::Status::Failed, 1};
     }
     // Sound is optional: without a device the mixer plays nothing (one line says so).
-    AudioDevice audio;
     audio.open();
     release.mixer = &world.addSystem(std::make_unique<MixerSystem>(audio));
     Device::of(world).setGraphics(window.rendererName(), 0);

@@ -1,5 +1,7 @@
 #include "world/AnimalSounds.h"
 
+#include "platform/core/Format.h"
+
 #include "platform/core/ComponentLog.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -22,7 +24,7 @@ void AnimalSounds::describe(TypeBuilder<AnimalSounds>& t) {
             ctx.error("sounds: " + std::to_string(a.sounds.size()) +
                       " clips; the calls are elements 1 and 2, so at least three are needed");
         if (a.minTime > a.maxTime)
-            ctx.error("minTime: " + std::to_string(a.minTime) + " is above maxTime " + std::to_string(a.maxTime));
+            ctx.error("minTime: " + formatText("{}", a.minTime) + " is above maxTime " + formatText("{}", a.maxTime));
     });
 }
 

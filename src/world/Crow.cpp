@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/Format.h"
+
 #include "platform/core/ComponentLog.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -16,7 +18,7 @@ void Crow::describe(TypeBuilder<Crow>& t) {
     t.field("target", &Crow::target).field("speed", &Crow::speed);
     t.check([](const Crow& c, CheckContext& ctx) {
         if (!(c.speed > 0) || !std::isfinite(c.speed))
-            ctx.error("speed: " + std::to_string(c.speed) + " must be positive (it divides the step)");
+            ctx.error("speed: " + formatText("{}", c.speed) + " must be positive (it divides the step)");
     });
 }
 
@@ -27,7 +29,7 @@ void Crow::onFrame() {
         // Dividing by a speed of 0 or less would send the crow to infinity or NaN.
         if (!reported_)
             componentError(*this, "Update",
-                           badSpeed ? "speed " + std::to_string(speed) + " is not positive; the crow stays"
+                           badSpeed ? "speed " + formatText("{}", speed) + " is not positive; the crow stays"
                                     : std::string("target is not set; the crow stays"));
         reported_ = true;
         return;

@@ -41,8 +41,10 @@ void DoorControl::describe(TypeBuilder<DoorControl>& t) {
         }
         // Arriving inside a doorway would leave the player standing in a door again.
         const Vec3 p = to->position();
-        for (SceneObject* door : d.world().findAllWithTag("doorway"))
-            for (const auto& c : door->components())
+        // Every object, also those of a scene still being checked (not yet in the world's lookups).
+        for (const auto& door : d.world().allObjects())
+            if (door && door->tag() == "doorway")
+                for (const auto& c : door->components())
                 if (const auto* shape = dynamic_cast<const Shape*>(c.get()); shape && shape->isTrigger && inside(*shape, p))
                     ctx.error("teleportTo: '" + to->path() + "' lies inside the doorway trigger '" + door->path() + "'");
     });

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "platform/anim/AnimationController.h"
+#include "platform/core/Format.h"
+
 #include "platform/core/ComponentLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -55,8 +57,8 @@ void NPC::describe(TypeBuilder<NPC>& t) {
             ctx.error("occupationArr: " + std::to_string(distinct.size()) +
                       " distinct workplaces among occupationA-D; the villager needs two to move on");
         if (n.timeForWorkMin > n.timeForWorkMax)
-            ctx.error("timeForWorkMin: " + std::to_string(n.timeForWorkMin) + " is above timeForWorkMax " +
-                      std::to_string(n.timeForWorkMax));
+            ctx.error("timeForWorkMin: " + formatText("{}", n.timeForWorkMin) + " is above timeForWorkMax " +
+                      formatText("{}", n.timeForWorkMax));
     });
 }
 

@@ -212,6 +212,55 @@ for f in (300, 900, 1500):
 sys.exit(0 if ok else 1)
 PY
 
+# The Village over 6,000 frames: no error line; grazers on the ground near home, the dog
+# waiting, villagers at work ("ACTION!"), every animal calling from frame 1.
+"$BIN" --headless --scene Village --frames 6000 --dt 0.02 --seed 5 --prefs "$TMP/p.sqlite" --log "$TMP/village.log" \
+    --trace "$TMP/village.trace" --dump-state >"$TMP/village.json" 2>"$TMP/village.err" || { echo "FAIL: Village run"; fail=1; }
+if grep -q "error:" "$TMP/village.err"; then echo "FAIL: Village: error lines"; grep "error:" "$TMP/village.err" | head; fail=1; fi
+python3 - "$TMP" <<'PY' || fail=1
+import json, math, sys
+tmp = sys.argv[1]
+t = open(tmp + "/village.json").read()
+state = json.loads(t[t.index("{"):])
+objs = {o["path"]: o for o in state["objects"]}
+def fields(path, kind):
+    return [c for c in objs[path]["components"] if c["type"] == kind][0]["fields"]
+hf = fields("Terrain", "Heightfield")
+x0, _, z0 = objs["Terrain"]["position"]
+def ground(x, z):
+    cols, cell, hs = hf["columns"], hf["cellSize"], hf["heights"]
+    gx, gz = (x - x0) / cell, (z - z0) / cell
+    i, j = min(int(gx), cols - 2), min(int(gz), hf["rows"] - 2)
+    fx, fz = gx - i, gz - j
+    h = lambda a, b: hs[b * cols + a]
+    if fx + fz <= 1:
+        return h(i, j) + (h(i + 1, j) - h(i, j)) * fx + (h(i, j + 1) - h(i, j)) * fz
+    return h(i + 1, j + 1) + (h(i, j + 1) - h(i + 1, j + 1)) * (1 - fx) + (h(i + 1, j) - h(i + 1, j + 1)) * (1 - fz)
+ok = True
+def want(cond, what):
+    global ok
+    if not cond:
+        print("FAIL: Village: " + what); ok = False
+grazers = [p for p in objs if "/" not in p and any(c["type"] == "FSM" for c in objs[p]["components"])]
+want(len(grazers) == 6, "six grazers with FSM")
+for p in grazers:
+    f, at = fields(p, "FSM"), objs[p]["position"]
+    # The navigation mesh follows the terrain within its own height tolerance.
+    want(abs(at[1] - ground(at[0], at[2])) < 0.75, "%s on the ground (%.2f over %.2f)" % (p, at[1], ground(at[0], at[2])))
+    want(math.hypot(at[0] - f["homePosition"][0], at[2] - f["homePosition"][2]) < 22, p + " near home")
+want(fields("dog", "DogControl")["state"] == "Idle", "the dog waits until it is called")
+log = [l.split(" ", 1)[1] for l in open(tmp + "/village.log").read().splitlines()]
+want(log.count("ACTION!") >= 10, "villagers at work (%d ACTION! lines)" % log.count("ACTION!"))
+first = {}
+for l in open(tmp + "/village.trace"):
+    f, _, rest = l.strip().partition(" ")
+    if rest.startswith("sound "):
+        first.setdefault(rest.split()[1], int(f))
+callers = [p for p in objs if "/" not in p and any(c["type"] == "AnimalSounds" for c in objs[p]["components"])]
+want(callers and all(first.get(p) == 1 for p in callers), "every animal calls on frame 1")
+sys.exit(0 if ok else 1)
+PY
+
 # The data --check refuses, one line each with file, object path, type and field.
 "$BIN" --assets "$FIX" --check >"$TMP/check.out" 2>&1 || { echo "FAIL: --check of the fixtures"; cat "$TMP/check.out"; fail=1; }
 "$BIN" --assets "$FIX/rejects" --check >"$TMP/rejects.out" 2>&1 && { echo "FAIL: --check passed the rejects"; fail=1; }

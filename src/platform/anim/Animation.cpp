@@ -146,7 +146,8 @@ void Animation::advance(float dt) {
     for (const Playing& p : playing_) total += p.weight;
     const float norm = total > 1 ? total : 1.f;
     float later = 0;  // weight of the clips after this one
-    std::vector<float> factor(playing_.size());
+    std::vector<float>& factor = factors_;  // kept between frames: a settled frame allocates nothing
+    factor.resize(playing_.size());
     for (std::size_t i = playing_.size(); i-- > 0;) {
         const float w = playing_[i].weight / norm;
         factor[i] = 1 - later > 1e-6f ? w / (1 - later) : 1.f;

@@ -75,6 +75,7 @@ private:
     std::vector<ClipSettings> settings_;
 
     std::vector<Playing> playing_;
+    std::vector<float> factors_;  // advance's blend factors
     MotionBinder binder_;
     std::vector<FiredEvent> events_;
 };

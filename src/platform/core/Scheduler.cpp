@@ -268,6 +268,8 @@ void Scheduler::runDue(double now, bool frozen) {
     // One-frame waits are all due now: they go after everything due earlier and
     // merge with entries due exactly now by scheduling order, without the heap.
     std::vector<Entry> waits;
+    waits.swap(dispatching_);
+    waits.clear();
     waits.swap(frameDue_);
     if (!std::is_sorted(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; }))
         std::stable_sort(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
@@ -285,6 +287,7 @@ void Scheduler::runDue(double now, bool frozen) {
         dispatch(e);
     }
     inRunDue_ = false;
+    dispatching_.swap(waits);
     for (const Entry& e : deferred_) heap_.push(e);
     deferred_.clear();
 }
@@ -292,8 +295,11 @@ void Scheduler::runDue(double now, bool frozen) {
 void Scheduler::runEndOfFrame(bool frozen) {
     if (frozen || endOfFrame_.empty()) return;
     std::vector<Entry> waits;
+    waits.swap(dispatching_);
+    waits.clear();
     waits.swap(endOfFrame_);
     for (const Entry& e : waits) dispatch(e);
+    dispatching_.swap(waits);
 }
 
 }  // namespace quorvel

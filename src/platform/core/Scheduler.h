@@ -102,6 +102,9 @@ private:
     std::vector<Entry> nextFrame_;   // nextFrame/until waits requested this frame, in scheduling order
     std::vector<Entry> frameDue_;    // the waits due at this frame's step 6 (requested in earlier frames)
     std::vector<Entry> endOfFrame_;
+    // The waits being dispatched; swapped with the lists above so neither loses its
+    // capacity and a settled frame allocates nothing.
+    std::vector<Entry> dispatching_;
     std::vector<CallRecord> calls_{1};
     std::vector<std::uint32_t> freeCalls_;
     std::vector<RoutineRecord> routines_{1};
