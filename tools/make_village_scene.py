@@ -231,17 +231,14 @@ def fences():
 
 
 def horses():
-    out = []
-    for k, (x, z, yaw) in enumerate([(-38, 0, 90), (-33, 2, 60)], 1):
-        out.append(obj("horse", on_ground(x, z), [0, yaw, 0], id="horse%d" % k, model="model:Horse",
-                       components=[mover(1.9, 0.5), plays("VillageHorseIdle")]))
-    return out
+    return [horse(k, x, z, yaw) for k, (x, z, yaw) in enumerate([(-38, 0, 90), (-33, 2, 60)], 1)]
 
 
 def animals():
-    # The dog keeps its capsule: the player's probe finds it by its collider. It waits by the player.
+    # The dog keeps its capsule (up to the height of the player's probe): the probe finds it by
+    # its collider. It waits by the player.
     out = [obj("dog", on_ground(2.5, -28.5), [0, 200, 0], model="model:Dog",
-               components=[mover(0.7, 0.25), {"type": "NavAgent", "speed": 3, "radius": 0.3, "height": 0.8},
+               components=[mover(1.2, 0.3), {"type": "NavAgent", "speed": 3, "radius": 0.3, "height": 0.8},
                            plays("VillageDog"), {"type": "DogControl"}, *calls("dogBark", 6, 15)])]
     grazers = [("Cow", -48, 20), ("Cow", -52, 26), ("Cow", -44, 28), ("Sheep", -30, 34), ("Sheep", -26, 38),
                ("Sheep", -33, 40)]
@@ -282,13 +279,11 @@ def creatures():
     camps = [(50, -40), (-50, -45), (45, 55)]
     for k, (x, z) in enumerate(camps, 1):
         ring = [(x + 8 * math.cos(a), z + 8 * math.sin(a)) for a in (0, 2.1, 4.2)]
-        out.append(obj("Creature%d" % k, on_ground(x, z, 1.0), [0, 60 * k, 0], model="model:Creature",
-                       components=[plays("VillageCreatureRest"),
-                                   {"type": "Ragdoll", "description": "ragdoll:Creature"}]))
+        out.append(creature(k, x, z))
         out.append(obj("Creature%dRoute" % k, [x, 0, z], children=[
-            *[obj("Waypoint%d" % (i + 1), [round(px - x, 3), round(height_at(px, pz), 3), round(pz - z, 3)])
-              for i, (px, pz) in enumerate(ring)],
-            obj("RestPoint", [0, round(height_at(x, z + 10), 3), 10])]))
+            *[obj("Waypoint%d" % (i + 1), [round(px - x, 3), round(height_at(px, pz), 3), round(pz - z, 3)],
+                  id="c%dw%d" % (k, i + 1)) for i, (px, pz) in enumerate(ring)],
+            obj("RestPoint", [0, round(height_at(x, z + 10), 3), 10], id="c%drest" % k)]))
     return out
 
 
@@ -357,14 +352,12 @@ def scene():
         {"type": "MeshDrawer", "mesh": "none", "materials": ["mat:Water"], "castShadows": False},
         {"type": "Water", "size": [2 * LAKE_RADIUS, 2 * LAKE_RADIUS], "depth": WATER_LEVEL - LAKE_BED + 1,
          "aboveSurface": 0.5, "cells": 48}])
-    player = obj("Player", on_ground(0, -30), [0, 0, 0], tag="Player", model="model:Player",
-                 components=[mover(1.8, 0.35), plays("VillagePlayerIdle")])
+    player = village_player()
     return {
         "settings": {"ambientIntensity": 1, "reflectionIntensity": 1,
                      "fog": {"on": True, "start": 40, "end": 180, "colour": [0.72, 0.8, 0.88, 1]}},
         "objects": [
-            obj("Main Camera", [-4, 17, -48], [17, 14, 0], tag="MainCamera",
-                components=[{"type": "Camera", "fieldOfView": 60, "farClipPlane": 400}, {"type": "AudioListener"}]),
+            orbit_camera(),
             obj("Sun", [0, 40, 0], [50, 30, 0], components=[
                 {"type": "Light", "lightType": "directional", "colour": [1, 0.96, 0.88, 1], "intensity": 1.1,
                  "shadows": True}]),
@@ -406,6 +399,177 @@ CREATURE_RAGDOLL = {"parts": [
 ]}
 
 
+# ---- the player, the horses, the orbit camera and the creatures ----
+
+PLAYER_LAYER = 8  # the camera's wall test leaves the player's own capsule out
+
+
+def village_player():
+    """The player walks by root motion (LocomotionPlayer); the camera orbits its CamTarget."""
+    return obj("Player", on_ground(0, -30), [0, 0, 0], tag="Player", layer=PLAYER_LAYER, model="model:Player",
+               components=[mover(1.8, 0.35),
+                           {"type": "AnimationController", "controller": "anim:VillagePlayer", "applyRootMotion": True},
+                           {"type": "AudioSource", "spatial": True, "minDistance": 2, "maxDistance": 20},
+                           {"type": "LocomotionPlayer", "gravity": 10, "health": 100,
+                            "m_FootstepSoundsGround": ["clip:stepGrass", "clip:stepGrass2", "clip:stepGrass3"],
+                            "m_FootstepSoundsWater": ["clip:splash"], "landingSound": "clip:stepGrass"}],
+               children=[obj("CamTarget", [0, 1.6, 0], id="camTarget")])
+
+
+def orbit_camera():
+    above = [0.72, 0.8, 0.88, 1]
+    return obj("Main Camera", [0, 14, -42], [16, 0, 0], tag="MainCamera", components=[
+        {"type": "Camera", "fieldOfView": 60, "farClipPlane": 400}, {"type": "AudioListener"},
+        {"type": "MouseOrbitImproved", "PlayerCamTarget": "#camTarget", "distance": 6,
+         "underWater": [0.1, 0.3, 0.4, 1], "aboveWater": above, "CurrentColor": above}])
+
+
+def horse(k, x, z, yaw):
+    at = "#horse%d/Horse/root/hips/chest/back" % k
+    return obj("horse", on_ground(x, z), [0, yaw, 0], id="horse%d" % k, model="model:Horse",
+               components=[mover(1.9, 0.5),
+                           {"type": "AnimationController", "controller": "anim:VillageHorse"},
+                           {"type": "HorseControl", "backBone": at, "horseSaddle": at + "/saddle"}])
+
+
+def creature(k, x, z):
+    """Sight is a 15-unit sphere trigger; PartHitDetectors gives each ragdoll part its HitDetector."""
+    return obj("Creature%d" % k, on_ground(x, z), [0, 60 * k, 0], model="model:Creature",
+               components=[{"type": "AnimationController", "controller": "anim:VillageCreature"},
+                           {"type": "Ragdoll", "description": "ragdoll:Creature"},
+                           {"type": "PartHitDetectors", "head": "head"},
+                           {"type": "SphereShape", "isTrigger": True, "radius": 15, "center": [0, 1, 0]},
+                           {"type": "NavAgent", "speed": 0.1, "radius": 0.5, "height": 1.6},
+                           {"type": "AudioSource", "spatial": True, "minDistance": 3, "maxDistance": 30},
+                           {"type": "EnemySences"},
+                           {"type": "Enemy", "health": 100, "canRest": True,
+                            "waypoint": ["#c%dw%d" % (k, i) for i in (1, 2, 3)], "restPoint": "#c%drest" % k,
+                            "aggroSound": ["clip:creatureGrowl"], "hitSound": ["clip:hit"],
+                            "m_FootstepSoundsGround": ["clip:stepGrass"], "feedingSound": "clip:creatureGrowl"}])
+
+
+def go_when(to, *conditions, duration=0.2):
+    return {"to": to, "duration": duration, "conditions": list(conditions)}
+
+
+def player_controller():
+    """Two layers: "Motion" carries the root motion (and the clip events) of each state, "Body"
+    plays the model's clip for it. The vault lifts the player over a fence with its collider off."""
+    walk = {"length": 1, "loop": True, "root": [[0, 0, 0, 0], [1, 0, 0, 1.5]],
+            "events": [{"time": 0.25, "op": "footStep"}, {"time": 0.75, "op": "footStep"}]}
+    motions = {"Idle": {"length": 1, "loop": True}, "Walk": walk,
+               "Back": {"length": 1, "loop": True, "root": [[0, 0, 0, 0], [1, 0, 0, -1.0]]},
+               "Run": {"length": 0.66, "loop": True, "root": [[0, 0, 0, 0], [0.66, 0, 0, 2.8]],
+                       "events": [{"time": 0.1, "op": "footStep"}, {"time": 0.43, "op": "footStep"}]},
+               "StrafeL": {"length": 0.8, "loop": True, "root": [[0, 0, 0, 0], [0.8, -1.0, 0, 0]]},
+               "StrafeR": {"length": 0.8, "loop": True, "root": [[0, 0, 0, 0], [0.8, 1.0, 0, 0]]},
+               "Vault": {"length": 1, "root": [[0, 0, 0, 0], [0.45, 0, 1.3, 0.9], [1, 0, 0, 2.0]],
+                         "events": [{"time": 0.02, "op": "TurnOffCollider"}, {"time": 0.97, "op": "TurnOnCollider"},
+                                    {"time": 0.98, "op": "landing"}]},
+               "Swim": {"length": 1.4, "loop": True}, "Ride": {"length": 0.8, "loop": True}}
+    body = {"Idle": "idle", "Walk": "walk", "Back": "walk", "Run": "run", "StrafeL": "strafeLeft",
+            "StrafeR": "strafeRight", "Vault": "vault", "Swim": "swim", "Ride": "ride"}
+    params = [("mouseX", "float"), ("Speed", "float"), ("Strafe", "float"), ("Run", "bool"),
+              ("JumpOverObstcle", "bool"), ("OnHorse", "bool"), ("holding", "bool"), ("SwingCount", "int"),
+              ("swimming", "bool")]
+
+    def ground_moves():
+        moving = [go_when("Run", when("Speed", "greater", 0.1), when("Run", "if")),
+                  go_when("Walk", when("Speed", "greater", 0.1), when("Run", "ifNot")),
+                  go_when("Back", when("Speed", "less", -0.1)),
+                  go_when("StrafeL", when("Strafe", "less", -0.1)),
+                  go_when("StrafeR", when("Strafe", "greater", 0.1))]
+        return moving
+
+    def states(clip_of):
+        idle_exit = [go_when("Idle", when("Speed", "less", 0.1), when("Speed", "greater", -0.1),
+                             when("Strafe", "less", 0.1), when("Strafe", "greater", -0.1))]
+        out = []
+        for name in motions:
+            st = {"name": name, "clip": clip_of(name), "loop": name not in ("Vault",)}
+            if name == "Vault":
+                st["transitions"] = [{"to": "Idle", "exitTime": 1, "duration": 0.1}]
+            elif name in ("Swim", "Ride"):
+                st["transitions"] = [go_when("Idle", when("swimming" if name == "Swim" else "OnHorse", "ifNot"))]
+            else:
+                st["transitions"] = [t for t in ground_moves() if t["to"] != name] + (idle_exit if name != "Idle" else [])
+            out.append(st)
+        return out
+
+    any_state = [go_when("Ride", when("OnHorse", "if")), go_when("Swim", when("swimming", "if"), when("OnHorse", "ifNot")),
+                 go_when("Vault", when("JumpOverObstcle", "if"), when("swimming", "ifNot"), duration=0.05)]
+    for t in any_state:
+        t["canTransitionToSelf"] = False
+    return {"parameters": [{"name": n, "type": k} for n, k in params],
+            "clips": motions,
+            "layers": [{"name": "Motion", "default": "Idle", "states": states(lambda n: n), "anyState": any_state},
+                       {"name": "Body", "weight": 1, "default": "Idle",
+                        "states": states(lambda n: "model:Player/" + body[n]), "anyState": any_state}]}
+
+
+def horse_controller():
+    """HorseControl writes "Speed", "Strafe" and "Running" every physics step; the horse moves itself."""
+    return {"parameters": [{"name": "Speed", "type": "float"}, {"name": "Strafe", "type": "float"},
+                           {"name": "Running", "type": "bool"}],
+            "layers": [{"name": "Base", "default": "Idle", "states": [
+                {"name": "Idle", "clip": "model:Horse/idle", "loop": True, "transitions": [
+                    go_when("Gallop", when("Speed", "greater", 0.1), when("Running", "if")),
+                    go_when("Walk", when("Speed", "greater", 0.1)), go_when("Walk", when("Speed", "less", -0.1)),
+                    go_when("Walk", when("Strafe", "greater", 0.1)), go_when("Walk", when("Strafe", "less", -0.1))]},
+                {"name": "Walk", "clip": "model:Horse/walk", "loop": True, "transitions": [
+                    go_when("Gallop", when("Speed", "greater", 0.1), when("Running", "if")),
+                    go_when("Idle", when("Speed", "less", 0.1), when("Speed", "greater", -0.1),
+                            when("Strafe", "less", 0.1), when("Strafe", "greater", -0.1))]},
+                {"name": "Gallop", "clip": "model:Horse/gallop", "loop": True, "transitions": [
+                    go_when("Walk", when("Running", "ifNot")), go_when("Idle", when("Speed", "less", 0.1))]}]}]}
+
+
+def creature_controller():
+    """Enemy writes "Speed" (0, 1, 2), "Aggressive", "AttackId" and "Resting"; the roar ends in
+    SwitchToAttack, the blows call ApplyDamage within reach, the steps footStep."""
+    def clip(name, length, loop=True, events=()):
+        return {"length": length, "loop": loop, "events": list(events)}
+    step = [{"time": 0.3, "op": "footStep"}, {"time": 0.9, "op": "footStep"}]
+    motions = {"Stand": clip("Stand", 3), "Walk": clip("Walk", 1.2, events=step), "Run": clip("Run", 1.2, events=step),
+               "Roar": clip("Roar", 1.0, False, [{"time": 0.95, "op": "SwitchToAttack"}]),
+               "Swipe": clip("Swipe", 1.0, True, [{"time": 0.5, "op": "ApplyDamage", "arg": 10.0}]),
+               "Bite": clip("Bite", 1.0, True, [{"time": 0.6, "op": "ApplyDamage", "arg": 15.0}]),
+               "Rest": clip("Rest", 3), "Feed": clip("Feed", 3)}
+    look = {"Stand": "rest", "Walk": "walk", "Run": "walk", "Roar": "attack", "Swipe": "attack", "Bite": "attack",
+            "Rest": "rest", "Feed": "attack"}
+
+    def states(clip_of):
+        def st(name, *transitions, loop=True, speed=1):
+            return {"name": name, "clip": clip_of(name), "loop": loop, "speed": speed, "transitions": list(transitions)}
+        moving = [go_when("Walk", when("Speed", "equals", 1), when("Resting", "ifNot")),
+                  go_when("Run", when("Speed", "equals", 2))]
+        blows = [go_when("Swipe", when("Speed", "equals", 0), when("AttackId", "equals", 1), when("Aggressive", "ifNot")),
+                 go_when("Bite", when("Speed", "equals", 0), when("AttackId", "equals", 2), when("Aggressive", "ifNot"))]
+        return [st("Stand", *moving, *blows), st("Walk", go_when("Stand", when("Speed", "equals", 0)), moving[1]),
+                st("Run", go_when("Stand", when("Speed", "equals", 0)), moving[0], speed=2),
+                st("Roar", loop=False), st("Swipe", go_when("Run", when("Speed", "equals", 2)), blows[1]),
+                st("Bite", go_when("Run", when("Speed", "equals", 2)), blows[0]),
+                st("Rest", go_when("Walk", when("Resting", "ifNot"))), st("Feed")]
+
+    any_state = [go_when("Roar", when("Aggressive", "if")), go_when("Rest", when("Resting", "if")),
+                 go_when("Feed", when("Feed", "if"))]
+    for t in any_state:
+        t["canTransitionToSelf"] = False
+    return {"parameters": [{"name": "Speed", "type": "int"}, {"name": "Aggressive", "type": "bool"},
+                           {"name": "AttackId", "type": "int"}, {"name": "Resting", "type": "bool"},
+                           {"name": "Feed", "type": "trigger"}, {"name": "Hited", "type": "trigger"}],
+            "clips": motions,
+            "layers": [{"name": "Events", "default": "Stand", "states": states(lambda n: n), "anyState": any_state},
+                       {"name": "Body", "weight": 1, "default": "Stand",
+                        "states": states(lambda n: "model:Creature/" + look[n]), "anyState": any_state}]}
+
+
+def save_characters():
+    save("anim/VillagePlayer.json", player_controller(), indent=1)
+    save("anim/VillageHorse.json", horse_controller(), indent=1)
+    save("anim/VillageCreature.json", creature_controller(), indent=1)
+
+
 def save(relative, data, indent=None):
     path = os.path.join(ASSETS, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -426,6 +590,7 @@ def main():
     save("materials/Gold.json", GOLD, indent=1)
     save("templates/ChestLoot.json", CHEST_LOOT, indent=1)
     save("ragdolls/Creature.json", CREATURE_RAGDOLL, indent=1)
+    save_characters()
 
 
 if __name__ == "__main__":

@@ -22,10 +22,19 @@ public:
             error("expected an object reference \"#id\", got \"" + std::string(reference) + "\"");
             return nullptr;
         }
-        auto it = scope_.ids.find(std::string(reference.substr(1)));
+        // "#id/a/b": a node below the object with that id, such as a model's bone.
+        const std::string_view body = reference.substr(1);
+        const auto slash = body.find('/');
+        auto it = scope_.ids.find(std::string(body.substr(0, slash)));
         SceneObject* o = it == scope_.ids.end() ? nullptr : it->second.get();
-        if (!o) error("dangling reference \"" + std::string(reference) + "\": no object with that id");
-        return o;
+        if (!o) {
+            error("dangling reference \"" + std::string(reference) + "\": no object with that id");
+            return nullptr;
+        }
+        if (slash == std::string_view::npos) return o;
+        SceneObject* below = o->findChild(body.substr(slash + 1));
+        if (!below) error("dangling reference \"" + std::string(reference) + "\": no such node below the object");
+        return below;
     }
 
     Component* resolveComponent(std::string_view reference, const TypeInfo& type) override {
