@@ -110,6 +110,9 @@ void Enemy::takeCompanions() {
 
 void Enemy::onEnable() {
     takeCompanions();
+    // The first patrol run walks toward `target` before choosing a waypoint: let that be the
+    // creature's own place, not the world origin, which may lie off the mesh.
+    if (target == Vec3(0)) target = object().position();
     state = State::Patrol;
     startRoutine(FSMach(), "FSMach");
 }
