@@ -3,7 +3,8 @@
 //     (player, 2 horses, dog, 6 grazers, 5 villagers, 3 creatures), with the shares of the
 //     physics step, the crowd, the animation and the rest (the game components, routines, input);
 //   creatures_20: 20 creatures (sight triggers, 8 kinematic parts each, agents on patrol) with a
-//     player walking among them, against the same bodies and agents alone.
+//     player walking among them, against the same colliders and agents alone (and, apart, what
+//     the sight spheres cost the physics).
 // The ratio is printed after the table.
 #include <benchmark/benchmark.h>
 
@@ -114,7 +115,8 @@ struct Herd {
     SceneObject* player = nullptr;
     std::vector<NavAgent*> agents;
     std::vector<Vec3> goals;
-    explicit Herd(bool creatures) {
+    // `creatures`: the game components on; `sight`: the sight trigger colliders present.
+    Herd(bool creatures, bool sight) {
         World& w = h.world;
         SceneObject* ground = w.createObject("Ground");
         ground->setPosition(Vec3(0, -0.5f, 0));
@@ -142,10 +144,12 @@ struct Herd {
                 part->addComponent<RigidBody>()->isKinematic = true;
                 if (creatures) part->addComponent<HitDetector>()->thisIsHead = p == kParts - 1;
             }
+            if (sight) {
+                auto* trigger = c->addComponent<SphereShape>();
+                trigger->isTrigger = true;
+                trigger->radius = 15;
+            }
             if (!creatures) continue;
-            auto* sight = c->addComponent<SphereShape>();
-            sight->isTrigger = true;
-            sight->radius = 15;
             c->addComponent<AnimationController>()->setController(graph);
             c->addComponent<AudioSource>();
             c->addComponent<EnemySences>();
@@ -171,15 +175,18 @@ struct Herd {
     }
 };
 
-void runHerd(benchmark::State& state, bool creatures) {
-    Herd herd(creatures);
+void runHerd(benchmark::State& state, bool creatures, bool sight) {
+    Herd herd(creatures, sight);
     std::int64_t i = 50;
     for (auto _ : state) herd.frame(i++);
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Creatures20(benchmark::State& state) { runHerd(state, true); }
-void BM_Creatures20BodiesAndAgents(benchmark::State& state) { runHerd(state, false); }
+void BM_Creatures20(benchmark::State& state) { runHerd(state, true, true); }
+// The same colliders (parts and sight spheres) and agents, without the creatures' components.
+void BM_Creatures20BodiesAndAgents(benchmark::State& state) { runHerd(state, false, true); }
+// Without the sight spheres too: what the triggers themselves cost the physics.
+void BM_Creatures20PartsAndAgents(benchmark::State& state) { runHerd(state, false, false); }
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -199,6 +206,7 @@ public:
 BENCHMARK(BM_VillageAllCharacters)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Creatures20)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Creatures20BodiesAndAgents)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Creatures20PartsAndAgents)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -208,6 +216,10 @@ int main(int argc, char** argv) {
     if (a != reporter.perItem.end() && b != reporter.perItem.end())
         std::printf("creatures_20 (per frame): %.1f us creatures, %.1f us bodies and agents alone, ratio %.3f (budget 1.20)\n",
                     a->second / 1000, b->second / 1000, a->second / b->second);
+    const auto c = reporter.perItem.find("BM_Creatures20PartsAndAgents");
+    if (b != reporter.perItem.end() && c != reporter.perItem.end())
+        std::printf("creatures_20 sight spheres in the physics: %.1f us with, %.1f us without, ratio %.3f\n",
+                    b->second / 1000, c->second / 1000, b->second / c->second);
     benchmark::Shutdown();
     return 0;
 }

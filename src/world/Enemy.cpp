@@ -175,7 +175,12 @@ void Enemy::tire() {
 
 void Enemy::Moving() {
     if (idling) return;
-    if (NavAgent* a = agent.get(); a && a->isOnNavMesh()) a->setDestination(target);
+    NavAgent* a = agent.get();
+    if (!a || !a->isOnNavMesh()) return;
+    // Asking again for the destination it already walks to would only plan the same path anew
+    // (two routines ask every frame).
+    if (a->destination() == target && a->hasPath()) return;
+    a->setDestination(target);
 }
 
 void Enemy::Patrol() {

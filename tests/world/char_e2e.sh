@@ -211,6 +211,24 @@ comp("Slain/torso", "CapsuleShape")["enabled"]
 comp("Slain", "NavAgent")["runtime"]["stopped"] if "runtime" in comp("Slain", "NavAgent") else True
 '
 
+# The same scripts over the Village itself: every run ends cleanly; walking there moves the
+# player on its terrain, the camera follows the script's pitch.
+for script in walk door vault swim horse orbit creature_sight; do
+    name="village_$script"
+    "$BIN" --headless --scene Village --frames 400 --dt 0.02 --seed 1 --prefs "$TMP/p.sqlite" --log "$TMP/$name.log" \
+        --trace "$TMP/$name.trace" --dump-state --input "$IN/$script.json" >"$TMP/$name.json" 2>"$TMP/$name.err" \
+        || { echo "FAIL: $name: exit $?"; tail -5 "$TMP/$name.err"; fail=1; }
+    if grep -q "error:" "$TMP/$name.err"; then echo "FAIL: $name: error lines"; grep "error:" "$TMP/$name.err" | head; fail=1; fi
+done
+expect village_walk '
+8 < flat(comp("Player", "LocomotionPlayer")["position"], [0, 0, -30]) < 14
+abs(comp("Player", "LocomotionPlayer")["position"][1] - 10) < 1
+comp("Creature1", "Enemy")["alive"] and comp("Creature1", "Enemy")["state"] in ("Patrol", "Idle", "Rest")
+'
+expect village_orbit '
+comp("Main Camera", "MouseOrbitImproved")["y"] == 80
+'
+
 # The data --check refuses, one line each with file, object path, type and field.
 "$BIN" --assets "$FIX" --check >"$TMP/check.out" 2>&1 || { echo "FAIL: --check of the fixtures"; cat "$TMP/check.out"; fail=1; }
 "$BIN" --assets "$FIX/char_rejects" --check >"$TMP/rejects.out" 2>&1 && { echo "FAIL: --check passed the rejects"; fail=1; }
