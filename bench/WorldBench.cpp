@@ -271,6 +271,8 @@ void reportAllocations() {
     std::printf("allocations per settled frame: a following DogControl %.3f (its agent alone %.3f)\n",
                 static_cast<double>(dog) / kFrames, static_cast<double>(bare) / kFrames);
     Walkers npcs(true), movers(false);
+    allocationsOver(npcs.world, 120);  // past the first runs
+    allocationsOver(movers.world, 120);
     std::printf("allocations per settled frame: 100 walking NPCs %.3f (the bare movers %.3f)\n",
                 static_cast<double>(allocationsOver(npcs.world, kFrames)) / kFrames,
                 static_cast<double>(allocationsOver(movers.world, kFrames)) / kFrames);

@@ -34,6 +34,8 @@
 #include "platform/ui/UiFrame.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "render/CombineMeshes.h"
+#include "render/CurvedControls.h"
 
 using namespace quorvel;
 
@@ -258,6 +260,60 @@ void BM_ThousandCubes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_ThousandCubes)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// 200 props of 4 materials under a CombineMeshes (args: mode 0 separate renderers with batching
+// off, 1 separate with batching on, 2 combined with batching off), a sun with shadows, no ground:
+// combined, the props are one call per material (+ one shadow call each).
+void BM_CombinedMarket(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    auto s = std::make_unique<Scene>();
+    s->camera({0, 14, -14}, {40, 0, 0});
+    auto* sun = s->object("Sun")->addComponent<Light>();
+    sun->shadows = true;
+    sun->object().setLocalEuler({50, -30, 0});
+    const Colour colours[4] = {{0.6f, 0.4f, 0.2f, 1}, {0.6f, 0.6f, 0.6f, 1}, {0.9f, 0.2f, 0.1f, 1}, {0.2f, 0.7f, 0.2f, 1}};
+    std::vector<std::shared_ptr<Material>> mats;
+    for (const Colour& c : colours) mats.push_back(s->material(c));
+    SceneObject* market = s->object("Market");
+    const Primitive meshes[4] = {Primitive::Box, Primitive::Sphere, Primitive::Cylinder, Primitive::Capsule};
+    for (int i = 0; i < 200; ++i) {
+        SceneObject* o = s->object("Prop", {static_cast<float>(i % 20) * 1.5f - 14.f, 0.5f, static_cast<float>(i / 20) * 1.5f}, market);
+        o->setLocalScale(Vec3(0.7f));
+        auto* r = o->addComponent<MeshDrawer>();
+        r->mesh = meshes[i % 4];
+        r->materials.push_back({MaterialAsset::wrap(mats[static_cast<std::size_t>((i / 4) % 4)]), "m"});
+    }
+    if (mode == 2) market->addComponent<CombineMeshes>();
+    runFrames(state, *s, mode == 1);
+}
+BENCHMARK(BM_CombinedMarket)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A village-like frame (96 ground tiles of 10 x 10 cells, 40 houses with roofs, a sun with
+// shadows) drawn with the Curved shader under the bend preset, or with Standard (arg curved).
+void BM_CurvedVillage(benchmark::State& state) {
+    const bool curved = state.range(0) != 0;
+    auto s = std::make_unique<Scene>();
+    s->camera({0, 2.2f, -10}, {3, 0, 0});
+    auto* sun = s->object("Sun")->addComponent<Light>();
+    sun->shadows = true;
+    sun->object().setLocalEuler({40, 30, 0});
+    auto ground = s->material({0.35f, 0.6f, 0.3f, 1}), stone = s->material({0.62f, 0.6f, 0.56f, 1}),
+         roof = s->material({0.7f, 0.25f, 0.18f, 1});
+    for (auto* m : {ground.get(), stone.get(), roof.get()}) m->shader = curved ? "Curved" : "Standard";
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 12; ++j)
+            s->prop(Primitive::Plane, ground, {-175.f + static_cast<float>(i) * 50.f, 0, -35.f + static_cast<float>(j) * 50.f}, {5, 1, 5});
+    for (int h = 0; h < 40; ++h) {
+        const float x = (h % 2 ? 1.f : -1.f) * (10.f + static_cast<float>(h % 5) * 6.f), z = 15.f + static_cast<float>(h) * 12.f;
+        s->prop(Primitive::Box, stone, {x, 2, z}, {6, 4, 6});
+        s->prop(Primitive::Box, roof, {x, 4.6f, z}, {6.6f, 1.6f, 6.6f});
+    }
+    auto* controls = s->object("CurvedWorld")->addComponent<CurvedControls>();
+    for (auto& m : {ground, stone, roof}) controls->Mats.push_back({MaterialAsset::wrap(m), m->name});
+    controls->CurvedStart();
+    runFrames(state, *s, true);
+}
+BENCHMARK(BM_CurvedVillage)->ArgName("curved")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -82,7 +82,7 @@ WindowRun runWindow(const Options& options, World& world) {
     // Sound is optional: without a device the mixer plays nothing (one line says so).
     audio.open();
     release.mixer = &world.addSystem(std::make_unique<MixerSystem>(audio));
-    Device::of(world).setGraphics(window.rendererName(), 0);
+    Device::of(world).setGraphics(window.rendererName(), window.graphicsMemoryMB());
 
     Input& input = Input::of(world);
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -497,12 +497,16 @@ TEST_F(RendererTest, AMissingFontGivesOneLinePerSizeAndNoText) {
 
 TEST_F(RendererTest, MaterialParametersReachTheShaderByName) {
     TempDir dir;
-    // The built-in shaders plus one that shows two named parameters.
+    // The built-in shaders (with the parts they include) plus one that shows two named parameters.
     for (const char* name : {"Standard", "Shadow", "Particle"})
         for (const char* ext : {".vert", ".frag"}) {
             std::ifstream in(builtinShaderDir() + "/" + name + ext);
             std::ofstream(dir.file(std::string(name) + ext)) << in.rdbuf();
         }
+    for (const char* part : {"Skinning.glsl", "Lighting.glsl"}) {
+        std::ifstream in(builtinShaderDir() + "/" + part);
+        std::ofstream(dir.file(part)) << in.rdbuf();
+    }
     std::ofstream(dir.file("Tint.vert"))
         << "#version 330 core\nlayout(location = 0) in vec3 aPosition;\n"
            "layout(location = 3) in mat4 aModel;\nuniform mat4 uViewProj;\n"

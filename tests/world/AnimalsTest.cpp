@@ -57,7 +57,9 @@ TEST(GrazingAnimal, WandersGrazesAndStaysNearHomeOverTwoMinutes) {
         walked = walked || (g.fsm->speed == 2 && g.anim->isPlaying("walk"));
         ate = ate || (g.fsm->speed == 0 && g.anim->isPlaying("eat"));
         grazed = grazed || g.fsm->state == FSM::State::Idle;
-        if (g.fsm->state == FSM::State::BackHome) EXPECT_GT(d, 4 - 0.2f);
+        if (g.fsm->state == FSM::State::BackHome) {
+            EXPECT_GT(d, 4 - 0.2f);
+        }
         ASSERT_TRUE(std::isfinite(g.object->position().x));
     }
     EXPECT_TRUE(walked);
@@ -169,7 +171,9 @@ TEST(Dog, OnceCalledItsSpeedFollowsTheDistanceAndItGivesUpBeyondTwenty) {
         s.t.step(2, kDt);       // Idle sees the call, then the first Follow run
         EXPECT_EQ(s.dog->speed, c.speed) << c.distance;
         EXPECT_EQ(s.dog->state, c.after) << c.distance;
-        if (c.speed > 0) EXPECT_EQ(s.agent->speed, c.speed) << c.distance;
+        if (c.speed > 0) {
+            EXPECT_EQ(s.agent->speed, c.speed) << c.distance;
+        }
         s.t.step(1, kDt);  // the next physics step hands it to the animator
         EXPECT_EQ(s.animator->getFloat("Speed"), c.speed) << c.distance;
     }

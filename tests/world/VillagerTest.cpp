@@ -88,7 +88,9 @@ TEST(Villager, WithTwoWorkplacesItAlternatesAndSnapsExactlyOntoEach) {
     EXPECT_EQ(arrivals[0].place, 2) << "C is the first destination";
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
         const SceneObject* p = v.places[arrivals[i].place];
-        if (i > 0) EXPECT_NE(arrivals[i].place, arrivals[i - 1].place) << i;
+        if (i > 0) {
+            EXPECT_NE(arrivals[i].place, arrivals[i - 1].place) << i;
+        }
         EXPECT_EQ(arrivals[i].position, p->position()) << i;
         EXPECT_NEAR(std::abs(glm::dot(arrivals[i].rotation, p->rotation())), 1, 1e-5) << i;
         EXPECT_TRUE(arrivals[i].flags[arrivals[i].place]) << i;
@@ -106,7 +108,9 @@ TEST(Villager, WithThreeWorkplacesNeverRepeatsAndUsesRootMotionOnlyAtB) {
     ASSERT_GE(arrivals.size(), 5u);
     bool sawB = false;
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
-        if (i > 0) EXPECT_NE(arrivals[i].place, arrivals[i - 1].place) << i;
+        if (i > 0) {
+            EXPECT_NE(arrivals[i].place, arrivals[i - 1].place) << i;
+        }
         EXPECT_EQ(arrivals[i].rootMotion, arrivals[i].place == 1) << i;
         EXPECT_EQ(arrivals[i].flags[1], arrivals[i].place == 1) << i;
         sawB = sawB || arrivals[i].place == 1;

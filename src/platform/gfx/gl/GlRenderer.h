@@ -47,19 +47,24 @@ public:
 private:
     struct Pass;
     GlShader* shaderFor(const std::string& name);
+    GlShader* shadowShaderFor(const std::string& materialShader);
     void drawCamera(const RenderList& list, const DrawCamera& camera, int width, int height, RenderStats& stats);
     bool renderShadowMap(const RenderList& list, const DrawCamera& camera, float aspect, Mat4& lightViewProj,
                          RenderStats& stats);
-    void drawBatches(const RenderList& list, const BatchPlan& plan, std::size_t from, std::size_t to, GlShader* forced,
+    void drawBatches(const RenderList& list, const BatchPlan& plan, std::size_t from, std::size_t to,
                      const Mat4& viewProj, const Pass& pass, RenderStats& stats);
     void applyMaterial(GlShader& shader, const DrawMaterial& material);
+    // The material's named parameters: every '_' uniform from its value, or 0.
+    void applyParams(GlShader& shader, const DrawMaterial& material);
     void applySkin(GlShader& shader, std::span<const Mat4> palette);
     void applyFrame(GlShader& shader, const RenderList& list, const Mat4& viewProj, const Pass& pass);
     void drawParticles(const RenderList& list, const DrawCamera& camera, const Mat4& viewProj, RenderStats& stats);
     void uploadInstances(const RenderList& list, const BatchPlan& plan);
+    void cullingBounds(const RenderList& list, const BendFrame& frame);
 
     std::string shaderDir_;
     std::map<std::string, std::unique_ptr<GlShader>> shaders_;  // null entry: failed once
+    std::map<std::string, std::unique_ptr<GlShader>> shadowShaders_;  // by material shader; null: the shared one
     GlShader* standard_ = nullptr;
     GlShader shadowShader_;
     GlShader particleShader_;
@@ -75,6 +80,7 @@ private:
     bool batching_ = true;
     std::int64_t frame_ = 0;
     std::vector<Vec4> jointRows_;
+    std::vector<Bounds> cullBounds_;  // per item, for the current camera
 };
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/gfx/gl/DriverMemory.h"
 #include "platform/gfx/gl/SdlKeys.h"
 #include "platform/input/Input.h"
 
@@ -161,6 +162,8 @@ std::vector<unsigned char> GlWindow::readPixels() const {
                     stride, flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride));
     return flipped;
 }
+
+int GlWindow::graphicsMemoryMB() const { return driverGraphicsMemoryMB(); }
 
 std::string GlWindow::rendererName() const {
     const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

@@ -50,6 +50,8 @@ public:
     std::vector<unsigned char> readPixels() const;
     // The GL renderer string (device report, logs).
     std::string rendererName() const;
+    // Graphics memory in MB as the driver reports it (dedicated video memory), 0 when it reports none.
+    int graphicsMemoryMB() const;
 
 private:
     void refreshSize();
