@@ -1,9 +1,8 @@
 #include "world/HitDetector.h"
 
-#include <glm/geometric.hpp>
-
 #include "platform/anim/AnimationController.h"
 #include "platform/core/ComponentLog.h"
+#include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/RigidBody.h"

@@ -69,6 +69,8 @@ flat(comp("Player", "LocomotionPlayer")["position"], [0, 0, 0]) < 0.05
 '
 run walk199 CharWalk 199 1 --input "$IN/walk.json"
 expect walk199 '
+{"mouseX", "Speed", "Strafe", "Run", "JumpOverObstcle", "OnHorse", "holding", "SwingCount", "swimming"} <= set(comp("Player", "AnimationController")["runtime"]["parameters"])
+abs(comp("Player", "AnimationController")["runtime"]["parameters"]["mouseX"]) < 0.01
 abs((comp("Player", "LocomotionPlayer")["rotation"][1] - comp("Main Camera", "MouseOrbitImproved")["x"] + 180) % 360 - 180) < 3
 abs(comp("Main Camera", "MouseOrbitImproved")["x"]) > 60
 comp("Player", "AnimationController")["runtime"]["parameters"]["Speed"] == 1
