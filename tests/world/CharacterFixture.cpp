@@ -3,6 +3,7 @@
 #include "anim/AnimFixture.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/gfx/Camera.h"
+#include "platform/media/AudioSource.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/BoxShape.h"
 #include "platform/physics/CharacterMover.h"
@@ -91,6 +92,7 @@ CreatureRig creatureRig(TestWorld& t, Vec3 at, SceneObject* parent) {
                      {"name": "AttackId", "type": "int"}, {"name": "Resting", "type": "bool"},
                      {"name": "Feed", "type": "trigger"}, {"name": "Hited", "type": "trigger"}],
       "layers": [{"name": "Base", "states": [{"name": "Stand"}]}]})"));
+    o->addComponent<AudioSource>();
     auto* sight = o->addComponent<EnemySences>();
     auto* enemy = o->addComponent<Enemy>();
     enemy->health = 100;

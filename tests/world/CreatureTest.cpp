@@ -198,3 +198,48 @@ TEST(Creature, AViolentImpactKillsWhateverItsHealth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Creature, TiresRestsAtItsRestPointAndPatrolsAgain) {
+    Camp k(Vec3(50, 0, 50), Vec3(0, 0, 0));
+    SceneObject* rest = k.t.create("RestPoint");
+    rest->setPosition(Vec3(1, 0, 0));
+    k.c.enemy->canRest = true;
+    k.c.enemy->restPoint = Ref<SceneObject>(rest);
+    k.c.enemy->timer = -1000;
+    k.c.agent->speed = 1;
+    // Two routines add the frame time twice a frame: 20 s of fatigue in 10 s.
+    k.t.run(9.9, kDt);
+    EXPECT_NE(k.c.enemy->state, Enemy::State::Rest);
+    k.t.run(0.2, kDt);
+    EXPECT_EQ(k.c.enemy->state, Enemy::State::Rest);
+    bool rested = false;
+    for (int i = 0; i < 1000 && k.c.enemy->state == Enemy::State::Rest; ++i) {
+        k.t.step(1, kDt);
+        rested = rested || (k.c.enemy->resting && k.c.animator->getBool("Resting"));
+    }
+    EXPECT_TRUE(rested) << "within 2 of the rest point it rests";
+    EXPECT_EQ(k.c.enemy->state, Enemy::State::Patrol);
+    EXPECT_LE(k.c.enemy->fatigue, 0);
+    EXPECT_FALSE(k.c.enemy->resting);
+}
+
+TEST(Creature, FeedsOnceOnAFallenPlayerWithinOne) {
+    Camp k(Vec3(0, 0, 0.8f), Vec3(0, 0, 0));
+    SoundLog sounds(k.t.world());
+    k.c.enemy->feedingSound = audioClip("munch");
+    k.t.step(1, kDt);
+    k.c.enemy->SwitchToAttack();
+    k.p.player->alive = false;
+    k.t.step(1, kDt);
+    EXPECT_EQ(k.c.enemy->state, Enemy::State::Feed);
+    k.t.run(1, kDt);
+    EXPECT_TRUE(k.c.enemy->feeding);
+    EXPECT_EQ(k.c.enemy->state, Enemy::State::Feed) << "Feed has no way out";
+    std::size_t munches = 0;
+    for (const auto& e : sounds.entries) munches += e.clip == "munch";
+    EXPECT_EQ(munches, 1u);
+}
+
+}  // namespace
