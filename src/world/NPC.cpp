@@ -157,14 +157,23 @@ void NPC::DoAction() {
     prevOccupation = occupationCurrent;
     // Each workplace the current one is, in the order A to D (one object may be several).
     const SceneObject* place = occupationCurrent.get();
-    if (place == occupationA.get()) state = State::Idle, doingActionA = true;
+    if (place == occupationA.get()) {
+        state = State::Idle;
+        doingActionA = true;
+    }
     if (place == occupationB.get()) {
         doingActionB = true;
         if (AnimationController* a = animator.get()) a->applyRootMotion = true;
         state = State::Idle;
     }
-    if (place == occupationC.get()) state = State::Idle, doingActionC = true;
-    if (place == occupationD.get()) state = State::Idle, doingActionD = true;
+    if (place == occupationC.get()) {
+        state = State::Idle;
+        doingActionC = true;
+    }
+    if (place == occupationD.get()) {
+        state = State::Idle;
+        doingActionD = true;
+    }
 }
 
 void NPC::Idle() {
