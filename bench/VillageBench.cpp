@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -92,23 +94,6 @@ struct MoverWorld {
     }
 };
 
-double gSweepsPerMove = 3;
-
-void BM_VillageMovers100_Ours(benchmark::State& state) {
-    MoverWorld w;
-    std::int64_t frame = 0;
-    std::uint64_t moves = 0;
-    const std::uint64_t sweeps0 = CharacterMover::sweepCount();
-    for (auto _ : state) {
-        ++frame;
-        for (int i = 0; i < kMovers; ++i) w.movers[static_cast<std::size_t>(i)]->takeRootMotion(stepOf(i, frame), kDt);
-        moves += kMovers;
-    }
-    gSweepsPerMove = static_cast<double>(CharacterMover::sweepCount() - sweeps0) / static_cast<double>(moves);
-    state.counters["sweeps/move"] = gSweepsPerMove;
-    state.SetItemsProcessed(static_cast<std::int64_t>(moves));
-}
-
 // The same ground, walls and 100 capsules in a plain Bullet collision world; per move the
 // sweeps a mover makes (up by the step, along the motion, down by the step and more),
 // each skipping the capsule itself, as any raw use must.
@@ -120,56 +105,92 @@ struct SkipSelf : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
-void BM_VillageMovers100_RawSweeps(benchmark::State& state) {
-    MoverWorld ours;  // the positions the moves start from follow the same walk
+struct RawSweepWorld {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
+    btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btCollisionWorld raw(&dispatcher, &broadphase, &config);
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    const auto add = [&](std::unique_ptr<btCollisionShape> s, const Vec3& at) {
+    std::vector<btCollisionObject*> capsules;
+    std::size_t hits = 0;
+    btCollisionObject* add(std::unique_ptr<btCollisionShape> s, const Vec3& at) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(s.get());
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
-        raw.addCollisionObject(o.get());
+        world.addCollisionObject(o.get());
         shapes.push_back(std::move(s));
         objects.push_back(std::move(o));
         return objects.back().get();
-    };
-    add(std::make_unique<btBoxShape>(btVector3(40, 0.5f, 40)), Vec3(0, -0.5f, 0));
-    for (std::size_t i = 0; i < obstacles().centres.size(); ++i)
-        add(std::make_unique<btBoxShape>(btVector3(obstacles().sizes[i].x, obstacles().sizes[i].y, obstacles().sizes[i].z) * 0.5f),
-            obstacles().centres[i]);
-    std::vector<btCollisionObject*> capsules;
-    for (int i = 0; i < kMovers; ++i)
-        capsules.push_back(add(std::make_unique<btCapsuleShape>(0.4f, 1.2f), startOf(i) + Vec3(0, 1, 0)));
-    raw.updateAabbs();
-    broadphase.optimize();
-    const int perMove = std::max(1, static_cast<int>(std::lround(gSweepsPerMove)));
-    std::int64_t frame = 0;
-    std::size_t hits = 0;
-    for (auto _ : state) {
-        ++frame;
+    }
+    RawSweepWorld() {
+        add(std::make_unique<btBoxShape>(btVector3(40, 0.5f, 40)), Vec3(0, -0.5f, 0));
+        for (std::size_t i = 0; i < obstacles().centres.size(); ++i) {
+            const Vec3 half = obstacles().sizes[i] * 0.5f;
+            add(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)), obstacles().centres[i]);
+        }
+        for (int i = 0; i < kMovers; ++i)
+            capsules.push_back(add(std::make_unique<btCapsuleShape>(0.4f, 1.2f), startOf(i) + Vec3(0, 1, 0)));
+        world.updateAabbs();
+        broadphase.optimize();
+    }
+    // `perMove` sweeps for each mover from where our mover of the same index stands.
+    void frame(const MoverWorld& ours, std::int64_t f, int perMove) {
         for (int i = 0; i < kMovers; ++i) {
             btCollisionObject* self = capsules[static_cast<std::size_t>(i)];
             const auto* shape = static_cast<const btConvexShape*>(self->getCollisionShape());
-            const Vec3 c = ours.movers[static_cast<std::size_t>(i)]->object().position() + Vec3(0, 1, 0);
-            const Vec3 motions[3] = {Vec3(0, 0.3f, 0), stepOf(i, frame), Vec3(0, -0.3f, 0)};
-            Vec3 from = c;
+            Vec3 from = ours.movers[static_cast<std::size_t>(i)]->object().position() + Vec3(0, 1, 0);
+            const Vec3 motions[3] = {Vec3(0, 0.3f, 0), stepOf(i, f), Vec3(0, -0.3f, 0)};
             for (int k = 0; k < perMove; ++k) {
                 const Vec3 d = motions[k % 3];
                 const btVector3 a(from.x, from.y, from.z), b(from.x + d.x, from.y + d.y, from.z + d.z);
                 SkipSelf cb(a, b, self);
-                raw.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), a),
-                                    btTransform(btQuaternion::getIdentity(), b), cb);
+                world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), a),
+                                      btTransform(btQuaternion::getIdentity(), b), cb);
                 hits += cb.hasHit();
                 from += d * (cb.hasHit() ? cb.m_closestHitFraction : 1.0f);
             }
         }
     }
-    benchmark::DoNotOptimize(hits);
-    state.SetItemsProcessed(state.iterations() * kMovers);
+};
+
+// This thread's CPU time: other work on a shared machine does not count.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Ours and raw in turns, frame by frame, so both see the same machine; the raw side makes
+// as many sweeps per move as ours made so far (rounded), from the same positions.
+void BM_VillageMovers100(benchmark::State& state) {
+    MoverWorld ours;
+    RawSweepWorld raw;
+    std::int64_t frame = 0;
+    std::uint64_t moves = 0, rawSweeps = 0;
+    const std::uint64_t sweeps0 = CharacterMover::sweepCount();
+    double oursTime = 0, rawTime = 0;
+    for (auto _ : state) {
+        ++frame;
+        const double t0 = threadSeconds();
+        for (int i = 0; i < kMovers; ++i) ours.movers[static_cast<std::size_t>(i)]->takeRootMotion(stepOf(i, frame), kDt);
+        const double t1 = threadSeconds();
+        moves += kMovers;
+        const double made = static_cast<double>(CharacterMover::sweepCount() - sweeps0);
+        const int perMove = std::max(1, static_cast<int>(std::lround((made - static_cast<double>(rawSweeps)) / kMovers)));
+        raw.frame(ours, frame, perMove);
+        rawSweeps += static_cast<std::uint64_t>(perMove) * kMovers;
+        const double t2 = threadSeconds();
+        oursTime += t1 - t0;
+        rawTime += t2 - t1;
+    }
+    benchmark::DoNotOptimize(raw.hits);
+    const double n = static_cast<double>(moves);
+    state.counters["sweeps/move"] = static_cast<double>(CharacterMover::sweepCount() - sweeps0) / n;
+    state.counters["raw_sweeps/move"] = static_cast<double>(rawSweeps) / n;
+    state.counters["ours_us/move"] = 1e6 * oursTime / n;
+    state.counters["raw_us/move"] = 1e6 * rawTime / n;
+    state.counters["ratio"] = oursTime / rawTime;
 }
 
 // ---- ragdolls ----
@@ -240,20 +261,6 @@ struct RagdollWorld {
 // Steps per timed run: from the drop until most parts have come to rest.
 constexpr int kFallSteps = 100;
 
-void BM_Ragdoll10_Ours(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = std::make_unique<RagdollWorld>();
-        PhysicsWorld& physics = PhysicsWorld::of(w->world);
-        state.ResumeTiming();
-        for (int i = 0; i < kFallSteps; ++i) physics.physicsStep(w->world, kDt);
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kFallSteps);
-}
-
 // The same bodies, shapes, masses and joints, copied into a plain Bullet world.
 struct RawRagdolls {
     btDefaultCollisionConfiguration config;
@@ -303,19 +310,34 @@ struct RawRagdolls {
     }
 };
 
-void BM_Ragdoll10_Raw(benchmark::State& state) {
+// Ours and raw in turns, step by step, on the same bodies from the same drop.
+void BM_Ragdoll10(benchmark::State& state) {
+    double oursTime = 0, rawTime = 0;
+    std::int64_t steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto ours = std::make_unique<RagdollWorld>();
         auto raw = std::make_unique<RawRagdolls>(*ours);
+        PhysicsWorld& physics = PhysicsWorld::of(ours->world);
         state.ResumeTiming();
-        for (int i = 0; i < kFallSteps; ++i) raw->world.stepSimulation(kDt, 0);
+        for (int i = 0; i < kFallSteps; ++i) {
+            const double t0 = threadSeconds();
+            physics.physicsStep(ours->world, kDt);
+            const double t1 = threadSeconds();
+            raw->world.stepSimulation(kDt, 0);
+            const double t2 = threadSeconds();
+            oursTime += t1 - t0;
+            rawTime += t2 - t1;
+        }
+        steps += kFallSteps;
         state.PauseTiming();
         raw.reset();
         ours.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kFallSteps);
+    state.counters["ours_us/step"] = 1e6 * oursTime / static_cast<double>(steps);
+    state.counters["raw_us/step"] = 1e6 * rawTime / static_cast<double>(steps);
+    state.counters["ratio"] = oursTime / rawTime;
 }
 
 // ---- the Village scene ----
@@ -384,28 +406,31 @@ void BM_VillageNavMesh(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 
-// Keeps each run's time per item so the ratios can be printed after the table.
+// Keeps the medians of each benchmark's repetitions so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> perItem;  // ns per item
+    std::map<std::string, std::map<std::string, double>> medians;  // benchmark -> counter -> value
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         // The median of the repetitions (the machine is shared: single runs wander).
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
-            const auto it = r.counters.find("items_per_second");
             const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-            if (it != r.counters.end() && it->second.value > 0) perItem[name] = 1e9 / it->second.value;
+            for (const auto& [key, counter] : r.counters) medians[name][key] = counter.value;
         }
+    }
+    double get(const std::string& bench, const std::string& counter) const {
+        const auto b = medians.find(bench);
+        if (b == medians.end()) return -1;
+        const auto c = b->second.find(counter);
+        return c == b->second.end() ? -1 : c->second;
     }
 };
 
 }  // namespace
 
-BENCHMARK(BM_VillageMovers100_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_VillageMovers100_RawSweeps)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ragdoll10_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ragdoll10_Raw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VillageMovers100)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ragdoll10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VillageFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VillageNavMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
@@ -413,16 +438,20 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* name, const char* a, const char* b, double budget, const char* aWord = "ours",
-                           const char* bWord = "raw") {
-        const auto x = reporter.perItem.find(a), y = reporter.perItem.find(b);
-        if (x == reporter.perItem.end() || y == reporter.perItem.end()) return;
-        std::printf("%s: %.3f us %s, %.3f us %s, ratio %.3f (budget %.2f)\n", name, x->second / 1000, aWord,
-                    y->second / 1000, bWord, x->second / y->second, budget);
+    const auto line = [](const char* name, double a, const char* aWord, double b, const char* bWord, double budget) {
+        if (a < 0 || b <= 0) return;
+        std::printf("%s: %.3f us %s, %.3f us %s, ratio %.3f (budget %.2f)\n", name, a, aWord, b, bWord, a / b, budget);
     };
-    ratio("village_movers_100 (per move)", "BM_VillageMovers100_Ours", "BM_VillageMovers100_RawSweeps", 1.2);
-    ratio("ragdoll_10 (per step)", "BM_Ragdoll10_Ours", "BM_Ragdoll10_Raw", 1.1);
-    ratio("village navigation mesh", "BM_VillageNavMesh/1", "BM_VillageNavMesh/0", 0.05, "cached load", "bake");
+    line("village_movers_100 (per move, thread CPU time)", reporter.get("BM_VillageMovers100", "ours_us/move"), "ours",
+         reporter.get("BM_VillageMovers100", "raw_us/move"), "raw sweeps", 1.2);
+    line("ragdoll_10 (per step, thread CPU time)", reporter.get("BM_Ragdoll10", "ours_us/step"), "ours",
+         reporter.get("BM_Ragdoll10", "raw_us/step"), "raw", 1.1);
+    const auto perItem = [&](const char* bench) {
+        const double rate = reporter.get(bench, "items_per_second");
+        return rate > 0 ? 1e6 / rate : -1;
+    };
+    line("village navigation mesh", perItem("BM_VillageNavMesh/1"), "cached load", perItem("BM_VillageNavMesh/0"), "bake",
+         0.05);
     benchmark::Shutdown();
     return 0;
 }

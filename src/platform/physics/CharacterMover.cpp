@@ -105,7 +105,8 @@ CharacterMover::Sweep CharacterMover::sweep(const Vec3& from, const Vec3& motion
     const float len = glm::length(motion);
     if (len < 1e-6f) return out;
     PhysicsWorld& pw = PhysicsWorld::of(world());
-    const btCollisionObject* self = pw.objectOf(*this);
+    // Inside a move the world was brought up to date once, at its start.
+    const btCollisionObject* self = sweepSelf_ ? sweepSelf_ : pw.objectOf(*this);
     if (!self) return out;
     ++sweepsMade;
     const auto* capsule = static_cast<const btConvexShape*>(
@@ -217,6 +218,9 @@ int CharacterMover::move(const Vec3& motion) {
         }
     }
     if (glm::length(motion) < minMoveDistance) return flags_;
+    PhysicsWorld& physics = PhysicsWorld::of(world());
+    sweepSelf_ = physics.objectOf(*this);
+    const bool wasInSync = physics.posesInSync();
     const Vec3 start = capsuleCenter();
     const Vec3 horizontal(motion.x, 0, motion.z);
     const bool onGround = isGrounded();
@@ -225,8 +229,9 @@ int CharacterMover::move(const Vec3& motion) {
     const bool snap = onGround && motion.y <= 0;
     Attempt a = attempt(start, horizontal, motion.y, stepUp, snap);
     if (stepUp > 0 && a.steep) a = attempt(start, horizontal, motion.y, 0, snap);
+    sweepSelf_ = nullptr;
     object().setPosition(a.pos - center * object().lossyScale());
-    PhysicsWorld::of(world()).moved(*this);
+    physics.moved(*this, wasInSync);
     const float dt = time().delta;
     velocity_ = dt > 0 ? (a.pos - start) / dt : Vec3(0);
     flags_ = a.flags;

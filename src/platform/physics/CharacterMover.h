@@ -10,6 +10,8 @@
 #include "platform/anim/RootMotionReceiver.h"
 #include "platform/physics/Shape.h"
 
+class btCollisionObject;
+
 namespace quorvel {
 
 enum CollisionFlags : int { CollisionNone = 0, CollisionSides = 1, CollisionAbove = 2, CollisionBelow = 4 };
@@ -67,6 +69,7 @@ private:
     Vec3 capsuleCenter() const;
 
     int flags_ = CollisionNone;
+    const btCollisionObject* sweepSelf_ = nullptr;  // the capsule's Bullet object while a move runs
     Vec3 velocity_{0};
     float fallSpeed_ = 0;
 };

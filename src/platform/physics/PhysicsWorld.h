@@ -82,6 +82,10 @@ public:
     Shape* colliderAt(const btCollisionObject* object, int childIndex) const;
     // The mover's body was moved by the mover itself: keep node and body in step.
     void moved(Shape& c);
+    // The same, told whether every pose was in step before the move: then a mover whose
+    // node has no children leaves it so, and the next query or sweep need not look at every body.
+    void moved(Shape& c, bool wasInSync);
+    bool posesInSync() const;
     std::size_t bodyCount() const;
 
     void physicsStep(World& world, double dt) override;
