@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavWorld.h"
 
 namespace quorvel {
 
@@ -66,7 +67,10 @@ void DogControl::Follow() {
     NavAgent* a = agent.get();
     SceneObject* player = Player.get();
     if (!a) return;
-    if (a->isOnNavMesh()) a->setDestination(target);
+    // A player off the mesh (swimming, mid-jump, indoors) leaves the last destination as it
+    // was, instead of an error line every frame.
+    if (a->isOnNavMesh())
+        if (auto onMesh = NavWorld::of(world()).samplePosition(target, kMeshReach)) a->setDestination(*onMesh);
     if (!player) {
         // Nothing to follow: one line per dog, back to waiting.
         if (!reportedNoPlayer_) componentError(*this, "Follow", "no object tagged \"Player\" to follow");

@@ -30,6 +30,9 @@ public:
     float gravity = 10;
     float speed = 6;  // the "Speed" parameter: 0, 3 or 6
 
+    // How far from the player's last position a mesh point may lie to walk to.
+    static constexpr float kMeshReach = 2;
+
     void onStart() override;
     void onPhysicsStep() override;
 

@@ -87,7 +87,7 @@ void FSM::Search() {
         // No mesh point near the wander point: keep the old target; the next pick tries again.
         if (auto onMesh = NavWorld::of(world()).samplePosition(wander, kSampleReach)) {
             target = *onMesh;
-            if (NavAgent* a = agent.get()) a->setDestination(target);
+            if (NavAgent* a = agent.get(); a && a->isOnNavMesh()) a->setDestination(target);
         }
         timeCheck = now;
         timer += 1;
@@ -111,7 +111,7 @@ void FSM::Idle() {
 
 void FSM::BackHome() {
     target = homePosition;
-    if (NavAgent* a = agent.get()) a->setDestination(target);
+    if (NavAgent* a = agent.get(); a && a->isOnNavMesh()) a->setDestination(target);
     if (distanceHome() <= 4) {
         idling = true;
         state = State::Idle;

@@ -144,8 +144,7 @@ void NPC::Moving() {
 }
 
 void NPC::DoAction() {
-    const int which = workplaceIndex(occupationCurrent.get());
-    if (which < 0) {
+    if (workplaceIndex(occupationCurrent.get()) < 0) {
         // Work only happens at one of the four places; anything else would repeat every frame.
         reportOnce("DoAction", "occupationCurrent is none of occupationA-D");
         state = State::Idle;
@@ -156,15 +155,24 @@ void NPC::DoAction() {
     idlingTime = t;
     idleTimeReset = t;
     prevOccupation = occupationCurrent;
-    switch (which) {
-        case 0: state = State::Idle, doingActionA = true; break;
-        case 1:
-            doingActionB = true;
-            if (AnimationController* a = animator.get()) a->applyRootMotion = true;
-            state = State::Idle;
-            break;
-        case 2: state = State::Idle, doingActionC = true; break;
-        case 3: state = State::Idle, doingActionD = true; break;
+    // Each workplace the current one is, in the order A to D (one object may be several).
+    const SceneObject* place = occupationCurrent.get();
+    if (place == occupationA.get()) {
+        state = State::Idle;
+        doingActionA = true;
+    }
+    if (place == occupationB.get()) {
+        doingActionB = true;
+        if (AnimationController* a = animator.get()) a->applyRootMotion = true;
+        state = State::Idle;
+    }
+    if (place == occupationC.get()) {
+        state = State::Idle;
+        doingActionC = true;
+    }
+    if (place == occupationD.get()) {
+        state = State::Idle;
+        doingActionD = true;
     }
 }
 

@@ -198,3 +198,20 @@ TEST(Dog, FollowsTheWalkingPlayerAndWaitsAgainWhereItGaveUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Dog, AFollowedPlayerOffTheMeshIsNoFloodOfErrorLines) {
+    DogScene s;
+    s.player->setPosition(s.dogObject->position() + Vec3(6, 8, 0));  // above the ground, as a swimmer or a jumper
+    s.dog->idling = false;
+    s.t.run(3, kDt);
+    EXPECT_TRUE(s.t.log().linesStartingWith("error: ").empty()) << s.t.log().joined();
+    s.player->setPosition(s.dogObject->position() + Vec3(8, 0, 0));
+    s.dog->idling = false;
+    s.t.run(3, kDt);
+    EXPECT_EQ(s.dog->state, DogControl::State::Follow);
+    EXPECT_LT(glm::distance(s.dogObject->position(), s.player->position()), 6.0f) << "it follows once it can";
+}
+
+}  // namespace

@@ -178,3 +178,21 @@ TEST(Villager, BrokenWorkplaceDataIsOneErrorLineAndAnIdleVillager) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Villager, AWorkplaceThatIsTwoOfTheFourSetsBothFlags) {
+    Village v;
+    v.place(0, Vec3(8, 0, 6), 90);
+    v.place(2, Vec3(0, 0, 3), 0);
+    v.makeVillager({0, 2});
+    v.npc->occupationA = v.npc->occupationC;  // C is also A
+    for (int i = 0; i < 3000 && v.npc->state != NPC::State::DoAction; ++i) v.t.step(1, kDt);
+    v.t.step(1, kDt);
+    EXPECT_EQ(v.npc->state, NPC::State::Idle);
+    EXPECT_TRUE(v.npc->doingActionA);
+    EXPECT_TRUE(v.npc->doingActionC);
+    EXPECT_FALSE(v.npc->doingActionB);
+}
+
+}  // namespace
