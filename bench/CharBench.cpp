@@ -139,7 +139,8 @@ struct Herd {
             goals.push_back(at + Vec3(4, 0, 0));
             for (int p = 0; p < kParts; ++p) {
                 SceneObject* part = w.createObject("part", c);
-                part->setLocalPosition(Vec3(0.3f * static_cast<float>(p % 2) - 0.15f, 0.3f + 0.2f * static_cast<float>(p), 0));
+                const float side = 0.3f * static_cast<float>(p % 2) - 0.15f;
+                part->setLocalPosition(Vec3(side, 0.3f + 0.2f * static_cast<float>(p), 0));
                 part->addComponent<BoxShape>()->size = Vec3(0.25f);
                 part->addComponent<RigidBody>()->isKinematic = true;
                 if (creatures) part->addComponent<HitDetector>()->thisIsHead = p == kParts - 1;
@@ -196,7 +197,8 @@ public:
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
             const auto it = r.counters.find("items_per_second");
-            if (it != r.counters.end() && it->second.value > 0) perItem[r.run_name.function_name] = 1e9 / it->second.value;
+            if (it != r.counters.end() && it->second.value > 0)
+                perItem[r.run_name.function_name] = 1e9 / it->second.value;
         }
     }
 };
@@ -214,7 +216,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto a = reporter.perItem.find("BM_Creatures20"), b = reporter.perItem.find("BM_Creatures20BodiesAndAgents");
     if (a != reporter.perItem.end() && b != reporter.perItem.end())
-        std::printf("creatures_20 (per frame): %.1f us creatures, %.1f us bodies and agents alone, ratio %.3f (budget 1.20)\n",
+        std::printf("creatures_20 (per frame): %.1f us creatures, %.1f us bodies and agents alone, "
+                    "ratio %.3f (budget 1.20)\n",
                     a->second / 1000, b->second / 1000, a->second / b->second);
     const auto c = reporter.perItem.find("BM_Creatures20PartsAndAgents");
     if (b != reporter.perItem.end() && c != reporter.perItem.end())

@@ -30,9 +30,11 @@ std::shared_ptr<const AnimationGraph> playerController() {
                 "Walk": {"length": 1, "loop": true, "root": [[0, 0, 0, 0], [1, 0, 0, 1.5]]}},
       "layers": [{"name": "Base", "default": "Idle", "states": [
         {"name": "Idle", "clip": "Idle",
-         "transitions": [{"to": "Walk", "duration": 0, "conditions": [{"param": "Speed", "mode": "greater", "value": 0.1}]}]},
+         "transitions": [{"to": "Walk", "duration": 0,
+                          "conditions": [{"param": "Speed", "mode": "greater", "value": 0.1}]}]},
         {"name": "Walk", "clip": "Walk",
-         "transitions": [{"to": "Idle", "duration": 0, "conditions": [{"param": "Speed", "mode": "less", "value": 0.1}]}]}]}]})");
+         "transitions": [{"to": "Idle", "duration": 0,
+                          "conditions": [{"param": "Speed", "mode": "less", "value": 0.1}]}]}]}]})");
 }
 
 PlayerRig playerRig(TestWorld& t, Vec3 at) {

@@ -61,7 +61,8 @@ TEST(Creature, PatrolsItsWaypointsInOrderThenFromTheFirstAgain) {
     }
     // Past the last one the index is 3 for one run; the frame's second routine wraps it to 0.
     ASSERT_GE(visits.size(), 5u) << "it got round";
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(visits[i], int(i % 3)) << i << " of " << ::testing::PrintToString(visits);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(visits[i], int(i % 3)) << i << " of " << ::testing::PrintToString(visits);
     EXPECT_EQ(k.c.enemy->state, Enemy::State::Patrol);
     EXPECT_FLOAT_EQ(k.c.agent->speed, 0.1f) << "patrols creep";
     EXPECT_EQ(k.c.enemy->speed, 1);

@@ -77,7 +77,8 @@ TEST(OrbitCamera, PitchStopsAtItsLimitsAndTheStartPitchReadsSigned) {
     const struct {
         float angle, min, max, want;
     } cases[] = {{-800, -1000, 1000, -80}, {800, -1000, 1000, 80}, {30, -20, 80, 30}, {100, -20, 80, 80}};
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(MouseOrbitImproved::ClampAngle(c.angle, c.min, c.max), c.want) << c.angle;
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(MouseOrbitImproved::ClampAngle(c.angle, c.min, c.max), c.want) << c.angle;
 }
 
 TEST(OrbitCamera, ASwimmerSwitchesTheFogByHeightAndLeavingKeepsIt) {
