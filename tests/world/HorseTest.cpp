@@ -146,3 +146,23 @@ TEST(Horse, ItsFallEndsOnTheGroundAndNeverPassesTheCap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Horse, TheProbeGoesByTheObjectsNameNotItsTag) {
+    const struct {
+        const char* name;
+        const char* tag;
+        bool mounts;
+    } cases[] = {{"horse", "Untagged", true}, {"pony", "horse", false}};
+    for (const auto& c : cases) {
+        Stable s;
+        s.h.object->setName(c.name);
+        s.h.object->setTag(c.tag);
+        s.press("E", true);
+        s.t.step(2, kDt);
+        EXPECT_EQ(s.p.player->ridingHorse, c.mounts) << c.name;
+    }
+}
+
+}  // namespace
