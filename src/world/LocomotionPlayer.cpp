@@ -163,6 +163,9 @@ void LocomotionPlayer::Mount(SceneObject&, SceneObject& point) {
     object().setRotation(point.rotation());
     ridingHorse = true;
     TurnOffCollider();
+    // Mounting again during the dismount wait: the old dismount must not switch the collider back on.
+    if (pendingDismount_) stopRoutine(pendingDismount_);
+    pendingDismount_ = {};
     pendingMount_ = startRoutine(getOnHorse(), "getOnHorse");
     _getOnHorse = true;
 }
@@ -194,7 +197,7 @@ void LocomotionPlayer::Dismount() {
     if (pendingMount_) stopRoutine(pendingMount_);
     pendingMount_ = {};
     object().setParent(nullptr, true);
-    startRoutine(getOffHorse(), "getOffHorse");
+    pendingDismount_ = startRoutine(getOffHorse(), "getOffHorse");
 }
 
 Routine LocomotionPlayer::getOffHorse() {

@@ -78,6 +78,7 @@ private:
     void Dismount();
     void swim(float dt);
     RoutineHandle pendingMount_;
+    RoutineHandle pendingDismount_;
 };
 
 }  // namespace quorvel

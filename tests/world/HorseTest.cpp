@@ -115,6 +115,30 @@ TEST(Horse, FDuringTheMountWaitCancelsTheSeat) {
     EXPECT_TRUE(s.p.mover->enabled());
 }
 
+TEST(Horse, MountingAgainDuringTheDismountWaitKeepsTheColliderOff) {
+    Stable s;
+    s.press("E", true);
+    s.t.step(2, kDt);
+    s.press("E", false);
+    s.t.run(2, kDt);
+    ASSERT_TRUE(s.h.horse->canControll);
+    s.press("F", true);
+    s.t.step(1, kDt);
+    s.press("F", false);
+    s.t.run(0.5, kDt);
+    s.p.object->setRotation(lookRotation(glm::normalize(s.h.object->position() - s.p.object->position())));
+    s.press("E", true);
+    s.t.step(1, kDt);  // E went down outside a doorway: no probe this frame
+    s.t.step(1, kDt);
+    ASSERT_TRUE(s.p.player->ridingHorse);
+    s.press("E", false);
+    s.t.run(1.3, kDt);  // the first dismount's wait is over
+    EXPECT_FALSE(s.p.mover->enabled()) << "the old dismount did not switch the collider back on";
+    s.t.run(0.5, kDt);
+    EXPECT_TRUE(s.h.horse->canControll);
+    EXPECT_EQ(s.p.object->parent(), s.h.back);
+}
+
 TEST(Horse, TheProbeCannotSwapHorsesWhileRiding) {
     Stable s;
     HorseRig other = horseRig(s.t, Vec3(0, 0, 6), 0);
