@@ -172,7 +172,7 @@ TEST(Player, LeavingTheWaterSwitchesRootMotionBackOn) {
 TEST(Player, CallsTheDogItLooksAtWithEHeld) {
     TestWorld t;
     ground(t, 40, true);
-    PlayerRig p = playerRig(t, Vec3(0, 0, 0));
+    playerRig(t, Vec3(0, 0, 0));
     SceneObject* dog = t.create("dog");
     dog->setPosition(Vec3(0, 0, 2));
     auto* capsule = dog->addComponent<CharacterMover>();
