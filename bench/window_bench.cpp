@@ -234,6 +234,16 @@ void BM_GameMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_GameMenu)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The Village at 1280x720 (terrain, water, houses, 25 animated models), 60 frames in like
+// its screenshot check in tests/world/village_e2e.sh.
+void BM_GameVillage(benchmark::State& state) {
+    Options options;
+    options.scene = "Village";
+    GameScene scene(options);
+    runFrames(state, scene.world, *scene.render, state.range(0) != 0, 60);
+}
+BENCHMARK(BM_GameVillage)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 void BM_LevelFrame(benchmark::State& state) {
     auto scene = levelScene();
     runFrames(state, *scene, state.range(0) != 0);

@@ -39,7 +39,7 @@ class MoverSink : public Component, public RootMotionReceiver {
     QUORVEL_COMPONENT(MoverSink, Component)
 public:
     Vec3 total{0};
-    void move(const Vec3& d) override { total += d; }
+    void takeRootMotion(const Vec3& d, float) override { total += d; }
 };
 
 }  // namespace quorvel::test

@@ -34,7 +34,7 @@ if grep -q -E "ERROR OCCURRED|^error:" "$out"; then
     echo "FAIL: $bin reported an error"
     exit 1
 fi
-if ! grep -q -E "^BM_" "$out"; then
+if ! grep -q -E "(^|m)BM_" "$out"; then  # colour codes may come first
     echo "FAIL: $bin ran no benchmark"
     exit 1
 fi

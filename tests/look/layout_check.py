@@ -190,7 +190,7 @@ def main():
     sprites = Sprites(assets)
     failures, totals = [], {"elements": 0, "targets": 0, "texts": 0}
     scenes_dir = os.path.join(assets, "scenes")
-    for file in sorted(os.listdir(scenes_dir)):
+    for file in sorted(f for f in os.listdir(scenes_dir) if f.endswith(".json")):
         scene = json.load(open(os.path.join(scenes_dir, file)))
         for root in scene.get("objects", []):
             if component(root, "Canvas") is None:

@@ -57,6 +57,11 @@ TEST(SceneLoad, GoodScenesBuildTheirObjectsAndFields) {
                 "components": [ { "type": "FieldProbe", "target": "#lid" } ] } ] })",
          {"Decoy", "Crate1", "Crate1/Lid"},
          {{"Crate1", "FieldProbe", "target", "Crate1/Lid"}}},
+        {"an object reference may name a node below the object with that id",
+         R"({ "objects": [ { "name": "Rider", "components": [ { "type": "FieldProbe", "target": "#horse/Body/Back" } ] },
+              { "id": "horse", "name": "Horse", "children": [ { "name": "Body", "children": [ { "name": "Back" } ] } ] } ] })",
+         {"Rider", "Horse", "Horse/Body", "Horse/Body/Back"},
+         {{"Rider", "FieldProbe", "target", "Horse/Body/Back"}}},
         {"an empty scene is valid", R"({})", {}, {}},
     };
     for (const auto& c : cases) {
@@ -133,6 +138,9 @@ TEST(SceneLoad, BrokenScenesNameFileObjectAndFieldAndLeaveTheCurrentScene) {
         {"dangling object reference",
          R"({ "objects": [ { "name": "R", "components": [ { "type": "FieldProbe", "target": "#ghost" } ] } ] })",
          "scenes/Bad.json: R: FieldProbe.target: dangling reference \"#ghost\": no object with that id"},
+        {"a node path below an id that is not there",
+         R"({ "objects": [ { "id": "h", "name": "H", "components": [ { "type": "FieldProbe", "target": "#h/Back" } ] } ] })",
+         "scenes/Bad.json: H: FieldProbe.target: dangling reference \"#h/Back\": no such node below the object"},
         {"reference without #",
          R"({ "objects": [ { "name": "R", "components": [ { "type": "FieldProbe", "target": "ghost" } ] } ] })",
          "scenes/Bad.json: R: FieldProbe.target: expected an object reference \"#id\", got \"ghost\""},

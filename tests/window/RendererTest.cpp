@@ -455,6 +455,30 @@ TEST_F(RendererTest, TextureOffsetShiftsTheImage) {
     }
 }
 
+TEST_F(RendererTest, WaterShaderBuildsAndItsSurfaceMovesWithTheWaveClock) {
+    LogCapture log;
+    RenderList list = basicList();
+    list.cameras[0].background = {0, 0, 0, 1};
+    const auto quad = addMesh(list, kQuad);
+    const auto water = addMaterial(list, {0.1f, 0.4f, 0.6f, 1}, "Water");
+    list.materials[water].floats = {{"_WaveTime", 0}, {"_WaveHeight", 0.2f}};
+    addItem(list, quad, water, {0, 0, 0});
+    draw(list);
+    EXPECT_TRUE(log.linesStartingWith("error: ").empty()) << log.joined();
+    const Rgb middle = pixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(middle.r + middle.g + middle.b, 30) << "the surface is drawn";
+    // The top edge rises and falls with the clock: the rows near it change.
+    const auto column = [&] {
+        std::vector<int> lit;
+        for (int y = 0; y < kHeight; ++y) lit.push_back(pixel(kWidth / 2, y).b > 10);
+        return lit;
+    };
+    const auto before = column();
+    list.materials[water].floats = {{"_WaveTime", 2.4f}, {"_WaveHeight", 0.2f}};
+    draw(list);
+    EXPECT_NE(column(), before);
+}
+
 // Images inside model files: the encoded bytes are decoded like a file, under their name; a cut-out
 // material drops what lies under its alpha cut-off.
 TEST_F(RendererTest, TexturesHeldInMemoryAndCutOuts) {

@@ -1,6 +1,7 @@
 #include "platform/anim/Animation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/ComponentLog.h"
 
@@ -16,7 +17,11 @@ void Animation::describe(TypeBuilder<Animation>& type) {
                [](const Animation& a) {
                    Json list = Json::array();
                    for (const Playing& p : a.playing_)
-                       list.push_back({{"clip", p.motion->name}, {"time", p.time}, {"weight", p.weight}});
+                       list.push_back({{"clip", p.motion->name},
+                                       {"time", p.time},
+                                       {"weight", p.weight},
+                                       {"speed", a.speed(p.motion->name)},
+                                       {"wrap", enumName(a.wrapMode(p.motion->name))}});
                    return list;
                })
         .op("play", [](Animation& a, std::string name) { a.play(name); })
@@ -40,6 +45,50 @@ std::shared_ptr<const Motion> Animation::find(std::string_view op, std::string_v
     return nullptr;
 }
 
+Animation::ClipSettings* Animation::settingsFor(const Motion& m, bool create) {
+    for (ClipSettings& c : settings_)
+        if (c.name == m.name) return &c;
+    if (!create) return nullptr;
+    settings_.push_back({m.name});
+    return &settings_.back();
+}
+
+const Animation::ClipSettings* Animation::settingsFor(std::string_view name) const {
+    for (const ClipSettings& c : settings_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+bool Animation::loops(const Motion& m) const {
+    const ClipSettings* c = settingsFor(m.name);
+    const WrapMode w = c ? c->wrap : WrapMode::Default;
+    return w == WrapMode::Loop || (w == WrapMode::Default && m.loop);
+}
+
+void Animation::setSpeed(std::string_view name, float value) {
+    auto m = find("setSpeed", name);
+    if (!m) return;
+    if (!(std::isfinite(value) && value >= 0)) {
+        componentError(*this, "setSpeed", "clip '", name, "': speed ", value, " must be zero or more and finite");
+        return;
+    }
+    settingsFor(*m, true)->speed = value;
+}
+
+float Animation::speed(std::string_view name) const {
+    const ClipSettings* c = settingsFor(name);
+    return c ? c->speed : 1.f;
+}
+
+void Animation::setWrapMode(std::string_view name, WrapMode mode) {
+    if (auto m = find("setWrapMode", name)) settingsFor(*m, true)->wrap = mode;
+}
+
+WrapMode Animation::wrapMode(std::string_view name) const {
+    const ClipSettings* c = settingsFor(name);
+    return c ? c->wrap : WrapMode::Default;
+}
+
 void Animation::play(std::string_view name) {
     auto m = find("play", name);
     if (!m) return;
@@ -51,6 +100,9 @@ void Animation::crossFade(std::string_view name, float duration) {
     auto m = find("crossFade", name);
     if (!m) return;
     if (duration <= 0) return play(name);
+    // Already the one clip at full weight: nothing to fade, nothing restarts.
+    for (const Playing& p : playing_)
+        if (p.motion == m && p.weight >= 1 && p.target >= 1) return;
     const float rate = 1 / duration;
     bool found = false;
     for (Playing& p : playing_) {
@@ -81,8 +133,8 @@ void Animation::advance(float dt) {
     events_.clear();
     for (Playing& p : playing_) {
         const double t0 = p.time;
-        p.time += dt;
-        if (p.weight > 0) collectEvents(*p.motion, t0, p.time, p.fresh, p.motion->loop, events_);
+        p.time += static_cast<double>(dt) * speed(p.motion->name);
+        if (p.weight > 0) collectEvents(*p.motion, t0, p.time, p.fresh, loops(*p.motion), events_);
         p.fresh = false;
         if (p.weight != p.target) {
             const float step = p.rate * dt;
@@ -94,7 +146,8 @@ void Animation::advance(float dt) {
     for (const Playing& p : playing_) total += p.weight;
     const float norm = total > 1 ? total : 1.f;
     float later = 0;  // weight of the clips after this one
-    std::vector<float> factor(playing_.size());
+    std::vector<float>& factor = factors_;  // kept between frames: a settled frame allocates nothing
+    factor.resize(playing_.size());
     for (std::size_t i = playing_.size(); i-- > 0;) {
         const float w = playing_[i].weight / norm;
         factor[i] = 1 - later > 1e-6f ? w / (1 - later) : 1.f;
@@ -102,10 +155,12 @@ void Animation::advance(float dt) {
     }
     for (std::size_t i = 0; i < playing_.size(); ++i) {
         const Playing& p = playing_[i];
-        applyMotion(binder_.bind(*this, p.motion), p.motion->clipTime(p.time, p.motion->loop), std::min(factor[i], 1.f));
+        applyMotion(binder_.bind(*this, p.motion), p.motion->clipTime(p.time, loops(*p.motion)), std::min(factor[i], 1.f));
     }
-    std::erase_if(playing_, [](const Playing& p) {
-        return (p.target == 0 && p.weight == 0) || (!p.motion->loop && p.time >= p.motion->length);
+    std::erase_if(playing_, [this](const Playing& p) {
+        if (p.target == 0 && p.weight == 0) return true;
+        if (loops(*p.motion) || wrapMode(p.motion->name) == WrapMode::ClampForever) return false;
+        return p.time >= p.motion->length;
     });
     if (!events_.empty()) {
         const std::vector<FiredEvent> fired = std::move(events_);

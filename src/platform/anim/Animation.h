@@ -9,8 +9,20 @@
 #include "platform/anim/MotionPlayback.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 
 namespace quorvel {
+
+// How a clip plays past its end: Default follows the clip's own loop flag; Once stops
+// it there; Loop starts it over; ClampForever holds the last frame and keeps playing.
+enum class WrapMode { Default, Once, Loop, ClampForever };
+
+template <>
+struct EnumTraits<WrapMode> {
+    static constexpr std::array entries{std::pair{WrapMode::Default, "default"}, std::pair{WrapMode::Once, "once"},
+                                        std::pair{WrapMode::Loop, "loop"},
+                                        std::pair{WrapMode::ClampForever, "clampForever"}};
+};
 
 class Animation : public Component, public Animated {
     QUORVEL_COMPONENT(Animation, Component)
@@ -29,6 +41,13 @@ public:
     bool isPlaying(std::string_view name) const;
     void addClip(std::shared_ptr<const Motion> motion);
 
+    // Per clip, kept while the clip is stopped and restarted. Unknown names give an
+    // error line; a negative or non-finite speed too.
+    void setSpeed(std::string_view name, float speed);
+    float speed(std::string_view name) const;
+    void setWrapMode(std::string_view name, WrapMode mode);
+    WrapMode wrapMode(std::string_view name) const;
+
     void advance(float dt) override;
 
 
@@ -45,8 +64,18 @@ private:
     void onEnable() override { AnimationSystem::of(world()).add(*this, *this); }
     void onDisable() override { AnimationSystem::of(world()).remove(*this); }
     std::shared_ptr<const Motion> find(std::string_view op, std::string_view name);
+    struct ClipSettings {
+        std::string name;
+        float speed = 1;
+        WrapMode wrap = WrapMode::Default;
+    };
+    ClipSettings* settingsFor(const Motion& m, bool create);
+    const ClipSettings* settingsFor(std::string_view name) const;
+    bool loops(const Motion& m) const;
+    std::vector<ClipSettings> settings_;
 
     std::vector<Playing> playing_;
+    std::vector<float> factors_;  // advance's blend factors
     MotionBinder binder_;
     std::vector<FiredEvent> events_;
 };

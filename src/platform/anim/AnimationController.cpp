@@ -1,6 +1,7 @@
 #include "platform/anim/AnimationController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/anim/RootMotionReceiver.h"
 #include "platform/core/ComponentLog.h"
@@ -34,6 +35,7 @@ void AnimationController::reset() {
     built_ = c;
     binder_.clear();
     values_.clear();
+    dampSpeeds_.clear();
     layers_.clear();
     if (!c) return;
     for (const AnimParam& p : c->params) values_.push_back(p.initial);
@@ -120,6 +122,42 @@ void AnimationController::setFloat(int id, float value) {
         return;
     }
     values_[static_cast<std::size_t>(id)] = value;
+}
+
+void AnimationController::setFloat(std::string_view name, float target, float dampTime, float deltaTime) {
+    const int id = checkedParam("setFloat", name, {ParamType::Float});
+    if (id < 0) return;
+    if (!(std::isfinite(target) && std::isfinite(dampTime) && std::isfinite(deltaTime) && dampTime >= 0 &&
+          deltaTime >= 0)) {
+        componentError(*this, "setFloat", "'", name, "': target ", target, ", damp time ", dampTime,
+                       " and delta time ", deltaTime, " must be finite, the times zero or more");
+        return;
+    }
+    const auto i = static_cast<std::size_t>(id);
+    if (dampSpeeds_.size() != values_.size()) dampSpeeds_.assign(values_.size(), 0.f);
+    float& value = values_[i];
+    float& rate = dampSpeeds_[i];
+    if (dampTime <= 0) {
+        value = target;
+        rate = 0;
+        return;
+    }
+    if (deltaTime <= 0) return;
+    // Critically damped spring toward a target held over the step (the exponential by its usual
+    // polynomial stand-in).
+    const float omega = 2.0f / dampTime;
+    const float x = omega * deltaTime;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float offset = value - target;
+    const float temp = (rate + omega * offset) * deltaTime;
+    rate = (rate - omega * temp) * decay;
+    float next = target + (offset + temp) * decay;
+    // No overshoot: stop on the target if the step would carry past it.
+    if ((offset > 0) == (next - target < 0) && offset != 0) {
+        next = target;
+        rate = 0;
+    }
+    value = next;
 }
 
 bool AnimationController::validLayer(std::string_view op, int layer) {
@@ -315,7 +353,7 @@ void AnimationController::advance(float dt) {
     }
     // Every layer sees a trigger in the frame it is consumed; then it resets.
     for (int p : consumed) values_[static_cast<std::size_t>(p)] = 0;
-    if (applyRootMotion && root != Vec3(0)) moveRoot(root);
+    if (applyRootMotion) moveRoot(root, dt);
     if (!events_.empty()) {
         const std::vector<FiredEvent> fired = std::move(events_);
         events_.clear();
@@ -323,15 +361,15 @@ void AnimationController::advance(float dt) {
     }
 }
 
-void AnimationController::moveRoot(const Vec3& local) {
+void AnimationController::moveRoot(const Vec3& local, float dt) {
     SceneObject& o = object();
-    const Vec3 displacement = o.rotation() * local;
+    const Vec3 displacement = local == Vec3(0) ? Vec3(0) : o.rotation() * local;
     for (const auto& c : o.components())
         if (auto* receiver = dynamic_cast<RootMotionReceiver*>(c.get()); receiver && c->isActiveAndEnabled()) {
-            receiver->move(displacement);
+            receiver->takeRootMotion(displacement, dt);
             return;
         }
-    o.translate(displacement);
+    if (displacement != Vec3(0)) o.translate(displacement);
 }
 
 Json AnimationController::stateJson() const {

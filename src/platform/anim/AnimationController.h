@@ -37,6 +37,10 @@ public:
     // By index, for code that sets a parameter every frame; -1 for an unknown name.
     int paramId(std::string_view name) const;
     void setFloat(int id, float value);
+    // Moves the float toward `target` as a critically damped spring that reaches it in
+    // about `dampTime` seconds, advanced by `deltaTime`; it never passes the target.
+    // A damp time of 0 sets it at once. Negative or non-finite times are an error line.
+    void setFloat(std::string_view name, float target, float dampTime, float deltaTime);
 
     // States, per layer (0 is the base layer).
     bool isInState(int layer, std::string_view state);
@@ -77,10 +81,11 @@ private:
     bool holds(const AnimTransition& t) const;
     void begin(LayerRun& run, const AnimTransition& t, std::vector<int>& consumed);
     void stepState(const AnimState& s, double& time, bool& fresh, float dt, float weight, bool base, Vec3& root);
-    void moveRoot(const Vec3& local);
+    void moveRoot(const Vec3& local, float dt);
     Json stateJson() const;
 
     std::vector<float> values_;
+    std::vector<float> dampSpeeds_;  // per parameter: rate of change of the damped writes
     std::vector<LayerRun> layers_;
     MotionBinder binder_;
     std::vector<FiredEvent> events_;

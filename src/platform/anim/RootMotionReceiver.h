@@ -9,8 +9,10 @@ namespace quorvel {
 class RootMotionReceiver {
 public:
     virtual ~RootMotionReceiver() = default;
-    // `displacement` is in world space, this frame's share of the clip's root movement.
-    virtual void move(const Vec3& displacement) = 0;
+    // `displacement` is in world space, this frame's share of the clip's root movement;
+    // `dt` is the frame's game time. Called every animated frame while root motion is on,
+    // with a zero displacement too, so a receiver can keep falling while the clip stands still.
+    virtual void takeRootMotion(const Vec3& displacement, float dt) = 0;
 };
 
 }  // namespace quorvel

@@ -43,4 +43,14 @@ float Random::range(float min, float max) {
 
 float Random::value() { return range(0.0f, 1.0f); }
 
+Vec3 Random::insideSphere(float radius) {
+    if (!std::isfinite(radius)) return Vec3(0);
+    // Rejection from the cube around the ball: uniform, and the same draws on every
+    // standard library (the distributions of <random> are not).
+    for (;;) {
+        const float x = range(-1.0f, 1.0f), y = range(-1.0f, 1.0f), z = range(-1.0f, 1.0f);
+        if (x * x + y * y + z * z <= 1.0f) return Vec3(x, y, z) * std::abs(radius);
+    }
+}
+
 }  // namespace quorvel

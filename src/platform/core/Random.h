@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/core/Math.h"
+
 namespace quorvel {
 
 class Random {
@@ -15,6 +17,9 @@ public:
     static float range(float min, float max);
     // Uniform float in [0, 1].
     static float value();
+    // A point uniformly distributed in the ball of `radius` around the origin
+    // (inside and on the surface), from the same generator.
+    static Vec3 insideSphere(float radius = 1);
     static std::mt19937_64& engine();
 };
 

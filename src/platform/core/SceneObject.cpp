@@ -185,6 +185,12 @@ void SceneObject::setLocalRotation(const Quat& q) {
     markPoseDirty();
 }
 
+void SceneObject::setLocalPose(const Vec3& p, const Quat& q) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    markPoseDirty();
+}
+
 void SceneObject::setLocalScale(const Vec3& s) {
     localScale_ = s;
     markPoseDirty();

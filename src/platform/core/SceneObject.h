@@ -59,6 +59,8 @@ public:
     void setLocalRotation(const Quat& q);
     void setLocalEuler(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
     void setLocalScale(const Vec3& s);
+    // Position and rotation at once (one invalidation of the subtree, not two).
+    void setLocalPose(const Vec3& p, const Quat& q);
     // World pose.
     const Mat4& worldMatrix() const;
     Vec3 position() const;

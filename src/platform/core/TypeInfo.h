@@ -56,6 +56,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<CheckFn> checks;
+    // Checks the scene loader also runs once a component's fields are read: data that
+    // would make the component misbehave (a mesh index past its vertices) stops the load.
+    std::vector<CheckFn> loadChecks;
 
     const FieldInfo* findField(std::string_view n) const;
     const OpInfo* findOp(std::string_view n) const;
@@ -207,6 +210,13 @@ public:
 
     TypeBuilder& check(std::function<void(const C&, CheckContext&)> fn) {
         info_.checks.push_back([fn](const Component& c, CheckContext& ctx) { fn(static_cast<const C&>(c), ctx); });
+        return *this;
+    }
+    // A check that --check runs and that also rejects a scene or template copy at load.
+    TypeBuilder& loadCheck(std::function<void(const C&, CheckContext&)> fn) {
+        CheckFn wrapped = [fn](const Component& c, CheckContext& ctx) { fn(static_cast<const C&>(c), ctx); };
+        info_.checks.push_back(wrapped);
+        info_.loadChecks.push_back(std::move(wrapped));
         return *this;
     }
 

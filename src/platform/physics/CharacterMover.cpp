@@ -12,13 +12,47 @@ namespace quorvel {
 
 QUORVEL_REGISTER_COMPONENT(CharacterMover)
 
+namespace {
+std::uint64_t sweepsMade = 0;
+}  // namespace
+
 void CharacterMover::describe(TypeBuilder<CharacterMover>& type) {
     type.field("height", &CharacterMover::height)
         .field("radius", &CharacterMover::radius)
         .field("slopeLimit", &CharacterMover::slopeLimit)
         .field("stepOffset", &CharacterMover::stepOffset)
         .field("skinWidth", &CharacterMover::skinWidth)
-        .field("minMoveDistance", &CharacterMover::minMoveDistance);
+        .field("minMoveDistance", &CharacterMover::minMoveDistance)
+        .state("isGrounded", [](const CharacterMover& m) { return Json(m.isGrounded()); })
+        .state("velocity", [](const CharacterMover& m) { return FieldCodec<Vec3>::write(m.velocity()); })
+        .state("fallSpeed", [](const CharacterMover& m) { return Json(m.fallSpeed_); })
+        .loadCheck([](const CharacterMover& m, CheckContext& ctx) {
+            if (!(std::isfinite(m.height) && std::isfinite(m.radius) && m.radius > 0))
+                ctx.error(fmt::format("radius: {} must be positive and finite", m.radius));
+            else if (!(m.height >= 2 * m.radius))
+                ctx.error(fmt::format("height: {} is less than twice the radius {}", m.height, m.radius));
+        });
+}
+
+std::uint64_t CharacterMover::sweepCount() { return sweepsMade; }
+
+void CharacterMover::takeRootMotion(const Vec3& displacement, float dt) {
+    if (!shape::finite(displacement)) {
+        move(displacement);  // reports it
+        return;
+    }
+    if (!(dt > 0)) {  // a frozen frame: no fall, and a still clip moves nothing
+        if (displacement != Vec3(0)) move(displacement);
+        return;
+    }
+    if (isGrounded()) {
+        fallSpeed_ = 0;
+    } else {
+        const float g = std::max(0.0f, -PhysicsWorld::of(world()).gravity().y);
+        fallSpeed_ = std::min(fallSpeed_ + g * dt, kMaxFallSpeed);
+    }
+    move(displacement - Vec3(0, fallSpeed_ * dt, 0));
+    if (isGrounded()) fallSpeed_ = 0;
 }
 
 namespace {
@@ -71,8 +105,10 @@ CharacterMover::Sweep CharacterMover::sweep(const Vec3& from, const Vec3& motion
     const float len = glm::length(motion);
     if (len < 1e-6f) return out;
     PhysicsWorld& pw = PhysicsWorld::of(world());
-    const btCollisionObject* self = pw.objectOf(*this);
+    // Inside a move the world was brought up to date once, at its start.
+    const btCollisionObject* self = sweepSelf_ ? sweepSelf_ : pw.objectOf(*this);
     if (!self) return out;
+    ++sweepsMade;
     const auto* capsule = static_cast<const btConvexShape*>(
         self->getCollisionShape()->isCompound()
             ? static_cast<const btCompoundShape*>(self->getCollisionShape())->getChildShape(0)
@@ -182,6 +218,9 @@ int CharacterMover::move(const Vec3& motion) {
         }
     }
     if (glm::length(motion) < minMoveDistance) return flags_;
+    PhysicsWorld& physics = PhysicsWorld::of(world());
+    sweepSelf_ = physics.objectOf(*this);
+    const bool wasInSync = physics.posesInSync();
     const Vec3 start = capsuleCenter();
     const Vec3 horizontal(motion.x, 0, motion.z);
     const bool onGround = isGrounded();
@@ -190,8 +229,9 @@ int CharacterMover::move(const Vec3& motion) {
     const bool snap = onGround && motion.y <= 0;
     Attempt a = attempt(start, horizontal, motion.y, stepUp, snap);
     if (stepUp > 0 && a.steep) a = attempt(start, horizontal, motion.y, 0, snap);
+    sweepSelf_ = nullptr;
     object().setPosition(a.pos - center * object().lossyScale());
-    PhysicsWorld::of(world()).moved(*this);
+    physics.moved(*this, wasInSync);
     const float dt = time().delta;
     velocity_ = dt > 0 ? (a.pos - start) / dt : Vec3(0);
     flags_ = a.flags;
@@ -208,6 +248,7 @@ void CharacterMover::teleport(const Vec3& position) {
     if (PhysicsWorld* pw = world().findSystem<PhysicsWorld>()) pw->moved(*this);
     velocity_ = Vec3(0);
     flags_ = CollisionNone;
+    fallSpeed_ = 0;
 }
 
 }  // namespace quorvel

@@ -3,13 +3,20 @@
 // along walls, climbs steps up to stepOffset, walks slopes up to slopeLimit,
 // snaps down onto ground while walking and reports what it touched. It is
 // built on convex sweeps, not on a simulated body: nothing pushes it.
+// With root motion on, the animator's displacement goes through move() and
+// the mover adds its own fall while it is off the ground.
+#include <cstdint>
+
+#include "platform/anim/RootMotionReceiver.h"
 #include "platform/physics/Shape.h"
+
+class btCollisionObject;
 
 namespace quorvel {
 
 enum CollisionFlags : int { CollisionNone = 0, CollisionSides = 1, CollisionAbove = 2, CollisionBelow = 4 };
 
-class CharacterMover : public Shape {
+class CharacterMover : public Shape, public RootMotionReceiver {
     QUORVEL_COMPONENT(CharacterMover, Shape)
 public:
     float height = 2;             // total, caps included
@@ -28,6 +35,15 @@ public:
     int collisionFlags() const { return flags_; }
     // Displacement of the last move divided by the frame time.
     Vec3 velocity() const { return velocity_; }
+
+    // Fall speeds are capped here (metres per second).
+    static constexpr float kMaxFallSpeed = 50;
+    // Root motion: the displacement through collide-and-slide plus the fall, which
+    // grows by gravity while off the ground and restarts from 0 on landing.
+    void takeRootMotion(const Vec3& displacement, float dt) override;
+    float fallSpeed() const { return fallSpeed_; }
+    // Convex sweeps made by every mover so far (benchmarks set a move beside the sweeps it makes).
+    static std::uint64_t sweepCount();
 
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
     void appendTriangles(std::vector<Vec3>&) const override {}
@@ -53,7 +69,9 @@ private:
     Vec3 capsuleCenter() const;
 
     int flags_ = CollisionNone;
+    const btCollisionObject* sweepSelf_ = nullptr;  // the capsule's Bullet object while a move runs
     Vec3 velocity_{0};
+    float fallSpeed_ = 0;
 };
 
 }  // namespace quorvel

@@ -2,18 +2,30 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
 namespace quorvel {
+namespace {
+bool shapeFiniteAnchor(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
 
 QUORVEL_REGISTER_COMPONENT(Joint)
 
 void Joint::describe(TypeBuilder<Joint>& type) {
     type.field("connectedBody", &Joint::connectedBody)
         .field("anchor", &Joint::anchor)
-        .field("enableCollision", &Joint::enableCollision);
+        .field("enableCollision", &Joint::enableCollision)
+        .loadCheck([](const Joint& j, CheckContext& ctx) {
+            const RigidBody* own = j.object().getComponent<RigidBody>();
+            if (own && j.connectedBody.get() == own)
+                ctx.error("connectedBody: the joint is tied to its own body");
+            if (!shapeFiniteAnchor(j.anchor)) ctx.error("anchor: not finite");
+        });
 }
 
 Joint::Joint() = default;

@@ -11,13 +11,33 @@ QUORVEL_REGISTER_COMPONENT(MeshShape)
 
 void MeshShape::describe(TypeBuilder<MeshShape>& type) {
     type.field("vertices", &MeshShape::vertices, FieldSize{kMaxVertices})
-        .field("indices", &MeshShape::indices, FieldSize{kMaxIndices});
+        .field("indices", &MeshShape::indices, FieldSize{kMaxIndices})
+        .loadCheck([](const MeshShape& m, CheckContext& ctx) {
+            if (std::string why = m.dataProblem(); !why.empty()) ctx.error(why);
+        });
+}
+
+std::string MeshShape::dataProblem() const {
+    if (vertices.size() > kMaxVertices)
+        return fmt::format("vertices: {} vertices, over the limit of {}", vertices.size(), kMaxVertices);
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        if (!shape::finite(vertices[i])) return fmt::format("vertices[{}]: {} is not finite", i, shape::text(vertices[i]));
+    if (indices.empty() || indices.size() % 3 != 0)
+        return fmt::format("indices: {} indices is not a positive multiple of 3", indices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        if (indices[i] < 0 || static_cast<std::size_t>(indices[i]) >= vertices.size())
+            return fmt::format("indices[{}]: index {} is past the {} vertices", i, indices[i], vertices.size());
+    return {};
 }
 
 MeshShape::MeshShape() = default;
 MeshShape::~MeshShape() = default;
 
 std::unique_ptr<btCollisionShape> MeshShape::makeShape(const Vec3& scale) const {
+    if (vertices.size() > kMaxVertices) {
+        reportBad(fmt::format("{} vertices, over the limit of {}", vertices.size(), kMaxVertices));
+        return nullptr;
+    }
     if (indices.empty() || indices.size() % 3 != 0) {
         reportBad(fmt::format("{} indices is not a positive multiple of 3", indices.size()));
         return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/physics/Shape.h"
 
@@ -21,6 +22,8 @@ public:
     std::vector<int> indices;
 
     void setMesh(std::vector<Vec3> v, std::vector<int> i) { vertices = std::move(v), indices = std::move(i), refresh(); }
+    // "<field>: <what>" for data that cannot make a mesh, or empty.
+    std::string dataProblem() const;
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
     void appendTriangles(std::vector<Vec3>& out) const override;
 

@@ -433,7 +433,9 @@ void PhysicsWorld::teleport(Entry& e, SceneObject& node) {
     }
     const btTransform t = poseOf(node);
     e.object->setWorldTransform(t);
-    e.object->setInterpolationWorldTransform(t);
+    // A kinematic body keeps the pose of the last step here: Bullet turns the change
+    // into the body's velocity when it steps (what contacts and velocity() then see).
+    if (!(e.rigid && e.kind == BodyKind::Kinematic)) e.object->setInterpolationWorldTransform(t);
     if (e.kind == BodyKind::Dynamic) e.object->activate(true);
     bt_->world.updateSingleAabb(e.object.get());
     e.version = node.poseVersion();
@@ -521,16 +523,22 @@ void PhysicsWorld::moved(Shape& c) {
 }
 
 void PhysicsWorld::writeBack() {
+    writeOrder_.clear();
+    bool nested = false;
     for (auto& slot : slots_) {
         Entry* e = slot.get();
         if (!e || e->kind != BodyKind::Dynamic || !e->object->isActive()) continue;
         SceneObject* node = e->node.get();
         if (!node) continue;
-        const btTransform& t = e->object->getWorldTransform();
-        node->setPosition(fromBt(t.getOrigin()));
-        node->setRotation(fromBt(t.getRotation()));
-        e->version = node->poseVersion();
+        const int depth = node->parent() ? nodeDepth(*node) : 0;
+        nested = nested || depth > 0;
+        writeOrder_.push_back({depth, e});
     }
+    // Parents first: a child's world pose is kept relative to a parent already in place.
+    if (nested)
+        std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                         [](const WriteItem& a, const WriteItem& b) { return a.depth < b.depth; });
+    for (const WriteItem& w : writeOrder_) writePose(*w.entry);
 }
 
 btRigidBody* PhysicsWorld::bodyOf(const RigidBody& rb) {

@@ -83,6 +83,10 @@ public:
     Shape* colliderAt(const btCollisionObject* object, int childIndex) const;
     // The mover's body was moved by the mover itself: keep node and body in step.
     void moved(Shape& c);
+    // The same, told whether every pose was in step before the move: then a mover whose
+    // node has no children leaves it so, and the next query or sweep need not look at every body.
+    void moved(Shape& c, bool wasInSync);
+    bool posesInSync() const;
     std::size_t bodyCount() const;
 
     // Wall time spent in steps: inside the physics library, and in the whole step with our
@@ -113,6 +117,8 @@ private:
     void teleport(Entry& e, SceneObject& node);
     static bool poseUsable(SceneObject& node);
     void writeBack();
+    void writePose(Entry& e);
+    static int nodeDepth(const SceneObject& node);
     void dropPairs(const Shape& c);
     void gatherContacts();
     void noteTrigger(Shape& a, Shape& b);
@@ -147,6 +153,11 @@ private:
     std::vector<std::vector<Ref<Component>>> receiversScratch_;  // one per nesting level of callbacks
     std::size_t sendDepth_ = 0;
     StepTimes stepTimes_;
+    struct WriteItem {
+        int depth;
+        Entry* entry;
+    };
+    std::vector<WriteItem> writeOrder_;  // dynamic bodies written back after a step
 };
 
 }  // namespace quorvel

@@ -24,6 +24,7 @@ void RigidBody::describe(TypeBuilder<RigidBody>& type) {
         .field("freezeRotationX", &RigidBody::freezeRotationX)
         .field("freezeRotationY", &RigidBody::freezeRotationY)
         .field("freezeRotationZ", &RigidBody::freezeRotationZ)
+        .state("velocity", [](const RigidBody& rb) { return FieldCodec<Vec3>::write(rb.velocity()); })
         .op("sleep", &RigidBody::sleep)
         .op("wakeUp", &RigidBody::wakeUp)
         .check([](const RigidBody& rb, CheckContext& ctx) {

@@ -22,10 +22,19 @@ public:
             error("expected an object reference \"#id\", got \"" + std::string(reference) + "\"");
             return nullptr;
         }
-        auto it = scope_.ids.find(reference.substr(1));
+        // "#id/a/b": a node below the object with that id, such as a model's bone.
+        const std::string_view body = reference.substr(1);
+        const auto slash = body.find('/');
+        auto it = scope_.ids.find(body.substr(0, slash));
         SceneObject* o = it == scope_.ids.end() ? nullptr : it->second.get();
-        if (!o) error("dangling reference \"" + std::string(reference) + "\": no object with that id");
-        return o;
+        if (!o) {
+            error("dangling reference \"" + std::string(reference) + "\": no object with that id");
+            return nullptr;
+        }
+        if (slash == std::string_view::npos) return o;
+        SceneObject* below = o->findChild(body.substr(slash + 1));
+        if (!below) error("dangling reference \"" + std::string(reference) + "\": no such node below the object");
+        return below;
     }
 
     Component* resolveComponent(std::string_view reference, const TypeInfo& type) override {
@@ -474,14 +483,35 @@ void SceneBuild::fillOne(const Fill& f) {
     const TypeInfo& ti = c->typeInfo();
     const std::size_t scope = f.scope;
     Context ctx(*scopes_[scope]);
+    bool readFailed = false;
     for (auto it = f.entry->begin(); it != f.entry->end(); ++it) {
         if (it.key() == "type" || it.key() == "enabled") continue;
         const FieldInfo* field = ti.findField(it.key());
         if (!field) continue;  // reported when the component was added
         ctx.lastError.clear();
-        if (!field->read(*c, *it, ctx))
+        if (!field->read(*c, *it, ctx)) {
             error(scope, pathOf(f.objectInfo),
                   ti.name + "." + it.key() + ": " + (ctx.lastError.empty() ? "bad value" : ctx.lastError));
+            readFailed = true;
+        }
+    }
+    // Like --check, the data checks look only at components whose fields all read.
+    if (!readFailed) runLoadChecks(*c, f);
+}
+
+void SceneBuild::runLoadChecks(const Component& c, const Fill& f) {
+    bool any = false;
+    for (const TypeInfo* t = &c.typeInfo(); t && !any; t = t->base) any = !t->loadChecks.empty();
+    if (!any) return;
+    // The same line as --check gives: "<file>: <path>: <Type>: <field>: <what>".
+    CheckContext check;
+    check.file = scopes_[f.scope]->file;
+    check.objectPath = pathOf(f.objectInfo) + ": " + c.typeName();
+    for (const TypeInfo* t = &c.typeInfo(); t; t = t->base)
+        for (const auto& fn : t->loadChecks) fn(c, check);
+    for (std::string& e : check.errors) {
+        if (errors_.size() >= limits_.maxErrors) return;
+        errors_.push_back(std::move(e));
     }
 }
 

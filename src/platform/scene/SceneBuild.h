@@ -109,6 +109,7 @@ private:
     void addModel(const Json& v, SceneObject& o, std::size_t scope, const std::function<std::string()>& path);
     void addComponentEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, std::size_t index);
     void fillOne(const Fill& f);
+    void runLoadChecks(const Component& c, const Fill& f);
     std::size_t newScope(std::string file);
     std::string pathOf(std::size_t info) const;
     void error(std::size_t scope, const std::string& path, const std::string& what);
