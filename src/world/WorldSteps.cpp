@@ -16,7 +16,11 @@ void turnTowardFull(SceneObject& object, const Vec3& direction, float factor) {
     // A zero direction has no rotation to look along; keep the current one.
     if (glm::dot(direction, direction) < 1e-12f || !std::isfinite(direction.x + direction.y + direction.z)) return;
     const Quat goal = lookRotation(glm::normalize(direction));
-    object.setRotation(glm::normalize(glm::slerp(object.rotation(), goal, std::clamp(factor, 0.0f, 1.0f))));
+    const Quat now = object.rotation();
+    // Already looking that way (within a twentieth of a degree): leave the pose, and the
+    // collider it moves, untouched.
+    if (std::abs(glm::dot(now, goal)) > 1 - 1e-7f) return;
+    object.setRotation(glm::normalize(glm::slerp(now, goal, std::clamp(factor, 0.0f, 1.0f))));
 }
 
 }  // namespace quorvel
