@@ -13,6 +13,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/jobs/JobPool.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshBuild.h"
 #include "platform/nav/NavWorld.h"
@@ -160,11 +161,15 @@ void BM_Crowd_Raw(benchmark::State& state) {
                                                                                benchmark::Counter::kInvert);
 }
 
+// Ours with its default settings per agent type and regions; the second argument is the
+// number of threads the regions are updated on.
 void BM_Crowd_Ours(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Log::get().setStderr(false);
+    JobPool jobs(static_cast<int>(state.range(1)));
     World world;
     NavWorld& nav = NavWorld::of(world);
+    nav.setJobs(jobs);
     nav.build(geometry());
     const Plan p = plan(*nav.query(), n);
     std::vector<NavAgent*> agents;
@@ -190,6 +195,9 @@ void BM_Crowd_Ours(benchmark::State& state) {
 
 BENCHMARK(BM_NavBake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavCachedLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Crowd_Raw)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Crowd_Ours)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+// The raw crowd with the library's wide defaults (6 m neighbourhood, 7 x 2 x 5 avoidance samples).
+BENCHMARK(BM_Crowd_Raw)->ArgName("agents")->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Crowd_Ours)->ArgNames({"agents", "threads"})->ArgsProduct({{100, 250, 500, 1000, 2000}, {1, 4}})
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -2,12 +2,16 @@
 // ratio shows whether building is linear, and the cost of one template copy.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/scene/AssetCheck.h"
 #include "platform/scene/SceneBuild.h"
 #include "platform/scene/Template.h"
 
@@ -104,7 +108,27 @@ void BM_BuildScene(benchmark::State& state) {
     for (auto _ : state) buildOnce(state, world, doc);
     perObject(state, n);
 }
-BENCHMARK(BM_BuildScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same with the caches emptied before each build, as when the file was parsed on the
+// loader's worker thread (another core): at 1,000 objects the warm figure above reads a
+// document that stays in this core's cache from one repetition to the next.
+void BM_BuildSceneColdCache(benchmark::State& state) {
+    silence();
+    const int n = static_cast<int>(state.range(0));
+    auto doc = std::make_shared<const Json>(sceneOf(n));
+    std::vector<char> evict(64 << 20);
+    World world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < evict.size(); i += 64) evict[i] = static_cast<char>(evict[i] + 1);
+        benchmark::DoNotOptimize(evict.data());
+        state.ResumeTiming();
+        buildOnce(state, world, doc);
+    }
+    perObject(state, n);
+}
+BENCHMARK(BM_BuildSceneColdCache)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseAndBuildScene(benchmark::State& state) {
     silence();
@@ -114,7 +138,7 @@ void BM_ParseAndBuildScene(benchmark::State& state) {
     for (auto _ : state) buildOnce(state, world, std::make_shared<const Json>(Json::parse(text)));
     perObject(state, n);
 }
-BENCHMARK(BM_ParseAndBuildScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndBuildScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The JSON parse alone (an asynchronous load does it on a worker thread).
 void BM_ParseScene(benchmark::State& state) {
@@ -125,6 +149,40 @@ void BM_ParseScene(benchmark::State& state) {
     state.counters["bytes_per_object"] = static_cast<double>(text.size()) / n;
 }
 BENCHMARK(BM_ParseScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// `--check` of an assets folder holding one scene of N objects (parse, build, references,
+// data checks); per object. Every fifth root is a "Crate" and has two children named
+// "Part", so the repeated-name paths are counted too.
+Json checkedSceneOf(int objects) {
+    Json list = Json::array();
+    for (int i = 0; i < objects; ++i) {
+        Json e = objectEntry(i);
+        if (i % 5 == 0) {
+            e["name"] = "Crate";
+            e["children"] = Json::array({{{"name", "Part"}}, {{"name", "Part"}}});
+        }
+        list.push_back(std::move(e));
+    }
+    return {{"objects", std::move(list)}};
+}
+
+void BM_CheckAssets(benchmark::State& state) {
+    silence();
+    const int n = static_cast<int>(state.range(0));
+    const auto dir = std::filesystem::temp_directory_path() / ("quorvel-check-bench-" + std::to_string(n));
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "Bench.json") << checkedSceneOf(n).dump();
+    const std::string oldRoot = Assets::get().root();
+    Assets::get().setRoot(dir.string());
+    for (auto _ : state) {
+        const CheckReport report = checkAssets();
+        if (!report.errors.empty()) state.SkipWithError(report.errors.front().c_str());
+    }
+    Assets::get().setRoot(oldRoot);
+    std::filesystem::remove_all(dir);
+    perObject(state, n);
+}
+BENCHMARK(BM_CheckAssets)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A root with two children and three components, references inside the copy.
 void BM_InstantiateTemplate(benchmark::State& state) {

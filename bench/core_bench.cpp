@@ -145,12 +145,14 @@ void BM_StoreWritesPerFrame(benchmark::State& state) {
             for (int i = 0; i < n; ++i) store.writeInt("key" + std::to_string(i), ++v);
             store.commitFrame();
         }
-        state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1e6,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        // Time per frame, printed with its unit (the old figure read "935s" for 935 µs).
+        state.counters["per_frame"] =
+            benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
     for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + s);
 }
-BENCHMARK(BM_StoreWritesPerFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+// Wall time: the commit waits for the disk (fsync), which CPU time does not see (20x less here).
+BENCHMARK(BM_StoreWritesPerFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

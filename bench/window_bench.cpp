@@ -5,9 +5,16 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <memory>
 
+#include "RawGlCubes.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/Startup.h"
@@ -19,7 +26,9 @@
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/MeshDrawer.h"
+#include "platform/gfx/Mesh.h"
 #include "platform/gfx/gl/GlWindow.h"
+#include "platform/gfx/gl/RenderList.h"
 #include "platform/gfx/gl/RenderSystem.h"
 #include "platform/gfx/gl/SceneGatherer.h"
 #include "platform/gfx/gl/UiGatherer.h"
@@ -34,6 +43,8 @@
 #include "platform/ui/UiFrame.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "render/CombineMeshes.h"
+#include "render/CurvedControls.h"
 
 using namespace quorvel;
 
@@ -211,7 +222,7 @@ void BM_GameLevel(benchmark::State& state) {
     runFrames(state, scene.world, *scene.render, state.range(1) != 0, 60);
 }
 BENCHMARK(BM_GameLevel)->ArgNames({"level", "batching"})->ArgsProduct({{1, 20}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    ->Unit(benchmark::kMillisecond);
 
 // The main menu scene (title, menu buttons, the stage behind), 30 frames in like its screenshot
 // check in tests/window/game_scenes_test.sh.
@@ -221,7 +232,7 @@ void BM_GameMenu(benchmark::State& state) {
     GameScene scene(options);
     runFrames(state, scene.world, *scene.render, state.range(0) != 0, 30);
 }
-BENCHMARK(BM_GameMenu)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GameMenu)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The Village at 1280x720 (terrain, water, houses, 25 animated models), 60 frames in like
 // its screenshot check in tests/world/village_e2e.sh.
@@ -237,13 +248,13 @@ void BM_LevelFrame(benchmark::State& state) {
     auto scene = levelScene();
     runFrames(state, *scene, state.range(0) != 0);
 }
-BENCHMARK(BM_LevelFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LevelFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_MenuFrame(benchmark::State& state) {
     auto scene = menuScene();
     runFrames(state, *scene, state.range(0) != 0);
 }
-BENCHMARK(BM_MenuFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MenuFrame)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The raw renderer on 1,000 small cubes of one material: what batching saves per object.
 void BM_ThousandCubes(benchmark::State& state) {
@@ -257,7 +268,118 @@ void BM_ThousandCubes(benchmark::State& state) {
     runFrames(state, *scene, state.range(0) != 0);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_ThousandCubes)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ThousandCubes)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same 1,000 cubes through the engine and through the raw GL loop, frame for frame in
+// turn: `ratio` is the engine's wall time per frame over the raw loop's.
+void BM_ThousandCubesEngineOverRaw(benchmark::State& state) {
+    auto scene = std::make_unique<Scene>();
+    scene->camera({0, 0, -30}, {0, 0, 0});
+    scene->object("Sun")->addComponent<Light>();
+    auto m = scene->material({0.8f, 0.3f, 0.2f, 1});
+    std::vector<Mat4> models;
+    for (int i = 0; i < 1000; ++i) {
+        const Vec3 at(static_cast<float>(i % 40) - 20.f, static_cast<float>(i / 40) - 12.f, 0);
+        scene->prop(Primitive::Box, m, at, Vec3(0.4f));
+        models.push_back(glm::scale(glm::translate(Mat4(1), at), Vec3(0.4f)));
+    }
+    DrawCamera camera;
+    camera.position = Vec3(0, 0, -30);
+    const Mat4 viewProj = projectionMatrix(camera, static_cast<float>(kWidth) / kHeight) * viewMatrix(camera);
+    RawGlCubes raw;
+    if (!raw.init(Mesh::primitive(Primitive::Box), models, viewProj, kWidth, kHeight)) {
+        state.SkipWithError("raw GL shader did not build");
+        return;
+    }
+    scene->world.frame(1.0 / 60);
+    raw.frame();
+    glFinish();
+    using Clock = std::chrono::steady_clock;
+    // The calling thread's CPU time too: with LP_NUM_THREADS=0 llvmpipe rasterises on this
+    // thread, and that figure holds still on a busy machine where wall time does not.
+    const auto threadCpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    };
+    double rawSeconds = 0, engineSeconds = 0, rawCpu = 0, engineCpu = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const double c0 = threadCpu();
+        raw.frame();
+        glFinish();
+        const auto t1 = Clock::now();
+        const double c1 = threadCpu();
+        scene->world.frame(1.0 / 60);
+        glFinish();
+        const auto t2 = Clock::now();
+        const double c2 = threadCpu();
+        rawSeconds += std::chrono::duration<double>(t1 - t0).count();
+        engineSeconds += std::chrono::duration<double>(t2 - t1).count();
+        rawCpu += c1 - c0;
+        engineCpu += c2 - c1;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["raw_ms"] = rawSeconds * 1000 / frames;
+    state.counters["engine_ms"] = engineSeconds * 1000 / frames;
+    state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
+    state.counters["cpu_ratio"] = rawCpu > 0 ? engineCpu / rawCpu : 0;
+}
+BENCHMARK(BM_ThousandCubesEngineOverRaw)->Unit(benchmark::kMillisecond);
+
+// 200 props of 4 materials under a CombineMeshes (args: mode 0 separate renderers with batching
+// off, 1 separate with batching on, 2 combined with batching off), a sun with shadows, no ground:
+// combined, the props are one call per material (+ one shadow call each).
+void BM_CombinedMarket(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    auto s = std::make_unique<Scene>();
+    s->camera({0, 14, -14}, {40, 0, 0});
+    auto* sun = s->object("Sun")->addComponent<Light>();
+    sun->shadows = true;
+    sun->object().setLocalEuler({50, -30, 0});
+    const Colour colours[4] = {{0.6f, 0.4f, 0.2f, 1}, {0.6f, 0.6f, 0.6f, 1}, {0.9f, 0.2f, 0.1f, 1}, {0.2f, 0.7f, 0.2f, 1}};
+    std::vector<std::shared_ptr<Material>> mats;
+    for (const Colour& c : colours) mats.push_back(s->material(c));
+    SceneObject* market = s->object("Market");
+    const Primitive meshes[4] = {Primitive::Box, Primitive::Sphere, Primitive::Cylinder, Primitive::Capsule};
+    for (int i = 0; i < 200; ++i) {
+        SceneObject* o = s->object("Prop", {static_cast<float>(i % 20) * 1.5f - 14.f, 0.5f, static_cast<float>(i / 20) * 1.5f}, market);
+        o->setLocalScale(Vec3(0.7f));
+        auto* r = o->addComponent<MeshDrawer>();
+        r->mesh = meshes[i % 4];
+        r->materials.push_back({MaterialAsset::wrap(mats[static_cast<std::size_t>((i / 4) % 4)]), "m"});
+    }
+    if (mode == 2) market->addComponent<CombineMeshes>();
+    runFrames(state, *s, mode == 1);
+}
+BENCHMARK(BM_CombinedMarket)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A village-like frame (96 ground tiles of 10 x 10 cells, 40 houses with roofs, a sun with
+// shadows) drawn with the Curved shader under the bend preset, or with Standard (arg curved).
+void BM_CurvedVillage(benchmark::State& state) {
+    const bool curved = state.range(0) != 0;
+    auto s = std::make_unique<Scene>();
+    s->camera({0, 2.2f, -10}, {3, 0, 0});
+    auto* sun = s->object("Sun")->addComponent<Light>();
+    sun->shadows = true;
+    sun->object().setLocalEuler({40, 30, 0});
+    auto ground = s->material({0.35f, 0.6f, 0.3f, 1}), stone = s->material({0.62f, 0.6f, 0.56f, 1}),
+         roof = s->material({0.7f, 0.25f, 0.18f, 1});
+    for (auto* m : {ground.get(), stone.get(), roof.get()}) m->shader = curved ? "Curved" : "Standard";
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 12; ++j)
+            s->prop(Primitive::Plane, ground, {-175.f + static_cast<float>(i) * 50.f, 0, -35.f + static_cast<float>(j) * 50.f}, {5, 1, 5});
+    for (int h = 0; h < 40; ++h) {
+        const float x = (h % 2 ? 1.f : -1.f) * (10.f + static_cast<float>(h % 5) * 6.f), z = 15.f + static_cast<float>(h) * 12.f;
+        s->prop(Primitive::Box, stone, {x, 2, z}, {6, 4, 6});
+        s->prop(Primitive::Box, roof, {x, 4.6f, z}, {6.6f, 1.6f, 6.6f});
+    }
+    auto* controls = s->object("CurvedWorld")->addComponent<CurvedControls>();
+    for (auto& m : {ground, stone, roof}) controls->Mats.push_back({MaterialAsset::wrap(m), m->name});
+    controls->CurvedStart();
+    runFrames(state, *s, true);
+}
+BENCHMARK(BM_CurvedVillage)->ArgName("curved")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
@@ -275,6 +397,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("GL renderer: %s\n", window.rendererName().c_str());
+    // A second of frames per case unless the command line says otherwise (the smoke test does).
+    std::vector<char*> args(argv, argv + argc);
+    std::string minTime = "--benchmark_min_time=1";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strncmp(a, "--benchmark_min_time", 20) == 0; }))
+        args.push_back(minTime.data());
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

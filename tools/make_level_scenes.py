@@ -4,10 +4,14 @@
 The four level scenes share the same twenty levels; only the Challenge scene reads
 its level from the Challenge grid's key. Run from the repository root:
     python3 tools/make_level_scenes.py
+With --curved-copy DIR it instead turns the level scenes of an assets copy in DIR to the
+curved world (their world's materials on the Curved shader, a CurvedControls over them and
+a "CurvedOn" button bound to its bend preset), for screenshots with the world bent and flat.
 """
 import json
 import math
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 LEVELS = 20
@@ -326,7 +330,49 @@ def write(path, data):
         f.write("\n")
 
 
+def curved_copy(assets):
+    """The level scenes in `assets` (a copy of the assets folder) on the curved world."""
+    for scene in ("GamePlaySurvival", "GamePlayChallenge"):
+        path = os.path.join(assets, "scenes", scene + ".json")
+        data = json.load(open(path))
+        mats = []
+
+        def visit(o):
+            for c in o.get("components", []):
+                if c.get("type") == "MeshDrawer":
+                    for m in c.get("materials", []):
+                        if m and m.startswith("mat:") and m not in mats:
+                            mats.append(m)
+            for child in o.get("children", []):
+                visit(child)
+        for o in data["objects"]:
+            visit(o)
+        for m in mats:
+            mpath = os.path.join(assets, "materials", m[4:] + ".json")
+            material = json.load(open(mpath))
+            material["shader"] = "Curved"
+            write(mpath, material)
+        # The ground box bends at its corners only: drawn instead as tiles of 1 m cells.
+        for o in data["objects"]:
+            for ground in (c for c in o.get("children", []) if o["name"] == "Stage" and c["name"] == "Ground"):
+                drawer = next(c for c in ground["components"] if c["type"] == "MeshDrawer")
+                drawer["enabled"] = False
+                tiles = [obj("Tile%d_%d" % (i, j), (-35 + 10 * i, 0, -5 + 10 * j),
+                             components=[dict(mesh("plane", drawer["materials"][0][4:]), castShadows=False)])
+                         for i in range(8) for j in range(8)]
+                o["children"].append(obj("CurvedGround", children=tiles))
+        data["objects"].append(obj("CurvedWorld", id="curvedWorld", components=[{"type": "CurvedControls", "Mats": mats}]))
+        for o in data["objects"]:
+            if o["name"] == "Canvas":
+                o["children"].append(obj("CurvedOn", components=[rect((0, 0), (60, 30), (40, 25)), {"type": "Image", "colour": BUTTON},
+                                                                   {"type": "Button", "bindings": [{"target": "#curvedWorld", "op": "CurvedStart"}]}]))
+        write(path, data)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--curved-copy":
+        curved_copy(sys.argv[2])
+        return
     for name, colour in COLOURS.items():
         write(os.path.join(ROOT, "materials", name + ".json"), {"colour": colour})
     for k, colour in enumerate(FRUIT_COLOURS, 1):

@@ -5,6 +5,7 @@
 #   store_file_fuzz      the preference store's database and write-ahead files
 #                        (seeded with files the store itself writes, whole and cut)
 #   scripted_input_fuzz  --input timelines (seeded from tests/fuzz/seeds/input)
+#   model_import_fuzz    model files (seeded with a few small shipped models)
 # Targets run side by side, FUZZ_JOBS at a time (default: the number of cores, at
 # most the number of targets), so the wall time is N x ceil(targets / jobs): on a
 # 2-core CI machine 60 s each takes 2 minutes. Findings (crash-*, timeout-*, leak-*)
@@ -15,7 +16,7 @@ SECONDS_TO_RUN="${1:-60}"
 [ $# -gt 0 ] && shift
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="$ROOT/build-fuzz"
-TARGETS="${*:-scene_loader_fuzz store_file_fuzz scripted_input_fuzz}"
+TARGETS="${*:-scene_loader_fuzz store_file_fuzz scripted_input_fuzz model_import_fuzz}"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
     -DQUORVEL_FUZZ=ON -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF >/dev/null
@@ -34,13 +35,16 @@ corpus() {  # corpus TARGET: fills and prints the corpus folder of TARGET
             QUORVEL_FUZZ_STORE_SEEDS="$dir" "$BUILD/tests/fuzz/store_file_fuzz" ;;
         scripted_input_fuzz)
             cp "$ROOT"/tests/fuzz/seeds/input/*.json "$dir"/ ;;
+        model_import_fuzz)
+            # The small models: a fruit, a prop, a skinned animal.
+            for m in Apple Crate Crow; do cp "$ROOT/assets/models/$m.glb" "$dir"/; done ;;
     esac
     echo "$dir"
 }
 
 max_len() {
     case "$1" in
-        store_file_fuzz) echo 131072 ;;
+        store_file_fuzz|model_import_fuzz) echo 131072 ;;
         *) echo 65536 ;;
     esac
 }

@@ -4,35 +4,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 3) in mat4 aModel;
 uniform mat4 uViewProj;
 
-// Skinning: each vertex blends the rows of up to four joint matrices (3 rows per
-// joint: the affine part). uSkinned is 0 for meshes without a skin.
-#define MAX_JOINTS 64
-layout(location = 7) in vec4 aJoints;
-layout(location = 8) in vec4 aWeights;
-uniform int uSkinned;
-uniform vec4 uJointRows[MAX_JOINTS * 3];
-
-void skinRows(out vec4 r0, out vec4 r1, out vec4 r2) {
-    r0 = vec4(1.0, 0.0, 0.0, 0.0);
-    r1 = vec4(0.0, 1.0, 0.0, 0.0);
-    r2 = vec4(0.0, 0.0, 1.0, 0.0);
-    if (uSkinned == 0) return;
-    r0 = vec4(0.0);
-    r1 = vec4(0.0);
-    r2 = vec4(0.0);
-    for (int k = 0; k < 4; ++k) {
-        int j = clamp(int(aJoints[k] + 0.5), 0, MAX_JOINTS - 1) * 3;
-        float w = aWeights[k];
-        r0 += uJointRows[j] * w;
-        r1 += uJointRows[j + 1] * w;
-        r2 += uJointRows[j + 2] * w;
-    }
-}
-
-vec3 skinPoint(vec4 r0, vec4 r1, vec4 r2, vec3 p) {
-    vec4 h = vec4(p, 1.0);
-    return vec3(dot(r0, h), dot(r1, h), dot(r2, h));
-}
+#include "Skinning.glsl"
 
 void main() {
     vec4 r0, r1, r2;

@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/input/Input.h"
 
 extern char** environ;
@@ -96,11 +97,18 @@ RunResult runInProcess(const WorkloadEntry& entry, const RunSettings& settings) 
     const double frameMs = msBetween(firstFrame, std::chrono::steady_clock::now()) / settings.frames;
 
     const std::string checks = workload->checks(world);
+    // Where the world has bodies: the share of the frame loop spent outside the physics
+    // library's own step (our syncing, contacts and callbacks, and everything else in the frame).
+    std::string physics;
+    if (const PhysicsWorld* p = world.findSystem<PhysicsWorld>(); p && p->bodyCount() > 0 && frameMs > 0) {
+        const double libraryMs = p->stepTimes().librarySeconds * 1000 / settings.frames;
+        physics = fmt::format(" step_ms_per_frame={:.5f} outside_step={:.3f}", libraryMs, 1 - libraryMs / frameMs);
+    }
     RunResult result;
     result.errors = errors;
-    result.line = fmt::format("workload={} frames={} ms_per_frame={:.5f} startup_ms={:.2f}{}{} physics_steps={}{}",
+    result.line = fmt::format("workload={} frames={} ms_per_frame={:.5f} startup_ms={:.2f}{}{} physics_steps={}{}{}",
                               entry.name, settings.frames, frameMs, startupMs, checks.empty() ? "" : " ", checks,
-                              counter.steps, errors ? fmt::format(" errors={}", errors) : "");
+                              counter.steps, physics, errors ? fmt::format(" errors={}", errors) : "");
     Log::get().setListener(nullptr);
     return result;
 }

@@ -103,6 +103,10 @@ void BannerNetController::BannerBR() { requestBannerAt(BannerSize::Banner, Banne
 
 void BannerNetController::RequestInterstitial() {
     BannerNetwork& net = network();
+    // The one this replaces is let go unless it is on screen: each request (every Play)
+    // would otherwise keep one more interstitial for the rest of the run.
+    if (interstitial_ && interstitial_ != shown_ && net.interstitialExists(interstitial_))
+        net.destroyInterstitial(interstitial_);
     interstitial_ = net.createInterstitial(inter_ID);
     if (BannerEvents* events = net.interstitialEvents(interstitial_)) {
         bindEvents(*events, false);
@@ -115,7 +119,10 @@ void BannerNetController::RequestRewardBasedVideo() { network().loadRewardedVide
 void BannerNetController::ShowInterstitial() {
     BannerNetwork& net = network();
     if (interstitial_ && net.isInterstitialLoaded(interstitial_)) {
+        // The one shown before closed long ago (an interstitial shows once).
+        if (shown_ && net.interstitialExists(shown_)) net.destroyInterstitial(shown_);
         net.showInterstitial(interstitial_);
+        shown_ = interstitial_;
         RequestInterstitial();
     } else {
         RequestInterstitial();

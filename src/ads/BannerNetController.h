@@ -76,6 +76,7 @@ private:
 
     BannerHandle bannerView_;
     InterstitialHandle interstitial_;
+    InterstitialHandle shown_;  // the last one put on screen; let go when the next one shows
     bool rewardBasedVideo_ = false;  // the network's shared video has been taken
     bool duplicate_ = false;
 };

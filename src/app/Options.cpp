@@ -51,6 +51,10 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     std::string atFrame;
     auto* atOpt = app.add_option("--at-frame", atFrame, "frame of the screenshot")->type_name("N");
     app.add_option("--assets", o.assetsDir, "read assets from this folder");
+    std::string fps;
+    auto* fpsOpt = app.add_option("--fps", fps, "(window) pace frames at N per second instead of the display's vsync")
+                       ->type_name("N");
+    app.add_flag("--overlay", o.overlay, "(window) show the developer overlay (F3 toggles it)");
 
     try {
         app.parse(argc, argv);
@@ -74,6 +78,10 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& o) {
     if (*atOpt && !parseWhole<std::int64_t>(atFrame, 1, kMaxFrames, atFrameValue))
         return {ParseResult::Outcome::BadArguments, "error: --at-frame must be an integer from 1 to 2147483647"};
     if (*atOpt) o.atFrame = atFrameValue;
+    int fpsValue = 0;
+    if (*fpsOpt && !parseWhole<int>(fps, 1, 1000, fpsValue))
+        return {ParseResult::Outcome::BadArguments, "error: --fps must be an integer from 1 to 1000"};
+    if (*fpsOpt) o.fps = fpsValue;
     if (!(o.dt > 0) || !std::isfinite(o.dt) || o.dt > 1.0)
         return {ParseResult::Outcome::BadArguments, "error: --dt must be a number of seconds in (0, 1]"};
     for (const std::string& kv : sets) {

@@ -26,6 +26,10 @@ struct Options {
     std::string screenshotPath;
     std::optional<std::int64_t> atFrame;
     std::string assetsDir;
+    // (window) frames paced at this rate instead of following the display's vsync.
+    std::optional<int> fps;
+    // (window) the developer overlay shown from the first frame (F3 toggles it).
+    bool overlay = false;
 };
 
 struct ParseResult {

@@ -10,6 +10,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/devtools/DevOverlay.h"
 #include "platform/gfx/gl/Bitmap.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/gfx/gl/GlWindow.h"
@@ -22,16 +23,22 @@
 namespace quorvel {
 namespace {
 
-constexpr double kMinFrameSeconds = 1.0 / 240;
+// Frames per second without vsync when the display does not tell its refresh rate.
+constexpr int kFallbackFps = 60;
 
-// The world outlives the window, the GL context and the sound device: what the
-// world's systems hold of them is let go here first.
-struct Release {
-    RenderSystem* render = nullptr;
-    MixerSystem* mixer = nullptr;
-    ~Release() {
-        if (mixer) mixer->shutdown();
-        if (render) render->shutdown();
+// The world outlives the window, the GL context and the sound device: what its
+// systems hold of each is let go by a guard declared right after that thing is
+// set up, so teardown runs in the reverse order of set-up (the mixer lets go
+// of its voices while the device is still open, the renderer of its GL
+// objects while the context still exists).
+template <class System>
+struct ShutdownGuard {
+    System* system = nullptr;
+    ShutdownGuard() = default;
+    ShutdownGuard(const ShutdownGuard&) = delete;
+    ShutdownGuard& operator=(const ShutdownGuard&) = delete;
+    ~ShutdownGuard() {
+        if (system) system->shutdown();
     }
 };
 
@@ -40,8 +47,10 @@ struct Release {
 namespace {
 // QUORVEL_WINDOW_SIZE=WxH opens the window at that size (e.g. 720x1280 for a phone-shaped
 // portrait window); anything else keeps the default with one warning line.
-GlWindow::Settings windowSettings() {
+GlWindow::Settings windowSettings(const Options& options) {
     GlWindow::Settings settings;
+    // A fixed rate asked for on the command line replaces the display's.
+    settings.vsync = !options.fps;
     const char* size = std::getenv("QUORVEL_WINDOW_SIZE");
     if (!size || !*size) return settings;
     int w = 0, h = 0;
@@ -59,7 +68,7 @@ GlWindow::Settings windowSettings() {
 
 WindowRun runWindow(const Options& options, World& world) {
     GlWindow window;
-    const GlWindow::OpenResult opened = window.open(windowSettings());
+    const GlWindow::OpenResult opened = window.open(windowSettings(options));
     if (opened.status == GlWindow::OpenStatus::NoDisplay) {
         logWarning("window: ", opened.message, "; playing the headless demo instead");
         return {WindowRun::Status::NoDisplay, 0};
@@ -70,19 +79,26 @@ WindowRun runWindow(const Options& options, World& world) {
         logError("window: ", opened.message);
         return {WindowRun::Status::Failed, 1};
     }
-    Release release;
+    ShutdownGuard<RenderSystem> renderGuard;
     std::string error;
-    release.render = installWindowRendering(world, error);
-    if (!release.render) {
+    renderGuard.system = installWindowRendering(world, error);
+    if (!renderGuard.system) {
         logError(error);
         return {WindowRun::Status::Failed, 1};
     }
     // Sound is optional: without a device the mixer plays nothing (one line says so).
     AudioDevice audio;
     audio.open();
-    release.mixer = &world.addSystem(std::make_unique<MixerSystem>(audio));
-    Device::of(world).setGraphics(window.rendererName(), 0);
+    ShutdownGuard<MixerSystem> mixerGuard;
+    mixerGuard.system = &world.addSystem(std::make_unique<MixerSystem>(audio));
+    Device::of(world).setGraphics(window.rendererName(), window.graphicsMemoryMB());
 
+    // Paced by the swap (vsync), or here: at --fps, else at the display's rate (a virtual
+    // display has no vsync and the loop would spin).
+    const int pace = options.fps ? *options.fps : window.vsync() ? 0 : (window.refreshRate() ? window.refreshRate() : kFallbackFps);
+    const double minFrameSeconds = pace > 0 ? 1.0 / pace : 0.0;
+    DevOverlay overlay;
+    if (overlay.open(window, world)) overlay.setShown(options.overlay);
     Input& input = Input::of(world);
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t last = SDL_GetPerformanceCounter();
@@ -98,6 +114,8 @@ WindowRun runWindow(const Options& options, World& world) {
         last = now;
         setWindowSize(world, window.width(), window.height());
         world.frame(real);  // World caps the step at 1/3 s
+        overlay.draw(world, renderGuard.system,
+                     static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency);
         quitOnBackAtLaunch(world);
         if (options.atFrame && world.time().frame == *options.atFrame && !options.screenshotPath.empty()) {
             std::string why;
@@ -109,10 +127,8 @@ WindowRun runWindow(const Options& options, World& world) {
         }
         window.swap();
         if (world.quitRequested()) break;
-        // Without vsync (virtual displays) the loop would spin; keep to a sane rate.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-        if (!window.vsync() && spent < kMinFrameSeconds)
-            SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000));
+        if (spent < minFrameSeconds) SDL_Delay(static_cast<Uint32>((minFrameSeconds - spent) * 1000));
     }
     if (options.atFrame && !options.screenshotPath.empty()) {
         // The run ended before that frame: saying nothing would pass for success.

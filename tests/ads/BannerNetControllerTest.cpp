@@ -114,6 +114,28 @@ TEST_F(BannerNetControllerTest, ShowInterstitialShowsTheLoadedOneAndLoadsTheNext
     EXPECT_EQ(count("HandleInterstitialLoaded event received."), 2u);
 }
 
+// Every Play requests an interstitial: the network keeps only the waiting one and the
+// one last shown, however often the player asks.
+TEST_F(BannerNetControllerTest, RepeatedRequestsAndShowsKeepAtMostTwoInterstitials) {
+    BannerNetController* c = bannerAds();
+    settle();
+    for (int i = 0; i < 5; ++i) {
+        c->RequestInterstitial();
+        settle();
+    }
+    EXPECT_EQ(banners().interstitialCount(), 1u);
+    EXPECT_TRUE(banners().isInterstitialLoaded(c->interstitial()));
+    for (int i = 0; i < 3; ++i) {
+        c->ShowInterstitial();
+        t.step(services().settings().showFrames + 5);
+        settle();
+    }
+    EXPECT_EQ(banners().interstitialCount(), 2u);
+    EXPECT_EQ(count("HandleInterstitialOpened event received"), 3u);
+    EXPECT_EQ(count("HandleInterstitialClosed event received"), 3u);
+    EXPECT_EQ(errors(), 0u) << t.log().joined();
+}
+
 TEST_F(BannerNetControllerTest, ShowInterstitialBeforeItLoadedOnlyRequestsANewOne) {
     BannerNetController* c = bannerAds();
     t.step();

@@ -81,9 +81,11 @@ TEST(LevelAdHooks, LeavingButtonsAskForTheirAds) {
         AdLevel level;
         level.withBannerAds();
         level.f.start();
-        const std::size_t before = Services::of(level.f.t.world()).banners().interstitialCount();
+        const InterstitialHandle before = BannerNetController::instance->interstitial();
         level.f.game->restart();
-        EXPECT_EQ(Services::of(level.f.t.world()).banners().interstitialCount(), before + 1);
+        // A new one is asked for; the one it replaces (never shown) is let go.
+        EXPECT_NE(BannerNetController::instance->interstitial(), before);
+        EXPECT_EQ(Services::of(level.f.t.world()).banners().interstitialCount(), 1u);
         EXPECT_EQ(level.count("Interstitial is not ready yet."), 1u);
         EXPECT_EQ(level.f.t.world().time().timeScale, 1.0f);
     }

@@ -42,6 +42,8 @@ grep -q -- "--headless.*until the game quits unless --frames" "$TMP/out" \
     || { echo "FAIL: help says how a headless run ends"; cat "$TMP/out"; fail=1; }
 expect_code 2 "bad set-pref" --headless --set-pref novalue
 expect_code 2 "bad bot" --headless --bot fly
+expect_code 2 "fps of zero" --headless --fps 0
+expect_code 2 "fps not a number" --headless --fps fast
 
 expect_code 0 "headless run with dump" --headless --frames 5 --dt 0.02 --prefs "$TMP/p.sqlite" \
     --set-pref LevelSurvival=3 --set-pref 1="1 0" --dump-prefs --seed 4 --log "$TMP/log"
@@ -63,6 +65,11 @@ expect_code 1 "check of broken assets" --check --assets "$TMP/assets"
 grep -q '^error: scenes/Bad.json: A: components\[0\]: unknown component type "Nope"$' "$TMP/err" \
     || { echo "FAIL: error names file, object and component"; cat "$TMP/err"; fail=1; }
 expect_code 2 "missing assets folder" --headless --assets "$TMP/no-such-folder"
+# A folder that holds no scene (a wrong --assets) is not a clean check.
+mkdir -p "$TMP/no-scenes"
+expect_code 1 "check of a folder without scenes" --check --assets "$TMP/no-scenes"
+grep -q "^error: .*no-scenes: no scene files (scenes/\*.json) to check$" "$TMP/err" \
+    || { echo "FAIL: no-scenes line"; cat "$TMP/err"; fail=1; }
 
 # Scenes: the splash by default, a named one, a missing one.
 expect_code 0 "splash by default" --headless --frames 2 --prefs "$TMP/p.sqlite" --dump-state --trace "$TMP/trace"

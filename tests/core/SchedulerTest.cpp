@@ -174,7 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DelayCase{"TiesKeepSchedulingOrder", {{"", 0.1}, {"", 0.1}, {"", 0.05}}, 0.2, 1, "2 0 1"},
                       DelayCase{"ExactlyDueRunsThisFrame", {{"", 3.2}}, 0.02, 160, "0"},
                       DelayCase{"NotYetDue", {{"", 3.2}}, 0.02, 159, ""},
-                      DelayCase{"ZeroDelayRunsInTheNextStep", {{"", 0.0}}, 0.02, 1, "0"}),
+                      DelayCase{"ZeroDelayRunsInTheNextStep", {{"", 0.0}}, 0.02, 1, "0"},
+                      // Calls that arrive in due order and calls that do not, mixed: one order all the same.
+                      DelayCase{"InOrderAndOutOfOrderMixed",
+                                {{"", 0.1}, {"", 0.2}, {"", 0.15}, {"", 0.3}, {"", 0.05}, {"", 0.2}, {"", 0.1}},
+                                0.5, 1, "4 0 6 2 1 5 3"},
+                      DelayCase{"MixedOverManyFrames", {{"", 0.1}, {"", 0.1}, {"", 0.2}, {"", 0.05}, {"", 0.3}}, 0.02,
+                                20, "3 0 1 2 4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DelayedCallsByName, InvokeCancelAndPending) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/core/Device.h"
 #include "platform/core/Trace.h"
 #include "support/TestWorld.h"
@@ -33,6 +35,25 @@ TEST(Device, QuitEndsTheRunWithExitZeroAndIsTraced) {
     EXPECT_EQ(Trace::get().stopCapture(), std::vector<std::string>{"0 quit exit 0"});
     EXPECT_TRUE(t.world().quitRequested());
     EXPECT_EQ(t.world().exitCode(), 0);
+}
+
+TEST(Device, ProcessorFrequencyFromCpufreqThenCpuinfoElseZero) {
+    TempDir dir;
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.file(name)) << text;
+        return dir.file(name);
+    };
+    const std::string missing = dir.file("none");
+    const std::string maxFreq = write("max", "3500000\n");
+    const std::string garbage = write("garbage", "fast\n");
+    const std::string info = write("cpuinfo", "processor\t: 0\ncpu MHz\t\t: 2596.126\nprocessor\t: 1\ncpu MHz\t\t: 2800.4\n");
+    const std::string noMhz = write("cpuinfo-arm", "processor\t: 0\nBogoMIPS\t: 48.00\n");
+    struct Case { std::string freq, info; int want; };
+    for (const Case& c : {Case{maxFreq, info, 3500}, Case{missing, info, 2800}, Case{garbage, info, 2800},
+                          Case{missing, noMhz, 0}, Case{missing, missing, 0}})
+        EXPECT_EQ(Device::readProcessorMHz(c.freq, c.info), c.want) << c.freq << " " << c.info;
+    TestWorld t;
+    EXPECT_GE(Device::of(t.world()).processorFrequencyMHz(), 0);
 }
 
 }  // namespace

@@ -30,6 +30,22 @@ TEST(AssetCheck, ListsEveryErrorOfEverySceneAndTemplate) {
     EXPECT_EQ(report.errors[4], "templates/Dangling.json: D: FieldProbe.target: dangling reference \"#x\": no object with that id");
 }
 
+// Check lines name the object as the state dump does: repeated names among roots and
+// among one object's children are counted, cousins are not.
+TEST(AssetCheck, PathsCountRepeatedSiblingNames) {
+    AssetsFixture assets;
+    assets.scene("Twins", R"({ "objects": [
+        { "name": "A", "children": [ { "name": "B" }, { "name": "B" } ] },
+        { "name": "A", "children": [ { "name": "C" },
+            { "name": "B", "components": [ { "type": "FieldProbe", "count": -1 } ] } ] },
+        { "name": "A", "children": [ { "name": "B" }, { "name": "B", "children": [ { "name": "B",
+            "components": [ { "type": "FieldProbe", "count": -2 } ] } ] } ] } ] })");
+    const CheckReport report = checkAssets();
+    ASSERT_EQ(report.errors.size(), 2u);
+    EXPECT_EQ(report.errors[0], "scenes/Twins.json: A[2]/B: FieldProbe: count must be >= 0, is -1");
+    EXPECT_EQ(report.errors[1], "scenes/Twins.json: A[3]/B[2]/B: FieldProbe: count must be >= 0, is -2");
+}
+
 TEST(AssetCheck, RunsNoHooksAndLeavesNoObjects) {
     AssetsFixture assets;
     assets.scene("S", R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe" } ] } ] })");
@@ -41,6 +57,15 @@ TEST(AssetCheck, RunsNoHooksAndLeavesNoObjects) {
     EXPECT_TRUE(report.errors.empty());
     EXPECT_EQ(journal.str(), "");
     EXPECT_TRUE(tw.world().allObjects().empty());
+}
+
+TEST(AssetCheck, AFolderWithoutScenesIsAnError) {
+    AssetsFixture assets;
+    assets.templ("Ok", R"({ "name": "Ok" })");
+    const CheckReport report = checkAssets();
+    EXPECT_EQ(report.scenes, 0);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0], assets.root().string() + ": no scene files (scenes/*.json) to check");
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(SceneLoad, BrokenScenesNameFileObjectAndFieldAndLeaveTheCurrentScene) {
          "scenes/Bad.json: R: FieldProbe.list: [1]: expected an integer, got a boolean true"},
         {"unknown enumeration name",
          R"({ "objects": [ { "name": "R", "components": [ { "type": "FieldProbe", "mood": "Sad" } ] } ] })",
-         "scenes/Bad.json: R: FieldProbe.mood: unknown value \"Sad\""},
+         "scenes/Bad.json: R: FieldProbe.mood: unknown value \"Sad\"; expected one of Calm (0), Angry (1)"},
         {"dangling object reference",
          R"({ "objects": [ { "name": "R", "components": [ { "type": "FieldProbe", "target": "#ghost" } ] } ] })",
          "scenes/Bad.json: R: FieldProbe.target: dangling reference \"#ghost\": no object with that id"},

@@ -186,7 +186,11 @@ TEST_F(RendererTest, MergedStaticItemsLookAsOnTheirOwnAndFollowAMove) {
     const auto reference = pixels();
     renderer_->setBatching(true);
     RenderStats stats;
-    for (int frame = 0; frame < 4; ++frame) stats = draw(list);
+    for (int frame = 0; frame < 4; ++frame) {
+        // The shadow map is kept while nothing moves: a hair of light turn has it drawn merged.
+        if (frame == 3) list.lights[0].direction = glm::normalize(list.lights[0].direction + Vec3(1e-4f, 0, 0));
+        stats = draw(list);
+    }
     keepShot("merged");
     EXPECT_EQ(stats.merged, 24) << "the floor's material has one mesh: instanced";
     EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 3) << "one per material";
@@ -360,6 +364,47 @@ TEST_F(RendererTest, ShadowOfTheMainDirectionalLight) {
     EXPECT_GT(countPixels(withShadow, {255, 255, 255}, 8), 1000);  // lit ground stays lit
 }
 
+// The map is drawn again only when what it shows changed; the picture is the same either way.
+TEST_F(RendererTest, ShadowMapIsKeptUntilTheLightOrACasterMoves) {
+    RenderList list = basicList();
+    list.cameras[0].position = {0, 6, -6};
+    list.cameras[0].rotation = quatFromEuler({45, 0, 0});
+    list.lights[0].direction = glm::normalize(Vec3(0.2f, -1, 0.1f));
+    list.lights[0].shadows = true;
+    const auto cube = addMesh(list, kCube);
+    const auto white = addMaterial(list, {1, 1, 1, 1});
+    addItem(list, cube, white, {0, -0.5f, 0}, {20, 1, 20});
+    addItem(list, cube, white, {0, 2, 0}, {2, 0.2f, 2});
+    addItem(list, cube, white, {3, 1, 0}, {0.5f, 0.5f, 0.5f});
+    list.items[2].castShadows = false;
+    struct Step {
+        const char* what;
+        std::function<void(RenderList&)> change;
+        int drawn;
+        bool samePicture = false;
+    };
+    const Step steps[] = {
+        {"first frame", [](RenderList&) {}, 1},
+        {"nothing moved", [](RenderList&) {}, 0, true},
+        {"an item that casts no shadow moved", [](RenderList& l) { l.items[2].model = glm::translate(l.items[2].model, Vec3(0, 1, 0)); }, 0},
+        {"the camera moved less than a texel", [](RenderList& l) { l.cameras[0].position.x += 1e-4f; }, 0},
+        {"a caster moved", [](RenderList& l) { l.items[1].model = glm::translate(l.items[1].model, Vec3(0.5f, 0, 0)); }, 1},
+        {"the light turned", [](RenderList& l) { l.lights[0].direction = glm::normalize(Vec3(-0.2f, -1, 0.1f)); }, 1},
+        {"the camera moved far", [](RenderList& l) { l.cameras[0].position.z -= 5; }, 1},
+        {"still again", [](RenderList&) {}, 0, true},
+    };
+    std::vector<unsigned char> previous;
+    for (const Step& step : steps) {
+        step.change(list);
+        const RenderStats stats = draw(list);
+        EXPECT_EQ(stats.shadowMapsDrawn, step.drawn) << step.what;
+        if (step.samePicture) {
+            EXPECT_EQ(pixels(), previous) << step.what;
+        }
+        previous = pixels();
+    }
+}
+
 TEST_F(RendererTest, FieldOfViewZoomsAndViewportsSplitTheScreen) {
     RenderList list = basicList();
     addItem(list, addMesh(list, kCube), addMaterial(list, {1, 0, 0, 1}), {0, 0, 0});
@@ -497,12 +542,16 @@ TEST_F(RendererTest, AMissingFontGivesOneLinePerSizeAndNoText) {
 
 TEST_F(RendererTest, MaterialParametersReachTheShaderByName) {
     TempDir dir;
-    // The built-in shaders plus one that shows two named parameters.
+    // The built-in shaders (with the parts they include) plus one that shows two named parameters.
     for (const char* name : {"Standard", "Shadow", "Particle"})
         for (const char* ext : {".vert", ".frag"}) {
             std::ifstream in(builtinShaderDir() + "/" + name + ext);
             std::ofstream(dir.file(std::string(name) + ext)) << in.rdbuf();
         }
+    for (const char* part : {"Skinning.glsl", "Lighting.glsl"}) {
+        std::ifstream in(builtinShaderDir() + "/" + part);
+        std::ofstream(dir.file(part)) << in.rdbuf();
+    }
     std::ofstream(dir.file("Tint.vert"))
         << "#version 330 core\nlayout(location = 0) in vec3 aPosition;\n"
            "layout(location = 3) in mat4 aModel;\nuniform mat4 uViewProj;\n"

@@ -81,6 +81,23 @@ python3 "$HERE/png_regions.py" "$TMP/aim.png" \
     "0 200 250 500 0 0 0 10 0.95" "420 120 600 300 135 178 224 12 0.9" "420 420 600 600 93 142 72 14 0.9" \
     || { echo "FAIL: aiming screenshot regions"; fail=1; }
 
+# The developer overlay from the first frame: its panel covers the sky at the top left, where the
+# level screenshot above shows sky; the scene around it is drawn as before.
+run 0 "overlay screenshot" "$HERE/run_under_xvfb.sh" "$BIN" --overlay --fps 240 --scene GamePlaySurvival \
+    --set-pref LevelSurvival=1 --screenshot "$TMP/overlay.png" --at-frame 60 --prefs "$TMP/overlay.sqlite"
+sky_share() {  # share of sky-blue pixels in x0 y0 x1 y1
+    /usr/bin/python3 -c 'import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB"); x0, y0, x1, y1 = map(int, sys.argv[2:6])
+px = [im.getpixel((x, y)) for x in range(x0, x1) for y in range(y0, y1)]
+print("%.2f" % (sum(1 for p in px if abs(p[0] - 135) + abs(p[1] - 178) + abs(p[2] - 224) < 36) / len(px)))' "$@"
+}
+[ "$(sky_share "$TMP/level.png" 30 160 300 300)" = "1.00" ] || { echo "FAIL: sky where the panel goes"; fail=1; }
+awk -v s="$(sky_share "$TMP/overlay.png" 30 160 300 300)" 'BEGIN { exit !(s < 0.2) }' \
+    || { echo "FAIL: the overlay panel is not drawn"; fail=1; }
+python3 "$HERE/png_regions.py" "$TMP/overlay.png" "500 150 1280 330 135 178 224 12 0.9" "0 500 500 620 93 142 72 12 0.9" \
+    || { echo "FAIL: overlay screenshot: the scene around the panel"; fail=1; }
+
 # A driver that cannot give GL 3.3: one clear line, exit 1.
 run 1 "no GL 3.3" env MESA_GL_VERSION_OVERRIDE=3.0 "$HERE/run_under_xvfb.sh" "$BIN" --frames 3 --prefs "$TMP/p.sqlite"
 grep -q '^error: window: no OpenGL 3.3 core context' "$TMP/err" || { echo "FAIL: no-GL line"; cat "$TMP/err"; fail=1; }

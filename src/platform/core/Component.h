@@ -9,6 +9,7 @@
 #include "platform/core/OpArg.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SlabPool.h"
 #include "platform/core/TypeInfo.h"
 
 namespace quorvel {
@@ -27,6 +28,9 @@ class Component : public Referenceable {
 public:
     Component() = default;
     virtual ~Component();
+    // Components of one class made in a row lie side by side (platform/core/SlabPool.h).
+    static void* operator new(std::size_t bytes) { return slab::allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { slab::release(p, bytes); }
 
     static const TypeInfo& staticTypeInfo();
     virtual const TypeInfo& typeInfo() const { return staticTypeInfo(); }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -23,7 +25,29 @@ std::string cpuModel() {
 }
 }  // namespace
 
+int Device::readProcessorMHz(const std::string& cpufreqMaxPath, const std::string& cpuinfoPath) {
+    {
+        std::ifstream in(cpufreqMaxPath);
+        long long khz = 0;
+        if (in >> khz && khz > 0 && khz < 100'000'000) return static_cast<int>(khz / 1000);
+    }
+    std::ifstream in(cpuinfoPath);
+    std::string line;
+    double best = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("cpu MHz", 0) != 0) continue;
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        char* end = nullptr;
+        const double mhz = std::strtod(line.c_str() + colon + 1, &end);
+        if (end != line.c_str() + colon + 1 && mhz > best && mhz < 100'000) best = mhz;
+    }
+    return static_cast<int>(std::lround(best));
+}
+
 Device::Device() : processorType_(cpuModel()) {
+    processorFrequencyMHz_ =
+        readProcessorMHz("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "/proc/cpuinfo");
     processorCount_ = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
     if (pages > 0 && pageSize > 0)

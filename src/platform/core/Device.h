@@ -17,8 +17,13 @@ public:
     static constexpr int kSystemSetting = -2;
 
     Device();
+    // Reads the frequency from cpufreq's maximum (kHz) or else cpuinfo's "cpu MHz"; 0 when neither
+    // holds a positive number. Exposed for tests with their own files.
+    static int readProcessorMHz(const std::string& cpufreqMaxPath, const std::string& cpuinfoPath);
     const std::string& processorType() const { return processorType_; }
     int processorCount() const { return processorCount_; }
+    // Nominal frequency in MHz: the highest the system reports, 0 when it reports none.
+    int processorFrequencyMHz() const { return processorFrequencyMHz_; }
     int systemMemoryMB() const { return systemMemoryMB_; }
     const std::string& graphicsDeviceName() const { return graphicsName_; }
     int graphicsMemoryMB() const { return graphicsMemoryMB_; }
@@ -38,6 +43,7 @@ public:
 private:
     std::string processorType_;
     int processorCount_ = 1;
+    int processorFrequencyMHz_ = 0;
     int systemMemoryMB_ = 0;
     std::string graphicsName_ = "none";
     int graphicsMemoryMB_ = 0;

@@ -36,4 +36,16 @@ std::optional<E> enumFromName(std::string_view name) {
     return std::nullopt;
 }
 
+// "Calm (0), Angry (1)": the values a named enumeration takes, for error lines.
+template <NamedEnum E>
+std::string enumChoices() {
+    std::string out;
+    for (const auto& [v, name] : EnumTraits<E>::entries) {
+        if (!out.empty()) out += ", ";
+        out += std::string(name) + " (" +
+               std::to_string(static_cast<long long>(static_cast<std::underlying_type_t<E>>(v))) + ")";
+    }
+    return out;
+}
+
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 // FieldCodec<T> for new field types (asset handles, engine structs).
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -77,11 +78,16 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     }
 };
 
+// "text of 20000 bytes, over the limit of 16384", or empty when within it.
+std::string textLimitError(std::size_t bytes);
+
 template <>
 struct FieldCodec<std::string> {
     static bool read(std::string& v, const Json& j, FieldContext& ctx) {
         if (!j.is_string()) return ctx.error("expected a string, got " + jsonTypeName(j)), false;
-        v = j.get<std::string>();
+        const auto& text = j.get_ref<const std::string&>();
+        if (std::string why = textLimitError(text.size()); !why.empty()) return ctx.error(std::move(why)), false;
+        v = text;
         return true;
     }
     static Json write(const std::string& v) { return v; }
@@ -128,18 +134,31 @@ struct FieldCodec<Quat> {
     static Json write(const Quat& q) { return VecCodec<3>::write(eulerFromQuat(q)); }
 };
 
+// Enumerations read by name, or by the number of one of their values: any other number
+// would load, then dump as something no loader takes back.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static_assert(NamedEnum<E>, "an enumeration field needs EnumTraits: its names are its range");
     static bool read(E& v, const Json& j, FieldContext& ctx) {
         if (j.is_string()) {
             if (auto e = enumFromName<E>(j.get<std::string>())) return v = *e, true;
-            return ctx.error("unknown value " + j.dump()), false;
+            return ctx.error("unknown value " + j.dump() + "; expected one of " + enumChoices<E>()), false;
         }
-        if (j.is_number_integer()) return v = static_cast<E>(j.get<long long>()), true;
+        if (j.is_number_integer()) {
+            const bool huge = j.is_number_unsigned() &&
+                              j.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX);
+            const long long n = huge ? 0 : j.get<long long>();
+            for (const auto& [value, name] : EnumTraits<E>::entries)
+                if (!huge && static_cast<long long>(value) == n) return v = value, true;
+            return ctx.error(j.dump() + " is not a value of the enumeration; expected one of " + enumChoices<E>()),
+                   false;
+        }
         return ctx.error("expected an enumeration name, got " + jsonTypeName(j)), false;
     }
+    // A value without a name (set by code) writes as its number, which the loader refuses.
     static Json write(E v) {
-        if constexpr (NamedEnum<E>) return enumName(v);
+        for (const auto& [value, name] : EnumTraits<E>::entries)
+            if (value == v) return name;
         return static_cast<long long>(v);
     }
 };
@@ -148,6 +167,10 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static bool read(std::vector<T>& v, const Json& j, FieldContext& ctx) {
         if (!j.is_array()) return ctx.error("expected an array, got " + jsonTypeName(j)), false;
+        if (j.size() > ctx.maxEntries)
+            return ctx.error("list of " + std::to_string(j.size()) + " entries, over the limit of " +
+                             std::to_string(ctx.maxEntries)),
+                   false;
         std::vector<T> out(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
             if (!FieldCodec<T>::read(out[i], j[i], ctx)) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/FieldLimits.h"
+
 namespace quorvel {
 
 class SceneObject;
@@ -26,6 +28,8 @@ public:
     virtual void error(std::string message);
 
     std::string lastError;
+    // The largest list the field being read may hold (its FieldSize, or the default).
+    std::size_t maxEntries = kMaxListEntries;
 };
 
 }  // namespace quorvel

@@ -12,6 +12,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/SlabPool.h"
+
 namespace quorvel {
 
 class Scheduler;
@@ -34,6 +36,9 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
+        // Frames of routines started one after the other lie side by side.
+        static void* operator new(std::size_t bytes) { return slab::allocate(bytes); }
+        static void operator delete(void* p, std::size_t bytes) noexcept { slab::release(p, bytes); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -44,7 +44,40 @@ void Scheduler::push(Entry e) {
     if (inRunDue_)
         deferred_.push_back(e);
     else
+        pushTimed(e);
+}
+
+void Scheduler::pushTimed(const Entry& e) {
+    if (inOrderHead_ == inOrder_.size()) {
+        inOrder_.clear();
+        inOrderHead_ = 0;
+    }
+    if (inOrder_.empty() || !Later{}(inOrder_.back(), e))
+        inOrder_.push_back(e);
+    else
         heap_.push(e);
+}
+
+const Scheduler::Entry* Scheduler::nextTimed() const {
+    const Entry* a = inOrderHead_ < inOrder_.size() ? &inOrder_[inOrderHead_] : nullptr;
+    const Entry* b = heap_.empty() ? nullptr : &heap_.top();
+    if (!a) return b;
+    if (!b) return a;
+    return Later{}(*a, *b) ? b : a;
+}
+
+void Scheduler::popTimed() {
+    const Entry* a = inOrderHead_ < inOrder_.size() ? &inOrder_[inOrderHead_] : nullptr;
+    if (a && (heap_.empty() || !Later{}(*a, heap_.top()))) {
+        ++inOrderHead_;
+        // Keep the taken part from growing without end while entries keep coming.
+        if (inOrderHead_ >= 4096 && inOrderHead_ * 2 >= inOrder_.size()) {
+            inOrder_.erase(inOrder_.begin(), inOrder_.begin() + static_cast<std::ptrdiff_t>(inOrderHead_));
+            inOrderHead_ = 0;
+        }
+    } else {
+        heap_.pop();
+    }
 }
 
 // ---- delayed calls ----
@@ -141,13 +174,14 @@ RoutineHandle Scheduler::start(Component& owner, std::string name, Routine routi
     } else {
         index = static_cast<std::uint32_t>(routines_.size());
         routines_.emplace_back();
+        routineExtras_.emplace_back();
     }
     RoutineRecord& rec = routines_[index];
     rec.live = true;
     rec.running = false;
     rec.stopRequested = false;
-    rec.owner = Ref<Component>(&owner);
-    rec.name = std::move(name);
+    routineExtras_[index].owner = Ref<Component>(&owner);
+    routineExtras_[index].name = std::move(name);
     rec.coro = coro;
     const RoutineHandle handle{index, rec.generation};
     coro.promise().scheduler = this;
@@ -177,12 +211,13 @@ void Scheduler::finishRoutine(std::uint32_t index) {
         rec.stopRequested = true;
         return;
     }
-    if (Component* c = rec.owner.get()) detachRoutine(*c, index);
+    RoutineExtra& extra = routineExtras_[index];
+    if (Component* c = extra.owner.get()) detachRoutine(*c, index);
     Routine::Handle coro = rec.coro;
     rec.coro = {};
     rec.live = false;
-    rec.predicate = nullptr;
-    rec.owner.reset();
+    extra.predicate = nullptr;
+    extra.owner.reset();
     ++rec.generation;
     freeRoutines_.push_back(index);
     --liveRoutines_;
@@ -196,7 +231,7 @@ void Scheduler::stop(RoutineHandle handle) {
 void Scheduler::stop(Component& owner, std::string_view name) {
     const auto handles = owner.routines_;
     for (RoutineHandle h : handles)
-        if (RoutineRecord* r = routine(h); r && r->name == name) finishRoutine(h.index);
+        if (routine(h) && routineExtras_[h.index].name == name) finishRoutine(h.index);
 }
 
 void Scheduler::stopAll(Component& owner) {
@@ -222,7 +257,7 @@ void Scheduler::waitEndOfFrame(RoutineHandle r) {
 }
 
 void Scheduler::waitUntil(RoutineHandle r, std::function<bool()> predicate) {
-    if (RoutineRecord* rec = routine(r)) rec->predicate = std::move(predicate);
+    if (routine(r)) routineExtras_[r.index].predicate = std::move(predicate);
     nextFrame_.push_back({0, seq_++, EntryKind::Until, r.index, r.generation});
 }
 
@@ -247,17 +282,34 @@ void Scheduler::dispatch(const Entry& e) {
     }
     RoutineRecord* rec = routine({e.index, e.generation});
     if (!rec || rec->stopRequested) return;
-    if (e.kind == EntryKind::Until && rec->predicate && !rec->predicate()) {
-        nextFrame_.push_back({0, e.seq, EntryKind::Until, e.index, e.generation});
-        return;
+    if (e.kind == EntryKind::Until) {
+        // Moved out for the call: the predicate may start routines (the lists grow) or stop this one.
+        std::function<bool()> predicate = std::move(routineExtras_[e.index].predicate);
+        if (predicate && !predicate()) {
+            if (!routine({e.index, e.generation})) return;
+            routineExtras_[e.index].predicate = std::move(predicate);
+            nextFrame_.push_back({0, e.seq, EntryKind::Until, e.index, e.generation});
+            return;
+        }
+        if (!routine({e.index, e.generation})) return;
     }
-    rec->predicate = nullptr;
     resume(e.index);
+}
+
+// Many routines wait one frame each: fetching a few records and frames ahead hides the miss on each.
+void Scheduler::prefetchRoutines(const std::vector<Entry>& waits, std::size_t next) const {
+    if (next + 16 < waits.size() && waits[next + 16].index < routines_.size())
+        __builtin_prefetch(&routines_[waits[next + 16].index]);
+    if (next + 8 < waits.size() && waits[next + 8].index < routines_.size())
+        if (const Routine::Handle coro = routines_[waits[next + 8].index].coro) __builtin_prefetch(coro.address());
 }
 
 void Scheduler::beginFrame() {
     // Waits left over from frozen frames keep their place ahead of the new ones.
-    frameDue_.insert(frameDue_.end(), nextFrame_.begin(), nextFrame_.end());
+    if (frameDue_.empty())
+        frameDue_.swap(nextFrame_);  // the usual case: no copy
+    else
+        frameDue_.insert(frameDue_.end(), nextFrame_.begin(), nextFrame_.end());
     nextFrame_.clear();
 }
 
@@ -267,33 +319,39 @@ void Scheduler::runDue(double now, bool frozen) {
     inRunDue_ = true;
     // One-frame waits are all due now: they go after everything due earlier and
     // merge with entries due exactly now by scheduling order, without the heap.
-    std::vector<Entry> waits;
+    // The list being run swaps with a kept one, so neither is allocated anew each frame.
+    std::vector<Entry>& waits = runningWaits_;
+    waits.clear();
     waits.swap(frameDue_);
     if (!std::is_sorted(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; }))
         std::stable_sort(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
     std::size_t next = 0;
     for (;;) {
-        const bool heapDue = !heap_.empty() && heap_.top().due <= now_ + kDueSlack;
-        if (next < waits.size() &&
-            (!heapDue || (heap_.top().due >= now_ - kDueSlack && waits[next].seq < heap_.top().seq))) {
+        const Entry* top = nextTimed();
+        const bool heapDue = top && top->due <= now_ + kDueSlack;
+        if (next < waits.size() && (!heapDue || (top->due >= now_ - kDueSlack && waits[next].seq < top->seq))) {
+            prefetchRoutines(waits, next);
             dispatch(waits[next++]);
             continue;
         }
         if (!heapDue) break;
-        const Entry e = heap_.top();
-        heap_.pop();
+        const Entry e = *top;
+        popTimed();
         dispatch(e);
     }
     inRunDue_ = false;
-    for (const Entry& e : deferred_) heap_.push(e);
+    waits.clear();
+    for (const Entry& e : deferred_) pushTimed(e);
     deferred_.clear();
 }
 
 void Scheduler::runEndOfFrame(bool frozen) {
     if (frozen || endOfFrame_.empty()) return;
-    std::vector<Entry> waits;
+    std::vector<Entry>& waits = runningEndOfFrame_;
+    waits.clear();
     waits.swap(endOfFrame_);
     for (const Entry& e : waits) dispatch(e);
+    waits.clear();
 }
 
 }  // namespace quorvel

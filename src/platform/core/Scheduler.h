@@ -75,15 +75,19 @@ private:
         double repeat = 0;
         std::function<void()> fn;
     };
+    // What each resumption reads, kept small so many routines resume from few cache lines;
+    // the rest (owner, name, until-predicate) sits beside it in routineExtras_.
     struct RoutineRecord {
         std::uint32_t generation = 1;
-        bool live = false;
         std::uint32_t ownerSlot = 0;  // position in the owner's list of live routines
+        bool live = false;
         bool running = false;
         bool stopRequested = false;
+        Routine::Handle coro{};
+    };
+    struct RoutineExtra {
         Ref<Component> owner;
         std::string name;
-        Routine::Handle coro{};
         std::function<bool()> predicate;
     };
 
@@ -91,20 +95,31 @@ private:
     void detachCall(Component& owner, std::uint32_t index);
     void detachRoutine(Component& owner, std::uint32_t index);
     void dispatch(const Entry& e);
+    void prefetchRoutines(const std::vector<Entry>& waits, std::size_t next) const;
     void resume(std::uint32_t index);
     void finishRoutine(std::uint32_t index);
     void freeCall(std::uint32_t index);
     RoutineRecord* routine(RoutineHandle h);
     const RoutineRecord* routine(RoutineHandle h) const;
 
+    // Timed entries in (due, seq) order across two stores: entries pushed in that order
+    // (the usual case: same delays, one after the other) append to `inOrder_` at no cost;
+    // only the others go through the heap. Taking the earlier head of the two keeps one order.
+    void pushTimed(const Entry& e);
+    const Entry* nextTimed() const;
+    void popTimed();
     std::priority_queue<Entry, std::vector<Entry>, Later> heap_;
+    std::vector<Entry> inOrder_;
+    std::size_t inOrderHead_ = 0;
     std::vector<Entry> deferred_;    // scheduled while runDue runs: eligible from the next frame
     std::vector<Entry> nextFrame_;   // nextFrame/until waits requested this frame, in scheduling order
     std::vector<Entry> frameDue_;    // the waits due at this frame's step 6 (requested in earlier frames)
     std::vector<Entry> endOfFrame_;
+    std::vector<Entry> runningWaits_, runningEndOfFrame_;  // the lists being run, storage kept
     std::vector<CallRecord> calls_{1};
     std::vector<std::uint32_t> freeCalls_;
     std::vector<RoutineRecord> routines_{1};
+    std::vector<RoutineExtra> routineExtras_{1};  // same index as routines_
     std::vector<std::uint32_t> freeRoutines_;
     std::uint64_t seq_ = 0;
     double now_ = 0;

@@ -67,7 +67,7 @@ TypeRegistry& TypeRegistry::get() {
 void TypeRegistry::add(const TypeInfo* info) { byName_[info->name] = info; }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 
@@ -97,6 +97,15 @@ std::string jsonTypeName(const Json& j) {
         case Json::value_t::object: return "an object";
         default: return "a value";
     }
+}
+
+std::string textLimitError(std::size_t bytes) {
+    if (bytes <= kMaxTextBytes) return {};
+    return "text of " + std::to_string(bytes) + " bytes, over the limit of " + std::to_string(kMaxTextBytes);
+}
+
+std::string outsideRange(double value, FieldRange range) {
+    return fmt::format("{} is outside {}..{}", value, range.min, range.max);
 }
 
 std::string objectPathOf(const SceneObject& object) { return object.path(); }

@@ -75,8 +75,16 @@ public:
     std::vector<const TypeInfo*> all() const;
 
 private:
-    std::unordered_map<std::string, const TypeInfo*> byName_;
+    // Looked up by the scene file's own text, without building a string per component.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, const TypeInfo*, NameHash, std::equal_to<>> byName_;
 };
+
+// "200000 is outside 0..100000".
+std::string outsideRange(double value, FieldRange range);
 
 // The builder handed to describe(). C is the component class.
 template <class C>
@@ -92,6 +100,43 @@ public:
                 return FieldCodec<T>::read(static_cast<C&>(c).*member, j, ctx);
             },
             [member](const Component& c) { return FieldCodec<T>::write(static_cast<const C&>(c).*member); },
+            false});
+        return *this;
+    }
+
+    // A number field that scene data may set only within `range`; outside it the field keeps its value.
+    template <class T>
+    TypeBuilder& field(std::string name, T C::*member, FieldRange range) {
+        static_assert(std::is_arithmetic_v<T>, "a range needs a number field");
+        info_.fields.push_back(FieldInfo{
+            name,
+            [member, range](Component& c, const Json& j, FieldContext& ctx) {
+                T value{};
+                if (!FieldCodec<T>::read(value, j, ctx)) return false;
+                double d = static_cast<double>(value);
+                if constexpr (std::is_floating_point_v<T>) d = shortestDouble(value);  // 1e12f reads "1000000000000"
+                if (!(d >= range.min && d <= range.max)) return ctx.error(outsideRange(d, range)), false;
+                static_cast<C&>(c).*member = value;
+                return true;
+            },
+            [member](const Component& c) { return FieldCodec<T>::write(static_cast<const C&>(c).*member); },
+            false});
+        return *this;
+    }
+
+    // A list field with its own largest size (other lists take kMaxListEntries).
+    template <class T>
+    TypeBuilder& field(std::string name, std::vector<T> C::*member, FieldSize size) {
+        info_.fields.push_back(FieldInfo{
+            name,
+            [member, size](Component& c, const Json& j, FieldContext& ctx) {
+                const std::size_t outer = ctx.maxEntries;
+                ctx.maxEntries = size.maxEntries;
+                const bool ok = FieldCodec<std::vector<T>>::read(static_cast<C&>(c).*member, j, ctx);
+                ctx.maxEntries = outer;
+                return ok;
+            },
+            [member](const Component& c) { return FieldCodec<std::vector<T>>::write(static_cast<const C&>(c).*member); },
             false});
         return *this;
     }

@@ -379,10 +379,12 @@ void World::frame(double realDelta) {
     g_current = this;
     ++time_.frame;
     Log::get().setFrame(time_.frame);
+    FrameStepTimer steps(stepTiming_ ? &stepTimes_ : nullptr);
     scheduler_.beginFrame();
 
     // 1. Input.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->input(*this);
+    steps.done(0);
 
     // 2. Time.
     const double real = std::clamp(std::isfinite(realDelta) ? realDelta : 0.0, 0.0, Time::kMaxFrame);
@@ -392,6 +394,7 @@ void World::frame(double realDelta) {
     time_.time += delta;
     time_.realTime += real;
     scheduler_.setNow(time_.time);
+    steps.done(1);
 
     // 3. Physics steps.
     physicsAccumulator_ += delta;
@@ -407,26 +410,36 @@ void World::frame(double realDelta) {
         time_.delta = static_cast<float>(delta);
     }
     if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+    steps.done(2);
 
     // 4. Pending starts.
     runStarts();
+    steps.done(3);
 
     // 5. Frame updates. Prefetching a few ahead hides the miss on each component.
     {
         // Hooks may grow the list (new components): index it afresh, never keep its storage.
         const std::size_t n = frameList_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (i + 8 < n) __builtin_prefetch(frameList_[i + 8]);
+            // A component is more than one cache line (the class's own fields follow the base's).
+            if (i + 12 < n)
+                if (const char* ahead = reinterpret_cast<const char*>(frameList_[i + 12])) {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                }
             if (Component* c = frameList_[i]; c && c->on_ && c->started_) c->onFrame();
         }
     }
+    steps.done(4);
 
     // 6. Delayed calls and routine resumptions.
     const bool frozen = time_.timeScale == 0;
     scheduler_.runDue(time_.time, frozen);
+    steps.done(5);
 
     // 7. Animation.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->animate(*this, time_.delta);
+    steps.done(6);
 
     // 8. After-frame updates.
     {
@@ -434,10 +447,12 @@ void World::frame(double realDelta) {
         for (std::size_t i = 0; i < n; ++i)
             if (Component* c = afterList_[i]; c && c->on_ && c->started_) c->onAfterFrame();
     }
+    steps.done(7);
 
     // 9. Render, then end-of-frame routines.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->render(*this);
     scheduler_.runEndOfFrame(frozen);
+    steps.done(8);
 
     // 10. Deferred destruction, then systems (scene activation), then the store.
     runDestruction();
@@ -445,6 +460,7 @@ void World::frame(double realDelta) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->endFrame(*this);
     compact();
     if (prefs_) prefs_->commitFrame();
+    steps.done(9);
     g_current = outer ? outer : this;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FrameSteps.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -131,6 +132,10 @@ public:
     // Engine-side: the world being stepped (for code that has no component at hand).
     static World* current();
 
+    // Wall time of each step of the last frame, measured while on (off by default).
+    void setStepTiming(bool on) { stepTiming_ = on; }
+    const FrameStepTimes& stepTimes() const { return stepTimes_; }
+
 private:
     friend class SceneObject;
     friend class Component;
@@ -174,6 +179,8 @@ private:
     PrefStoreBase* prefs_ = nullptr;
     std::string sceneFile_;
     std::uint64_t sceneActivations_ = 0;
+    bool stepTiming_ = false;
+    FrameStepTimes stepTimes_;
     bool quitRequested_ = false;
     int exitCode_ = 0;
     World* previous_ = nullptr;

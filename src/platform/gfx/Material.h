@@ -39,7 +39,20 @@ public:
     float getFloat(std::string_view param, float fallback = 0) const;
     Vec4 getVector(std::string_view param, Vec4 fallback = Vec4(0)) const;
     void setFloat(std::string_view param, float value) { floats_[std::string(param)] = value; }
-    void setVector(std::string_view param, Vec4 value) { vectors_[std::string(param)] = value; }
+    // An existing parameter is overwritten in place (no allocation: per-frame writers rely on it).
+    void setVector(std::string_view param, Vec4 value) {
+        if (auto it = vectors_.find(param); it != vectors_.end())
+            it->second = value;
+        else
+            vectors_.emplace(std::string(param), value);
+    }
+    // Where the vector parameter is stored (added as 0 if missing): stays valid for the
+    // material's life, since parameters are never removed. For writers that set it every frame.
+    Vec4* vectorSlot(std::string_view param) {
+        auto it = vectors_.find(param);
+        if (it == vectors_.end()) it = vectors_.emplace(std::string(param), Vec4(0)).first;
+        return &it->second;
+    }
     bool hasFloat(std::string_view param) const { return floats_.find(param) != floats_.end(); }
     bool hasVector(std::string_view param) const { return vectors_.find(param) != vectors_.end(); }
     const std::map<std::string, float, std::less<>>& floats() const { return floats_; }

@@ -199,6 +199,65 @@ const Mesh& Mesh::primitive(Primitive kind) {
     return meshes[static_cast<std::size_t>(kind)];
 }
 
+Mesh Mesh::combineRanges(const std::vector<RangePart>& parts) {
+    Mesh out;
+    std::size_t indices = 0, vertices = 0;
+    for (const RangePart& part : parts)
+        if (part.mesh) {
+            indices += part.mesh->subMesh(part.subMesh).indexCount;
+            vertices += part.mesh->positions.size();
+        }
+    out.indices.reserve(indices);
+    out.positions.reserve(vertices);
+    out.normals.reserve(vertices);
+    out.uvs.reserve(vertices);
+    // Only the vertices a range uses are copied, each once per part.
+    std::vector<std::uint32_t> remap;
+    constexpr std::uint32_t kUnused = 0xffffffffu;
+    for (const RangePart& part : parts) {
+        if (!part.mesh) continue;
+        const Mesh& m = *part.mesh;
+        const SubMesh r = m.subMesh(part.subMesh);
+        if (r.indexCount == 0) continue;
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(part.transform)));
+        const auto count = static_cast<std::uint32_t>(m.positions.size());
+        const auto base = static_cast<std::uint32_t>(out.positions.size());
+        const glm::mat3 linear(part.transform);
+        const Vec3 offset(part.transform[3]);
+        auto addVertex = [&](std::uint32_t v) {
+            out.positions.push_back(linear * m.positions[v] + offset);
+            const Vec3 n = v < m.normals.size() ? normalMatrix * m.normals[v] : Vec3(0);
+            out.normals.push_back(glm::length(n) > 1e-12f ? glm::normalize(n) : kUp);
+            out.uvs.push_back(v < m.uvs.size() ? m.uvs[v] : Vec2(0));
+        };
+        if (r.firstIndex == 0 && r.indexCount == m.indices.size()) {
+            // The whole mesh (the usual prop): every vertex, in order.
+            for (std::uint32_t v = 0; v < count; ++v) addVertex(v);
+            for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
+                if (m.indices[t] < count && m.indices[t + 1] < count && m.indices[t + 2] < count) {
+                    out.indices.push_back(base + m.indices[t]);
+                    out.indices.push_back(base + m.indices[t + 1]);
+                    out.indices.push_back(base + m.indices[t + 2]);
+                }
+            continue;
+        }
+        remap.assign(count, kUnused);
+        for (std::size_t t = r.firstIndex; t + 2 < r.firstIndex + r.indexCount; t += 3) {
+            const std::uint32_t tri[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+            if (tri[0] >= count || tri[1] >= count || tri[2] >= count) continue;  // past the vertices: left out
+            for (std::uint32_t v : tri) {
+                if (remap[v] == kUnused) {
+                    remap[v] = static_cast<std::uint32_t>(out.positions.size());
+                    addVertex(v);
+                }
+                out.indices.push_back(remap[v]);
+            }
+        }
+    }
+    out.recomputeBounds();
+    return out;
+}
+
 Mesh Mesh::combine(const std::vector<Part>& parts) {
     Mesh out;
     std::size_t slots = 1;

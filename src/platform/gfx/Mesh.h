@@ -72,6 +72,13 @@ struct Mesh {
         Mat4 transform;
     };
     static Mesh combine(const std::vector<Part>& parts);
+    // One single-slot mesh from chosen sub-meshes of several meshes, each moved by its matrix.
+    struct RangePart {
+        const Mesh* mesh;
+        Mat4 transform;
+        std::uint32_t subMesh;
+    };
+    static Mesh combineRanges(const std::vector<RangePart>& parts);
 };
 
 template <>

@@ -42,11 +42,20 @@ bool AudioClip::readWav(const std::string& file, std::string& error) {
             bitsPerSample = u16(fmtData.data() + 14);
             if ((format != 1 && format != 3 && format != 0xFFFE) || channels <= 0 || sampleRate <= 0 || blockAlign <= 0)
                 return error = file + ": only PCM or float WAV is supported", false;
+            if (channels > kMaxChannels || sampleRate > kMaxSampleRate)
+                return error = file + ": " + std::to_string(channels) + " channels at " + std::to_string(sampleRate) +
+                               " Hz, over the limit of " + std::to_string(kMaxChannels) + " channels at " +
+                               std::to_string(kMaxSampleRate) + " Hz",
+                       false;
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat) return error = file + ": data before format", false;
             frames = size / static_cast<std::uint32_t>(blockAlign);
             length = static_cast<float>(static_cast<double>(frames) / sampleRate);
+            if (length > kMaxSeconds)
+                return error = file + ": clip of " + std::to_string(static_cast<long long>(length)) +
+                               " s, over the limit of " + std::to_string(static_cast<int>(kMaxSeconds)) + " s",
+                       false;
             path = file;
             return true;
         } else {

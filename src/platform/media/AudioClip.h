@@ -10,6 +10,9 @@ namespace quorvel {
 
 struct AudioClip {
     static constexpr const char* kAssetKind = "clip";
+    // Longer clips, more channels or faster rates are refused (the mixer decodes a clip whole).
+    static constexpr float kMaxSeconds = 600;
+    static constexpr int kMaxChannels = 8, kMaxSampleRate = 192000;
     std::string name;
     std::string path;
     int channels = 0;

@@ -15,6 +15,10 @@ bool FieldCodec<ParticleBurst>::read(ParticleBurst& b, const Json& j, FieldConte
     if (!FieldCodec<float>::read(out.time, j["time"], ctx) || !FieldCodec<int>::read(out.count, j["count"], ctx))
         return false;
     if (out.time < 0 || out.count < 0) return ctx.error("burst time and count must not be negative"), false;
+    if (out.count > ParticleSystem::kMaxParticles)
+        return ctx.error("burst count " + std::to_string(out.count) + " is over the limit of " +
+                         std::to_string(ParticleSystem::kMaxParticles)),
+               false;
     b = out;
     return true;
 }
@@ -25,14 +29,14 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& type) {
     type.field("playOnAwake", &ParticleSystem::playOnAwake)
         .field("looping", &ParticleSystem::looping)
         .field("duration", &ParticleSystem::duration)
-        .field("emissionRate", &ParticleSystem::emissionRate)
+        .field("emissionRate", &ParticleSystem::emissionRate, FieldRange{0, kMaxParticles})
         .field("bursts", &ParticleSystem::bursts)
         .field("lifetime", &ParticleSystem::lifetime)
         .field("startSpeed", &ParticleSystem::startSpeed)
         .field("startSize", &ParticleSystem::startSize)
         .field("spread", &ParticleSystem::spread)
         .field("gravity", &ParticleSystem::gravity)
-        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("maxParticles", &ParticleSystem::maxParticles, FieldRange{0, kMaxParticles})
         .state("playing", [](const ParticleSystem& p) { return p.isPlaying(); })
         .state("particleCount", [](const ParticleSystem& p) { return p.count(); })
         .op("play", &ParticleSystem::play)

@@ -26,6 +26,9 @@ struct FieldCodec<ParticleBurst> {
 class ParticleSystem : public Component {
     QUORVEL_COMPONENT(ParticleSystem, Component)
 public:
+    // The most particles scene data may ask for (maxParticles, a burst, per second).
+    static constexpr int kMaxParticles = 100000;
+
     bool playOnAwake = true;
     bool looping = true;
     float duration = 5;        // one cycle, seconds

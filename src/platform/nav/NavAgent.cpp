@@ -3,12 +3,14 @@
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavWorld.h"
 
 namespace quorvel {
@@ -21,11 +23,11 @@ constexpr float kArrived = 0.05f;
 
 Vec3 vec(const float* p) { return Vec3(p[0], p[1], p[2]); }
 
-void halt(dtCrowd& crowd, int index) {
-    crowd.resetMoveTarget(index);
+void halt(NavCrowd& crowd, const NavAgent& agent) {
+    crowd.resetMoveTarget(agent);
     // Resetting the target alone leaves the agent coasting.
-    dtCrowdAgent* ag = crowd.getEditableAgent(index);
-    for (float* v : {ag->vel, ag->dvel, ag->nvel}) v[0] = v[1] = v[2] = 0;
+    if (dtCrowdAgent* ag = crowd.state(agent))
+        for (float* v : {ag->vel, ag->dvel, ag->nvel}) v[0] = v[1] = v[2] = 0;
 }
 }  // namespace
 
@@ -39,6 +41,7 @@ void NavAgent::describe(TypeBuilder<NavAgent>& type) {
         .field("updatePosition", &NavAgent::updatePosition)
         .field("updateRotation", &NavAgent::updateRotation)
         .field("obstacleAvoidance", &NavAgent::obstacleAvoidance)
+        .field("agentType", &NavAgent::agentType)
         // Run-time state, for state dumps.
         .field("destination", &NavAgent::destination_)
         .field("velocity", &NavAgent::velocity_)
@@ -71,7 +74,7 @@ bool NavAgent::requestTarget(NavWorld& nav) {
         ref == 0)
         return false;
     destination_ = vec(nearest);
-    return nav.crowd()->requestMoveTarget(index_, ref, nearest);
+    return nav.crowd()->requestMoveTarget(*this, ref, nearest);
 }
 
 bool NavAgent::setDestination(const Vec3& target) {
@@ -94,14 +97,14 @@ bool NavAgent::setDestination(const Vec3& target) {
     }
     hasTarget_ = true;
     arrived_ = false;
-    if (stopped_) halt(*nav->crowd(), index_);
+    if (stopped_) halt(*nav->crowd(), *this);
     return true;
 }
 
 bool NavAgent::pathPending() const {
     NavWorld* nav = world().findSystem<NavWorld>();
     if (index_ < 0 || !nav || !nav->crowd() || !hasTarget_ || arrived_ || stopped_) return false;
-    const unsigned char s = nav->crowd()->getAgent(index_)->targetState;
+    const unsigned char s = nav->crowd()->state(*this)->targetState;
     return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
            s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
@@ -110,14 +113,14 @@ bool NavAgent::hasPath() const {
     NavWorld* nav = world().findSystem<NavWorld>();
     if (index_ < 0 || !nav || !nav->crowd() || !hasTarget_) return false;
     if (arrived_ || stopped_) return true;
-    return nav->crowd()->getAgent(index_)->targetState == DT_CROWDAGENT_TARGET_VALID;
+    return nav->crowd()->state(*this)->targetState == DT_CROWDAGENT_TARGET_VALID;
 }
 
 float NavAgent::remainingDistance() const {
     NavWorld* nav = world().findSystem<NavWorld>();
     if (!hasTarget_) return 0;
     if (index_ < 0 || !nav || !nav->crowd()) return std::numeric_limits<float>::infinity();
-    const dtCrowdAgent* ag = nav->crowd()->getAgent(index_);
+    const dtCrowdAgent* ag = nav->crowd()->state(*this);
     const Vec3 at = vec(ag->npos);
     if (arrived_ || stopped_ || ag->ncorners == 0) {
         if (pathPending()) return std::numeric_limits<float>::infinity();
@@ -136,7 +139,7 @@ void NavAgent::setStopped(bool stopped) {
     if (index_ < 0 || !nav || !nav->crowd()) return;
     stoppedApplied_ = stopped;
     if (stopped) {
-        halt(*nav->crowd(), index_);
+        halt(*nav->crowd(), *this);
         velocity_ = Vec3(0);
     } else if (hasTarget_ && !arrived_) {
         requestTarget(*nav);
@@ -171,7 +174,7 @@ void NavAgent::resetPath() {
     hasTarget_ = false;
     arrived_ = false;
     NavWorld* nav = world().findSystem<NavWorld>();
-    if (index_ >= 0 && nav && nav->crowd()) halt(*nav->crowd(), index_);
+    if (index_ >= 0 && nav && nav->crowd()) halt(*nav->crowd(), *this);
     velocity_ = Vec3(0);
 }
 
@@ -188,38 +191,49 @@ void NavAgent::applyParams(NavWorld& nav) {
     }
     if (stopped_ != stoppedApplied_) setStopped(stopped_);
     if (speed == appliedSpeed_ && acceleration == appliedAccel_ && radius == appliedRadius_ &&
-        height == appliedHeight_ && obstacleAvoidance == appliedAvoidance_)
+        height == appliedHeight_ && obstacleAvoidance == appliedAvoidance_ && agentType == appliedType_)
         return;
+    if (agentType < 0 || agentType >= kNavAgentTypes) {
+        logError("NavAgent on '", object().name(), "': agentType ", agentType, " is outside 0-", kNavAgentTypes - 1,
+                 "; keeping ", appliedType_);
+        agentType = appliedType_;
+    }
     if (!(std::isfinite(speed) && speed >= 0 && std::isfinite(acceleration) && acceleration >= 0)) {
         logError("NavAgent on '", object().name(), "': speed ", speed, " or acceleration ", acceleration,
                  " is not valid; keeping ", appliedSpeed_, " and ", appliedAccel_);
         speed = appliedSpeed_;
         acceleration = appliedAccel_;
     }
-    dtCrowdAgentParams p = nav.crowd()->getAgent(index_)->params;
+    dtCrowdAgentParams p = nav.crowd()->state(*this)->params;
+    p.updateFlags = crowdFlags_;
     p.maxSpeed = speed;
     p.maxAcceleration = acceleration;
     if (std::isfinite(radius) && radius > 0 && radius <= 2) p.radius = radius;
     if (std::isfinite(height) && height > 0) p.height = height;
     constexpr unsigned char kAvoid = DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.updateFlags = static_cast<unsigned char>(obstacleAvoidance ? (p.updateFlags | kAvoid) : (p.updateFlags & ~kAvoid));
-    nav.crowd()->updateAgentParameters(index_, &p);
+    const NavAgentType& type = nav.agentType(agentType);
+    p.obstacleAvoidanceType = static_cast<unsigned char>(agentType);
+    p.collisionQueryRange = std::max(type.queryRange, p.radius * 2);
+    p.pathOptimizationRange = type.pathOptimizationRange;
+    nav.crowd()->setParams(*this, p);
     appliedSpeed_ = speed;
     appliedAccel_ = acceleration;
     appliedRadius_ = radius;
     appliedHeight_ = height;
     appliedAvoidance_ = obstacleAvoidance;
+    appliedType_ = agentType;
 }
 
 void NavAgent::afterUpdate(NavWorld& nav, float dt) {
-    const dtCrowdAgent* ag = nav.crowd()->getAgent(index_);
+    const dtCrowdAgent* ag = nav.crowd()->state(*this);
     velocity_ = vec(ag->vel);
     const float stopAt = std::max(stoppingDistance, kArrived);
     // The path is never shorter than the straight line, so far-off agents skip the path sum.
     if (hasTarget_ && !arrived_ && !stopped_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0 &&
         glm::distance(vec(ag->npos), destination_) <= stopAt && remainingDistance() <= stopAt) {
         arrived_ = true;
-        halt(*nav.crowd(), index_);
+        halt(*nav.crowd(), *this);
         velocity_ = Vec3(0);
     }
     SceneObject& o = object();

@@ -2,6 +2,10 @@
 // NavAgent: moves its object over the navigation mesh towards a
 // destination, steering around other agents. It joins the crowd while it is
 // enabled and its object active, at the nearest point on the mesh.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -22,6 +26,8 @@ public:
     bool updateRotation = true;
     // Steers around other agents (crowd avoidance and separation); off, agents pass through each other.
     bool obstacleAvoidance = true;
+    // The crowd settings it uses (NavWorld::agentType, 0 to 7).
+    int agentType = 0;
 
     // Plans a path to the nearest mesh point of `target`; false (with an error line)
     // when the agent or the target is off the mesh.
@@ -47,11 +53,16 @@ protected:
 
 private:
     friend class NavWorld;
+    friend class NavCrowd;
     void applyParams(NavWorld& nav);
     void afterUpdate(NavWorld& nav, float dt);
     bool requestTarget(NavWorld& nav);
 
-    int index_ = -1;  // slot in the crowd
+    int region_ = -1, index_ = -1;  // crowd region and slot in it
+    std::uint32_t serial_ = 0;      // order of joining: whose turn it is for the crowd's throttled work
+    unsigned char crowdFlags_ = 0;  // the crowd work asked for, before throttling
+    std::vector<std::pair<int, int>> ghosts_;  // region and slot of its ghosts near region edges
+    int appliedType_ = 0;
     Vec3 destination_{0};
     Vec3 velocity_{0};
     bool stopped_ = false;

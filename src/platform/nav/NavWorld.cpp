@@ -12,14 +12,15 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/jobs/JobPool.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMeshSource.h"
 
 namespace quorvel {
 namespace {
 constexpr float kMaxAgentRadius = 2.0f;
 constexpr int kMaxQueryNodes = 4096;
-constexpr int kFirstCapacity = 64;
 
 const dtQueryFilter& defaultFilter() {
     static const dtQueryFilter filter;
@@ -29,22 +30,39 @@ const dtQueryFilter& defaultFilter() {
 float detourRandom() { return std::min(Random::value(), 0.99999f); }
 }  // namespace
 
-NavWorld::NavWorld() : mesh_(nullptr, dtFreeNavMesh), query_(nullptr, dtFreeNavMeshQuery), crowd_(nullptr, dtFreeCrowd) {}
+NavWorld::NavWorld() : mesh_(nullptr, dtFreeNavMesh), query_(nullptr, dtFreeNavMeshQuery) {}
 
-NavWorld::~NavWorld() {
-    for (auto& r : agents_)
-        if (NavAgent* a = r.get()) a->index_ = -1;
-}
+NavWorld::~NavWorld() = default;
 
 const dtQueryFilter& NavWorld::filter() const { return defaultFilter(); }
 
+// The crowd's own placement box for agents of the largest radius.
 const float* NavWorld::placementExtents() const {
-    static const float fallback[3] = {kMaxAgentRadius * 2, kMaxAgentRadius * 1.5f, kMaxAgentRadius * 2};
-    return crowd_ ? crowd_->getQueryHalfExtents() : fallback;
+    static const float extents[3] = {kMaxAgentRadius * 2, kMaxAgentRadius * 1.5f, kMaxAgentRadius * 2};
+    return extents;
 }
 
-std::size_t NavWorld::agentCount() const {
-    return static_cast<std::size_t>(std::count_if(agents_.begin(), agents_.end(), [](auto& r) { return !r.empty(); }));
+std::size_t NavWorld::agentCount() const { return crowd_ ? crowd_->agentCount() : 0; }
+
+const NavAgentType& NavWorld::agentType(int type) const {
+    return types_[std::clamp(type, 0, kNavAgentTypes - 1)];
+}
+
+void NavWorld::setAgentType(int type, const NavAgentType& settings) {
+    if (type < 0 || type >= kNavAgentTypes) {
+        logError("NavWorld.setAgentType: type ", type, " is outside 0-", kNavAgentTypes - 1);
+        return;
+    }
+    types_[type] = settings;
+}
+
+void NavWorld::setCrowdRegionSize(float metres) {
+    if (!(std::isfinite(metres) && metres >= 0)) {
+        logError("NavWorld.setCrowdRegionSize: ", metres, " must be zero or more; keeping ", regionSize_);
+        return;
+    }
+    regionSize_ = metres;
+    if (mesh_) resetCrowd();
 }
 
 NavWorld::BakeResult NavWorld::bake(World& world, const NavBuildSettings& settings, const std::string& cacheDir) {
@@ -114,35 +132,32 @@ bool NavWorld::loadData(std::vector<unsigned char> data) {
     if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) return false;
     // Agents on the old mesh are placed again on the new one.
     std::vector<Ref<NavAgent>> agents;
-    for (auto& r : agents_)
-        if (NavAgent* a = r.get()) {
-            agents.emplace_back(a);
-            a->index_ = -1;
-        }
-    agents_.clear();
+    if (crowd_)
+        for (NavAgent* a : crowd_->agents()) agents.emplace_back(a);
     crowd_.reset();
     mesh_ = std::move(mesh);
     query_ = std::move(query);
-    if (!resetCrowd(std::max(kFirstCapacity, capacity_))) return false;
+    if (!resetCrowd()) return false;
     for (auto& r : agents)
         if (NavAgent* a = r.get()) addAgent(*a);
     return true;
 }
 
-bool NavWorld::resetCrowd(int capacity) {
-    std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd(dtAllocCrowd(), dtFreeCrowd);
-    if (!crowd || !crowd->init(capacity, kMaxAgentRadius, mesh_.get())) return false;
-    std::vector<Ref<NavAgent>> agents;
-    for (auto& r : agents_)
-        if (NavAgent* a = r.get()) {
-            agents.emplace_back(a);
-            a->index_ = -1;
-        }
+// A new crowd over the mesh's bounds; the agents of the old one move over with their paths.
+bool NavWorld::resetCrowd() {
+    float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+    bool any = false;
+    const dtNavMesh& m = *mesh_;
+    for (int i = 0; i < m.getMaxTiles(); ++i)
+        if (const dtMeshTile* t = m.getTile(i); t && t->header)
+            for (int k = 0; k < 3; ++k) {
+                bmin[k] = any ? std::min(bmin[k], t->header->bmin[k]) : t->header->bmin[k];
+                bmax[k] = any ? std::max(bmax[k], t->header->bmax[k]) : t->header->bmax[k];
+                any = any || k == 2;
+            }
+    auto crowd = std::make_unique<NavCrowd>(*mesh_, bmin, bmax, regionSize_, kMaxAgentRadius, types_);
+    if (crowd_) crowd->takeAgents(*crowd_);
     crowd_ = std::move(crowd);
-    capacity_ = capacity;
-    agents_.assign(static_cast<std::size_t>(capacity), Ref<NavAgent>());
-    for (auto& r : agents)
-        if (NavAgent* a = r.get()) addAgent(*a);
     return true;
 }
 
@@ -166,25 +181,28 @@ bool NavWorld::addAgent(NavAgent& agent) {
                  ") is not on the navigation mesh; agent not placed");
         return false;
     }
-    if (agentCount() >= static_cast<std::size_t>(capacity_) && !resetCrowd(capacity_ * 2)) return false;
+    if (agent.agentType < 0 || agent.agentType >= kNavAgentTypes) {
+        logError("NavAgent on '", name, "': agentType ", agent.agentType, " is outside 0-", kNavAgentTypes - 1,
+                 "; using 0");
+        agent.agentType = 0;
+    }
+    const NavAgentType& type = types_[agent.agentType];
     dtCrowdAgentParams params{};
     params.radius = agent.radius;
     params.height = agent.height;
     params.maxAcceleration = agent.acceleration;
     params.maxSpeed = agent.speed;
-    params.collisionQueryRange = agent.radius * 12;
-    params.pathOptimizationRange = agent.radius * 30;
+    params.collisionQueryRange = std::max(type.queryRange, agent.radius * 2);
+    params.pathOptimizationRange = type.pathOptimizationRange;
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     if (agent.obstacleAvoidance) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    params.obstacleAvoidanceType = 3;
+    params.obstacleAvoidanceType = static_cast<unsigned char>(agent.agentType);
     params.separationWeight = 2;
-    const int index = crowd_->addAgent(nearest, &params);
-    if (index < 0) {
+    if (!crowd_->add(agent, nearest, params)) {
         logError("NavAgent on '", name, "': the crowd refused the agent");
         return false;
     }
-    agents_[static_cast<std::size_t>(index)] = &agent;
-    agent.index_ = index;
+    agent.appliedType_ = agent.agentType;
     agent.appliedSpeed_ = agent.speed;
     agent.appliedAccel_ = agent.acceleration;
     agent.appliedRadius_ = agent.radius;
@@ -198,9 +216,7 @@ bool NavWorld::addAgent(NavAgent& agent) {
 
 void NavWorld::removeAgent(NavAgent& agent) {
     if (agent.index_ < 0 || !crowd_) return;
-    crowd_->removeAgent(agent.index_);
-    agents_[static_cast<std::size_t>(agent.index_)].reset();
-    agent.index_ = -1;
+    crowd_->remove(agent);
 }
 
 std::optional<Vec3> NavWorld::samplePosition(const Vec3& point, float maxDistance) {
@@ -271,14 +287,46 @@ std::optional<float> NavWorld::pathLength(const Vec3& from, const Vec3& to) {
     return len;
 }
 
+void NavWorld::forEachMeshEdge(const std::function<void(const Vec3&, const Vec3&)>& edge) const {
+    if (!mesh_) return;
+    const dtNavMesh& m = *mesh_;
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* t = m.getTile(i);
+        if (!t || !t->header) continue;
+        for (int p = 0; p < t->header->polyCount; ++p) {
+            const dtPoly& poly = t->polys[p];
+            for (int v = 0; v < poly.vertCount; ++v) {
+                const float* a = &t->verts[poly.verts[v] * 3];
+                const float* b = &t->verts[poly.verts[(v + 1) % poly.vertCount] * 3];
+                edge(Vec3(a[0], a[1], a[2]), Vec3(b[0], b[1], b[2]));
+            }
+        }
+    }
+}
+
+void NavWorld::forEachAgentPath(const std::function<void(const std::vector<Vec3>&)>& path) const {
+    if (!crowd_) return;
+    std::vector<Vec3> points;
+    for (NavAgent* a : crowd_->agents()) {
+        const dtCrowdAgent* ag = crowd_->state(*a);
+        points.assign(1, Vec3(ag->npos[0], ag->npos[1], ag->npos[2]));
+        for (int c = 0; c < ag->ncorners; ++c)
+            points.emplace_back(ag->cornerVerts[c * 3], ag->cornerVerts[c * 3 + 1], ag->cornerVerts[c * 3 + 2]);
+        path(points);
+    }
+}
+
 void NavWorld::update(float dt) {
     if (!crowd_ || !(dt > 0)) return;
     dt = std::min(dt, kMaxCrowdStep);
-    for (auto& r : agents_)
-        if (NavAgent* a = r.get()) a->applyParams(*this);
-    crowd_->update(dt, nullptr);
-    for (auto& r : agents_)
-        if (NavAgent* a = r.get()) a->afterUpdate(*this, dt);
+    // Parameters may re-place an agent (moved by code), which changes the crowd's slots.
+    std::vector<Ref<NavAgent>> agents;
+    for (NavAgent* a : crowd_->agents()) agents.emplace_back(a);
+    for (auto& r : agents)
+        if (NavAgent* a = r.get(); a && a->index_ >= 0) a->applyParams(*this);
+    crowd_->update(dt, jobs_ ? *jobs_ : JobPool::shared());
+    for (auto& r : agents)
+        if (NavAgent* a = r.get(); a && a->index_ >= 0) a->afterUpdate(*this, dt);
 }
 
 void NavWorld::animate(World& world, float dt) {

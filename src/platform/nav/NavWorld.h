@@ -2,22 +2,25 @@
 // NavWorld: the navigation mesh of one World and the crowd that moves its
 // agents. The crowd advances at step 7 with the frame's game time, capped so a
 // stalled frame does not scatter the agents.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/nav/NavAgentType.h"
 #include "platform/nav/NavMeshBuild.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
-class dtCrowd;
 class dtQueryFilter;
 
 namespace quorvel {
 
+class JobPool;
 class NavAgent;
+class NavCrowd;
 
 class NavWorld final : public WorldSystem {
 public:
@@ -58,10 +61,26 @@ public:
     void update(float dt);
     void animate(World& world, float dt) override;
 
+    // The crowd's work per agent type (NavAgent::agentType, 0 to 7); agents of a changed type
+    // pick it up when the crowd is next made (a bake or setCrowdRegionSize).
+    const NavAgentType& agentType(int type) const;
+    void setAgentType(int type, const NavAgentType& settings);
+    // The crowd is cut into squares of this many metres, updated side by side on worker
+    // threads (50 m by default; 0 = one region). Takes effect at once, agents keep their paths.
+    void setCrowdRegionSize(float metres);
+    float crowdRegionSize() const { return regionSize_; }
+    // The worker threads the crowd runs on (JobPool::shared() unless set).
+    void setJobs(JobPool& jobs) { jobs_ = &jobs; }
+
+    // For debug drawing: every edge of every mesh polygon, and each agent's way ahead (its
+    // position, then the corners it steers through).
+    void forEachMeshEdge(const std::function<void(const Vec3&, const Vec3&)>& edge) const;
+    void forEachAgentPath(const std::function<void(const std::vector<Vec3>&)>& path) const;
+
     // Engine side.
     bool addAgent(NavAgent& agent);
     void removeAgent(NavAgent& agent);
-    dtCrowd* crowd() const { return crowd_.get(); }
+    NavCrowd* crowd() const { return crowd_.get(); }
     dtNavMeshQuery* query() const { return query_.get(); }
     const dtQueryFilter& filter() const;
     const float* placementExtents() const;
@@ -69,18 +88,18 @@ public:
 
 private:
     bool loadData(std::vector<unsigned char> data);
-    bool resetCrowd(int capacity);
-    void placeAll();
+    bool resetCrowd();
 
     NavBuildSettings settings_;
+    NavAgentType types_[kNavAgentTypes];
+    float regionSize_ = 50;
+    JobPool* jobs_ = nullptr;
     std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh_;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;
-    std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd_;
-    int capacity_ = 0;
+    std::unique_ptr<NavCrowd> crowd_;
     World* world_ = nullptr;
     std::uint64_t bakedScene_ = 0;  // World::sceneActivations() at the last bake
     bool bakeTried_ = false;        // ensureMesh tried for this scene
-    std::vector<Ref<NavAgent>> agents_;  // by crowd index
 };
 
 }  // namespace quorvel

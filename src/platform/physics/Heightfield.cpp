@@ -20,7 +20,7 @@ void Heightfield::describe(TypeBuilder<Heightfield>& type) {
     type.field("columns", &Heightfield::columns)
         .field("rows", &Heightfield::rows)
         .field("cellSize", &Heightfield::cellSize)
-        .field("heights", &Heightfield::heights)
+        .field("heights", &Heightfield::heights, FieldSize{kMaxSamples})
         .field("rampLow", &Heightfield::rampLow)
         .field("rampHigh", &Heightfield::rampHigh)
         .loadCheck([](const Heightfield& h, CheckContext& ctx) {

@@ -10,8 +10,8 @@ namespace quorvel {
 QUORVEL_REGISTER_COMPONENT(MeshShape)
 
 void MeshShape::describe(TypeBuilder<MeshShape>& type) {
-    type.field("vertices", &MeshShape::vertices)
-        .field("indices", &MeshShape::indices)
+    type.field("vertices", &MeshShape::vertices, FieldSize{kMaxVertices})
+        .field("indices", &MeshShape::indices, FieldSize{kMaxIndices})
         .loadCheck([](const MeshShape& m, CheckContext& ctx) {
             if (std::string why = m.dataProblem(); !why.empty()) ctx.error(why);
         });

@@ -16,12 +16,12 @@ class MeshShape : public Shape {
 public:
     MeshShape();
     ~MeshShape() override;
+    // The largest mesh scene data may hold (a collider, not a render mesh).
+    static constexpr std::size_t kMaxVertices = 65536, kMaxIndices = 3 * 65536;
     std::vector<Vec3> vertices;
     std::vector<int> indices;
 
     void setMesh(std::vector<Vec3> v, std::vector<int> i) { vertices = std::move(v), indices = std::move(i), refresh(); }
-    // Past 2^24 vertices float positions stop telling neighbours apart and indices lose meaning.
-    static constexpr std::size_t kMaxVertices = std::size_t{1} << 24;
     // "<field>: <what>" for data that cannot make a mesh, or empty.
     std::string dataProblem() const;
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;

@@ -35,27 +35,48 @@ void PhysicsWorld::dropPairs(const Shape& c) {
     }
 }
 
-void PhysicsWorld::notePair(Shape& a, Shape& b, bool trigger, const btManifoldPoint& pt,
-                            const btCollisionObject* o0, const btCollisionObject* o1) {
+void PhysicsWorld::noteTrigger(Shape& a, Shape& b) {
     const std::uint64_t key = pairKey(a, b);
-    auto it = pairs_.find(key);
-    if (it == pairs_.end()) {
-        pairs_.emplace(key, Pair{&a, &b, trigger, true});
-        if (trigger) {
-            events_.push_back({Event::Enter, &a, &b});
-        } else {
-            const btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-            events_.push_back({Event::Collision, &a, &b, fromBt(at), fromBt(pt.m_normalWorldOnB),
-                               velocityAt(o1, at) - velocityAt(o0, at)});
-        }
+    auto [it, added] = pairs_.try_emplace(key, Pair{&a, &b, true, true});
+    if (added) {
+        events_.push_back({Event::Enter, &a, &b});
     } else if (!it->second.seen) {
         it->second.seen = true;
-        if (trigger) events_.push_back({Event::Stay, it->second.a, it->second.b});
+        events_.push_back({Event::Stay, it->second.a, it->second.b});
+    }
+}
+
+void PhysicsWorld::noteCollision(Shape& a, Shape& b, const btManifoldPoint& pt, const btCollisionObject* o0,
+                                 const btCollisionObject* o1) {
+    const std::uint64_t key = pairKey(a, b);
+    auto [it, added] = pairs_.try_emplace(key, Pair{&a, &b, false, true});
+    if (added) {
+        const btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+        events_.push_back({Event::Collision, &a, &b, fromBt(at), fromBt(pt.m_normalWorldOnB),
+                           velocityAt(o1, at) - velocityAt(o0, at)});
+    } else {
+        it->second.seen = true;
     }
 }
 
 void PhysicsWorld::gatherContacts() {
-    btDispatcher& d = bt_->dispatcher;
+    TriggerDispatcher& d = bt_->dispatcher;
+    for (const auto& [o0, o1] : d.touching) {
+        Shape* a = colliderAt(o0, 0);
+        Shape* b = colliderAt(o1, 0);
+        if (a && b && a != b) noteTrigger(*a, *b);
+    }
+    for (const auto& [o0, o1] : d.resting) {
+        Shape* a = colliderAt(o0, 0);
+        Shape* b = colliderAt(o1, 0);
+        if (!a || !b) continue;
+        if (auto it = pairs_.find(pairKey(*a, *b)); it != pairs_.end() && !it->second.seen) {
+            it->second.seen = true;
+            if (it->second.trigger) events_.push_back({Event::Stay, it->second.a, it->second.b});
+        }
+    }
+    d.touching.clear();
+    d.resting.clear();
     for (int m = 0; m < d.getNumManifolds(); ++m) {
         const btPersistentManifold* mf = d.getManifoldByIndexInternal(m);
         const btCollisionObject* o0 = mf->getBody0();
@@ -73,7 +94,12 @@ void PhysicsWorld::gatherContacts() {
             if (pt.getDistance() > kTouching) continue;
             Shape* a = single ? a0 : colliderAt(o0, pt.m_index0);
             Shape* b = single ? b0 : colliderAt(o1, pt.m_index1);
-            if (a && b && a != b) notePair(*a, *b, trigger, pt, o0, o1);
+            if (a && b && a != b) {
+                if (trigger)
+                    noteTrigger(*a, *b);
+                else
+                    noteCollision(*a, *b, pt, o0, o1);
+            }
             if (single) break;
         }
     }
@@ -88,6 +114,107 @@ void PhysicsWorld::gatherContacts() {
     }
 }
 
+// ---- trigger pairs without contact points ----
+
+namespace {
+enum class Touching { Unknown, No, Yes };
+
+bool simpleShape(const btCollisionObject& o) {
+    const int type = o.getCollisionShape()->getShapeType();
+    return type == SPHERE_SHAPE_PROXYTYPE || type == BOX_SHAPE_PROXYTYPE;
+}
+
+btScalar radiusOf(const btCollisionObject& o) { return static_cast<const btSphereShape*>(o.getCollisionShape())->getRadius(); }
+// A box is its inner box grown by its margin, with rounded edges and corners, as Bullet sees it.
+btVector3 innerHalfOf(const btCollisionObject& o) {
+    return static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithoutMargin();
+}
+btScalar marginOf(const btCollisionObject& o) { return o.getCollisionShape()->getMargin(); }
+
+bool sphereBox(const btCollisionObject& sphere, const btCollisionObject& box, btScalar slack) {
+    const btVector3 c = box.getWorldTransform().invXform(sphere.getWorldTransform().getOrigin());
+    const btVector3 h = innerHalfOf(box);
+    const btVector3 nearest(btClamped(c.x(), -h.x(), h.x()), btClamped(c.y(), -h.y(), h.y()),
+                            btClamped(c.z(), -h.z(), h.z()));
+    const btScalar reach = radiusOf(sphere) + marginOf(box) + slack;
+    return (c - nearest).length2() <= reach * reach;
+}
+
+// Separating axes of two boxes: their 3 + 3 face normals and the 9 edge crossings (the
+// rounding counts as square there, a hair generous at edges and corners).
+bool boxBox(const btCollisionObject& a, const btCollisionObject& b, btScalar slack) {
+    const btMatrix3x3& ra = a.getWorldTransform().getBasis();
+    const btMatrix3x3& rb = b.getWorldTransform().getBasis();
+    const btVector3 ha = innerHalfOf(a), hb = innerHalfOf(b);
+    const btScalar rounding = marginOf(a) + marginOf(b);
+    const btVector3 d = b.getWorldTransform().getOrigin() - a.getWorldTransform().getOrigin();
+    btVector3 axesA[3], axesB[3];
+    for (int i = 0; i < 3; ++i) {
+        axesA[i] = ra.getColumn(i);
+        axesB[i] = rb.getColumn(i);
+    }
+    const auto separated = [&](const btVector3& axis) {
+        const btScalar len2 = axis.length2();
+        if (len2 < btScalar(1e-10)) return false;  // parallel edges: the face axes decide
+        const btScalar inv = 1 / btSqrt(len2);
+        btScalar reach = 0;
+        for (int i = 0; i < 3; ++i)
+            reach += ha[i] * btFabs(axesA[i].dot(axis)) + hb[i] * btFabs(axesB[i].dot(axis));
+        return btFabs(d.dot(axis)) * inv > reach * inv + rounding + slack;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separated(axesA[i]) || separated(axesB[i])) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (separated(axesA[i].cross(axesB[j]))) return false;
+    return true;
+}
+
+Touching touchTest(const btCollisionObject& a, const btCollisionObject& b, btScalar slack) {
+    if (!simpleShape(a) || !simpleShape(b)) return Touching::Unknown;
+    const bool sa = a.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    const bool sb = b.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    bool touch = false;
+    if (sa && sb) {
+        const btScalar reach = radiusOf(a) + radiusOf(b) + slack;
+        touch = (a.getWorldTransform().getOrigin() - b.getWorldTransform().getOrigin()).length2() <= reach * reach;
+    } else if (sa) {
+        touch = sphereBox(a, b, slack);
+    } else if (sb) {
+        touch = sphereBox(b, a, slack);
+    } else {
+        touch = boxBox(a, b, slack);
+    }
+    return touch ? Touching::Yes : Touching::No;
+}
+}  // namespace
+
+TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(nearCallback);
+}
+
+void TriggerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                     const btDispatcherInfo& info) {
+    auto& self = static_cast<TriggerDispatcher&>(dispatcher);
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const PhysicsWorld::Entry* e0 = entryOf(o0);
+    const PhysicsWorld::Entry* e1 = entryOf(o1);
+    // A pair that had contact points keeps being handled by them.
+    if (e0 && e1 && (e0->trigger || e1->trigger) && !pair.m_algorithm && e0->colliders.size() == 1 &&
+        e1->colliders.size() == 1) {
+        const Touching t = touchTest(*o0, *o1, kTouching);
+        if (t != Touching::Unknown) {
+            if (!self.needsCollision(o0, o1))
+                self.resting.emplace_back(o0, o1);
+            else if (t == Touching::Yes)
+                self.touching.emplace_back(o0, o1);
+            return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 namespace {
 // The objects told about a collider's contacts: its own, and its body's if that is elsewhere.
 void receivers(Shape& c, SceneObject* out[2]) {
@@ -97,12 +224,12 @@ void receivers(Shape& c, SceneObject* out[2]) {
 }
 
 template <class F>
-void sendTo(Shape& self, const Ref<Shape>& other, F&& call) {
+void sendTo(Shape& self, const Ref<Shape>& other, std::vector<Ref<Component>>& comps, F&& call) {
     SceneObject* objects[2];
     receivers(self, objects);
     for (SceneObject* o : objects) {
         if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
-        std::vector<Ref<Component>> comps;
+        comps.clear();
         for (auto& c : o->components()) comps.emplace_back(c.get());
         // Disabled behaviours hear contacts too, so they can switch themselves on.
         for (auto& r : comps) {
@@ -116,8 +243,13 @@ void sendTo(Shape& self, const Ref<Shape>& other, F&& call) {
 }  // namespace
 
 void PhysicsWorld::deliver() {
-    auto events = std::move(events_);
-    events_.clear();
+    std::vector<Event> events;
+    events.swap(delivering_);
+    events.clear();
+    events.swap(events_);  // events_ takes the old buffer, with its capacity
+    if (receiversScratch_.size() <= sendDepth_) receiversScratch_.resize(sendDepth_ + 1);
+    std::vector<Ref<Component>> comps = std::move(receiversScratch_[sendDepth_]);
+    ++sendDepth_;
     for (const Event& ev : events) {
         for (int side = 0; side < 2; ++side) {
             Shape* self = (side == 0 ? ev.a : ev.b).get();
@@ -125,12 +257,12 @@ void PhysicsWorld::deliver() {
             // A collider switched off or destroyed by an earlier callback hears nothing more.
             if (!self || !self->inWorld() || !other || !other->inWorld()) break;
             switch (ev.kind) {
-                case Event::Enter: sendTo(*self, other, [](Component& c, Shape& o) { c.onTriggerEnter(o); }); break;
-                case Event::Stay: sendTo(*self, other, [](Component& c, Shape& o) { c.onTriggerStay(o); }); break;
-                case Event::Exit: sendTo(*self, other, [](Component& c, Shape& o) { c.onTriggerExit(o); }); break;
+                case Event::Enter: sendTo(*self, other, comps, [](Component& c, Shape& o) { c.onTriggerEnter(o); }); break;
+                case Event::Stay: sendTo(*self, other, comps, [](Component& c, Shape& o) { c.onTriggerStay(o); }); break;
+                case Event::Exit: sendTo(*self, other, comps, [](Component& c, Shape& o) { c.onTriggerExit(o); }); break;
                 case Event::Collision: {
                     const float sign = side == 0 ? 1.0f : -1.0f;
-                    sendTo(*self, other, [&](Component& c, Shape& o) {
+                    sendTo(*self, other, comps, [&](Component& c, Shape& o) {
                         Contact contact;
                         contact.point = ev.point;
                         contact.normal = ev.normal * sign;
@@ -146,6 +278,9 @@ void PhysicsWorld::deliver() {
             }
         }
     }
+    --sendDepth_;
+    receiversScratch_[sendDepth_] = std::move(comps);
+    delivering_ = std::move(events);
 }
 
 }  // namespace quorvel

@@ -2,6 +2,9 @@
 // Inside the physics layer only: the Bullet objects and our bookkeeping per body.
 #include <btBulletDynamicsCommon.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Shape.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -45,9 +48,19 @@ struct PhysicsWorld::Entry {
     btRigidBody* body() const { return btRigidBody::upcast(object.get()); }
 };
 
+// Pairs with a trigger of one simple shape on either side (spheres, boxes) are tested
+// here without contact points: a trigger only needs to know that they touch.
+struct TriggerDispatcher : btCollisionDispatcher {
+    explicit TriggerDispatcher(btCollisionConfiguration* config);
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    using Touch = std::pair<const btCollisionObject*, const btCollisionObject*>;
+    std::vector<Touch> touching;  // this step's trigger pairs that touch
+    std::vector<Touch> resting;   // pairs not tested (both asleep): they stay as they were
+};
+
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    TriggerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -566,6 +567,8 @@ Shape* PhysicsWorld::colliderAt(const btCollisionObject* object, int childIndex)
 // ---- the step ----
 
 void PhysicsWorld::physicsStep(World&, double dt) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     sync();
     for (auto& slot : slots_) {
         Entry* e = slot.get();
@@ -584,10 +587,15 @@ void PhysicsWorld::physicsStep(World&, double dt) {
         e->preVelocity = b->getLinearVelocity();
         e->preAngular = b->getAngularVelocity();
     }
+    const Clock::time_point libraryStart = Clock::now();
     bt_->world.stepSimulation(static_cast<btScalar>(dt), 0);
+    const Clock::time_point libraryEnd = Clock::now();
     writeBack();
     gatherContacts();
     deliver();
+    ++stepTimes_.steps;
+    stepTimes_.librarySeconds += std::chrono::duration<double>(libraryEnd - libraryStart).count();
+    stepTimes_.totalSeconds += std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 bool shapeFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

@@ -19,6 +19,7 @@ class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btManifoldPoint;
 
+
 namespace quorvel {
 
 class Shape;
@@ -88,6 +89,15 @@ public:
     bool posesInSync() const;
     std::size_t bodyCount() const;
 
+    // Wall time spent in steps: inside the physics library, and in the whole step with our
+    // bookkeeping (syncing poses in and out, contacts, callbacks).
+    struct StepTimes {
+        std::uint64_t steps = 0;
+        double librarySeconds = 0;
+        double totalSeconds = 0;
+    };
+    const StepTimes& stepTimes() const { return stepTimes_; }
+
     void physicsStep(World& world, double dt) override;
     void objectDestroyed(World& world, SceneObject& object) override;
 
@@ -111,8 +121,9 @@ private:
     static int nodeDepth(const SceneObject& node);
     void dropPairs(const Shape& c);
     void gatherContacts();
-    void notePair(Shape& a, Shape& b, bool trigger, const btManifoldPoint& pt, const btCollisionObject* o0,
-                  const btCollisionObject* o1);
+    void noteTrigger(Shape& a, Shape& b);
+    void noteCollision(Shape& a, Shape& b, const btManifoldPoint& pt, const btCollisionObject* o0,
+                       const btCollisionObject* o1);
     void deliver();
     bool acceptHit(const Shape& c, std::uint32_t mask, QueryTriggers triggers) const;
 
@@ -143,6 +154,10 @@ private:
         Entry* entry;
     };
     std::vector<WriteItem> writeOrder_;  // dynamic bodies written back after a step
+    std::vector<Event> delivering_;                   // kept between steps for its capacity
+    std::vector<std::vector<Ref<Component>>> receiversScratch_;  // one per nesting level of callbacks
+    std::size_t sendDepth_ = 0;
+    StepTimes stepTimes_;
 };
 
 }  // namespace quorvel

@@ -44,7 +44,10 @@ CheckReport checkAssets() {
     CheckReport report;
     World world;
     sharedSceneFiles(&report.errors);
-    for (const std::string& name : listNames("scenes")) {
+    const std::vector<std::string> scenes = listNames("scenes");
+    // Checking a folder that holds no scene (a typo in --assets) would pass for a clean check.
+    if (scenes.empty()) report.errors.push_back(Assets::get().root() + ": no scene files (scenes/*.json) to check");
+    for (const std::string& name : scenes) {
         ++report.scenes;
         const std::string file = "scenes/" + name + ".json";
         std::string error;

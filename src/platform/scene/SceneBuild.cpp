@@ -22,7 +22,7 @@ public:
             error("expected an object reference \"#id\", got \"" + std::string(reference) + "\"");
             return nullptr;
         }
-        auto it = scope_.ids.find(std::string(reference.substr(1)));
+        auto it = scope_.ids.find(reference.substr(1));
         SceneObject* o = it == scope_.ids.end() ? nullptr : it->second.get();
         if (!o) error("dangling reference \"" + std::string(reference) + "\": no object with that id");
         return o;
@@ -158,7 +158,9 @@ void SceneBuild::addTemplate(std::shared_ptr<const Template> tmpl, SceneObject* 
     keep_.push_back(tmpl);
     const std::size_t scope = newScope(tmpl->file);
     stack_.push_back(Pending{&tmpl->root, Ref<SceneObject>(parent), parent != nullptr, -1, scope, 0, {tmpl->name}});
-    workTotal_ += estimateWork(tmpl->root);
+    const std::size_t work = estimateWork(tmpl->root);
+    workTotal_ += work;
+    scopes_[scope]->ids.reserve(work);
 }
 
 bool SceneBuild::finished() const { return stack_.empty() && nextFill_ >= fills_.size(); }
@@ -186,26 +188,21 @@ bool SceneBuild::step(std::size_t budget) {
     return finished();
 }
 
+void SceneBuild::countOrdinals() const {
+    for (std::size_t i = ordinals_.size(); i < objects_.size(); ++i) {
+        const SceneObject* o = objects_[i].object.get();
+        ordinals_.push_back(o ? ++siblingNames_[SiblingKey{objects_[i].parentInfo, o->name()}] : 1);
+    }
+}
+
 std::string SceneBuild::pathOf(std::size_t info) const {
+    countOrdinals();
     std::string path;
     for (int i = static_cast<int>(info); i >= 0; i = objects_[static_cast<std::size_t>(i)].parentInfo) {
         const SceneObject* o = objects_[static_cast<std::size_t>(i)].object.get();
         if (!o) return path;
         // Repeated sibling names are told apart as "[2]", "[3]", like SceneObject::path().
-        int ordinal = 0;
-        if (o->parent() && objects_[static_cast<std::size_t>(i)].parentInfo >= 0) {
-            for (const SceneObject* s : o->parent()->children())
-                if (s->name() == o->name()) {
-                    ++ordinal;
-                    if (s == o) break;
-                }
-        } else {
-            for (const auto& r : roots_)
-                if (r.get() && r->name() == o->name()) {
-                    ++ordinal;
-                    if (r.get() == o) break;
-                }
-        }
+        const int ordinal = ordinals_[static_cast<std::size_t>(i)];
         std::string segment = o->name();
         if (ordinal > 1) segment += "[" + std::to_string(ordinal) + "]";
         path = path.empty() ? segment : segment + "/" + path;
@@ -234,12 +231,9 @@ void SceneBuild::buildOne(Pending p) {
     if (p.underParent && !parent) return;  // the parent went away during a sliced build
 
     // The entry, then the templates it is based on, outermost first.
-    struct Layer {
-        const Json* entry;
-        std::size_t scope;
-        std::vector<std::string> chain;
-    };
-    std::vector<Layer> layers{{&e, p.scope, p.chain}};
+    std::vector<Layer>& layers = layers_;
+    layers.clear();
+    layers.push_back(Layer{&e, p.scope, p.chain});
     std::string templateName;
     for (const Json* cur = &e; cur->is_object() && cur->contains("template");) {
         const Json& t = (*cur)["template"];
@@ -268,15 +262,20 @@ void SceneBuild::buildOne(Pending p) {
         }
         keep_.push_back(tmpl);
         chain.push_back(name);
-        workTotal_ += estimateWork(tmpl->root);
-        layers.push_back(Layer{&tmpl->root, newScope(tmpl->file), std::move(chain)});
+        const std::size_t work = estimateWork(tmpl->root);
+        workTotal_ += work;
+        const std::size_t scope = newScope(tmpl->file);
+        scopes_[scope]->ids.reserve(work);
+        layers.push_back(Layer{&tmpl->root, scope, std::move(chain)});
         templateName = name;
         cur = &tmpl->root;
     }
 
     std::string name = templateName.empty() ? "Object" : templateName;
     for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-        if (auto n = it->entry->find("name"); n != it->entry->end() && n->is_string()) name = n->get<std::string>();
+        if (auto n = it->entry->find("name");
+            n != it->entry->end() && n->is_string() && textLimitError(n->get_ref<const std::string&>().size()).empty())
+            name = n->get<std::string>();
 
     SceneObject* o = world_.createObject(name, parent, &batch_);
     if (!o) {
@@ -288,14 +287,13 @@ void SceneBuild::buildOne(Pending p) {
     if (p.parentInfo < 0) roots_.emplace_back(o);
 
     // Innermost template first, so the outer entries override and add to it.
-    std::vector<Pending> kids;
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-        applyEntry(*it->entry, *o, info, it->scope, p, it->chain, kids);
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack_.push_back(std::move(*it));
+    kids_.clear();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) applyEntry(*it->entry, *o, info, it->scope, p, it->chain);
+    for (auto it = kids_.rbegin(); it != kids_.rend(); ++it) stack_.push_back(std::move(*it));
 }
 
 void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope,
-                            const Pending& p, const std::vector<std::string>& chain, std::vector<Pending>& kids) {
+                            const Pending& p, const std::vector<std::string>& chain) {
     Scope& sc = *scopes_[scope];
     auto path = [&] { return pathOf(info); };
     std::string why;
@@ -304,13 +302,21 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
         const Json& v = it.value();
         if (key == "template") continue;  // handled by buildOne
         if (key == "name") {
-            if (!v.is_string()) error(scope, path(), "name: expected a string, got " + jsonTypeName(v));
+            if (!v.is_string())
+                error(scope, path(), "name: expected a string, got " + jsonTypeName(v));
+            else if (why = textLimitError(v.get_ref<const std::string&>().size()); !why.empty())
+                error(scope, path(), "name: " + why);
         } else if (key == "id") {
             if (!v.is_string() || v.get<std::string>().empty()) {
-                error(scope, path(), "id: expected a non-empty string, got " + v.dump());
+                error(scope, path(), "id: expected a non-empty string, got " +
+                                         (v.is_string() ? std::string("an empty string") : jsonTypeName(v)));
                 continue;
             }
-            auto& slot = sc.ids[v.get<std::string>()];
+            if (why = textLimitError(v.get_ref<const std::string&>().size()); !why.empty()) {
+                error(scope, path(), "id: " + why);
+                continue;
+            }
+            auto& slot = sc.ids[std::string_view(v.get_ref<const std::string&>())];
             if (slot.get()) {
                 error(scope, path(), "id: duplicate id \"" + v.get<std::string>() + "\"");
                 continue;
@@ -372,7 +378,7 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
                 continue;
             }
             for (const auto& child : v)
-                kids.push_back(Pending{&child, Ref<SceneObject>(&o), true, static_cast<int>(info), scope, p.depth + 1,
+                kids_.push_back(Pending{&child, Ref<SceneObject>(&o), true, static_cast<int>(info), scope, p.depth + 1,
                                        chain});
         } else {
             error(scope, path(), key + ": unknown key");
@@ -418,13 +424,18 @@ void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_
         error(scope, pathOf(info), where() + ": missing \"type\" (a component type name)");
         return;
     }
-    const TypeInfo* ti = TypeRegistry::get().find(type->get<std::string>());
+    const TypeInfo* ti = TypeRegistry::get().find(type->get_ref<const std::string&>());
     if (!ti) {
         error(scope, pathOf(info), where() + ": unknown component type \"" + type->get<std::string>() + "\"");
         return;
     }
     if (!ti->create) {
         error(scope, pathOf(info), where() + ": component type " + ti->name + " cannot be created");
+        return;
+    }
+    if (components_.size() >= limits_.maxComponents) {
+        error(scope, pathOf(info), "more than " + std::to_string(limits_.maxComponents) + " components; build stopped");
+        stop();
         return;
     }
     Component* c = o.addComponent(*ti);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct Template;
 
 struct BuildLimits {
     std::size_t maxObjects = 200000;   // per build, template copies included
+    std::size_t maxComponents = 1000000;  // per build
     int maxDepth = 128;                // object nesting
     int maxTemplateNesting = 16;       // templates inside templates
     std::size_t maxErrors = 1000;      // then the build stops
@@ -57,9 +59,15 @@ public:
 
 private:
     class Context;
+    // Ids are looked up by the text of the file itself (the documents outlive the build):
+    // no string is copied to add or to find one.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
     struct Scope {
         std::string file;
-        std::unordered_map<std::string, Ref<SceneObject>> ids;
+        std::unordered_map<std::string_view, Ref<SceneObject>, TextHash, std::equal_to<>> ids;
     };
     struct Pending {
         const Json* entry;
@@ -75,6 +83,19 @@ private:
         int parentInfo;
         std::size_t scope;
     };
+    // Repeated sibling names are counted once per object, in creation order (which is
+    // sibling order), the first time a path is asked for: paths stay linear in objects.
+    struct SiblingKey {
+        int parentInfo;
+        std::string name;
+        bool operator==(const SiblingKey&) const = default;
+    };
+    struct SiblingKeyHash {
+        std::size_t operator()(const SiblingKey& k) const {
+            return std::hash<std::string>()(k.name) ^ (static_cast<std::size_t>(k.parentInfo) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    void countOrdinals() const;
     struct Fill {
         Ref<Component> component;
         const Json* entry;
@@ -84,7 +105,7 @@ private:
 
     void buildOne(Pending p);
     void applyEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, const Pending& p,
-                    const std::vector<std::string>& chain, std::vector<Pending>& kids);
+                    const std::vector<std::string>& chain);
     void addModel(const Json& v, SceneObject& o, std::size_t scope, const std::function<std::string()>& path);
     void addComponentEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, std::size_t index);
     void fillOne(const Fill& f);
@@ -100,7 +121,18 @@ private:
     BuildLimits limits_;
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<Pending> stack_;
+    // An entry and the templates it is based on, outermost first.
+    struct Layer {
+        const Json* entry;
+        std::size_t scope;
+        std::vector<std::string> chain;
+    };
+    // Of the object being built; members so their storage is reused from object to object.
+    std::vector<Pending> kids_;
+    std::vector<Layer> layers_;
     std::vector<ObjectInfo> objects_;
+    mutable std::vector<int> ordinals_;  // per object: 1 for the first of its name among its siblings, 2, ...
+    mutable std::unordered_map<SiblingKey, int, SiblingKeyHash> siblingNames_;
     std::vector<Fill> fills_;
     std::vector<Fill> components_;  // every component built, for the checks
     std::size_t nextFill_ = 0;

@@ -109,6 +109,7 @@ public:
     void showInterstitial(InterstitialHandle ad);
     void destroyInterstitial(InterstitialHandle ad);
     std::size_t interstitialCount() const { return interstitials_.size(); }
+    bool interstitialExists(InterstitialHandle ad) const { return interstitials_.count(ad.id) != 0; }
 
     // The shared rewarded video.
     RewardedEvents& rewardedVideo() { return rewarded_.events; }

@@ -6,7 +6,7 @@ QUORVEL_REGISTER_COMPONENT(Text)
 
 void Text::describe(TypeBuilder<Text>& type) {
     type.field("text", &Text::text)
-        .field("fontSize", &Text::fontSize)
+        .field("fontSize", &Text::fontSize, FieldRange{1, kMaxFontSize})
         .field("colour", &Text::colour)
         .field("alignment", &Text::alignment)
         .field("font", &Text::font)

@@ -22,6 +22,8 @@ struct EnumTraits<TextAlign> {
 class Text : public Component {
     QUORVEL_COMPONENT(Text, Component)
 public:
+    // Scene data sets fontSize within 1..kMaxFontSize (each size is a glyph atlas).
+    static constexpr int kMaxFontSize = 512;
     std::string text;
     int fontSize = 14;
     Colour colour{0.2f, 0.2f, 0.2f, 1};

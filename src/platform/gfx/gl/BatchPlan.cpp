@@ -80,7 +80,7 @@ BatchPlan planBatches(const RenderList& list, const Frustum& frustum, const Vec3
         if (options.shadowCastersOnly && !d.castShadows) continue;
         const bool isTransparent = list.materials[d.material].transparent;
         if (isTransparent && options.skipTransparent) continue;
-        if (!frustum.intersects(d.worldBounds)) {
+        if (!frustum.intersects(options.itemBounds ? options.itemBounds[i] : d.worldBounds)) {
             ++plan.culled;
             continue;
         }

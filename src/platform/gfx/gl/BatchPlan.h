@@ -37,6 +37,9 @@ struct BatchOptions {
     // Culled members between two visible runs of a group are drawn anyway (left to clipping) when they hold at most
     // this many indices: cheaper than another call.
     std::uint32_t mergeGapIndices = 3072;
+    // Culling boxes per item (the world bounds, grown by the bend for bending materials); null:
+    // the items' world bounds.
+    const Bounds* itemBounds = nullptr;
 };
 
 // `statics`, when given with batching on, draws the items it merged through

@@ -26,6 +26,8 @@ struct GlRenderer::Pass {
     Mat4 lightViewProj{1};
     int shadowLight = -1;
     Vec3 cameraPos{0};
+    BendFrame bend;  // the viewing camera's, in the shadow pass too: casters bend as they are seen
+    bool shadow = false;
 };
 
 GlRenderer::GlRenderer() = default;
@@ -41,6 +43,8 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init(const std::string& shaderDir, std::string& error) {
     shaderDir_ = shaderDir;
+    if (!shadowSizeChosen_)
+        if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) shadowSize_ = shadowMapSizeFor(name);
     standard_ = shaderFor("Standard");
     if (!standard_) return error = "renderer: the Standard shader is not usable (see above)", false;
     if (!shadowShader_.load(shaderDir, "Shadow", error)) return false;
@@ -68,6 +72,25 @@ bool GlRenderer::init(const std::string& shaderDir, std::string& error) {
     glGenFramebuffers(1, &shadowFbo_);
     glGenTextures(1, &shadowTexture_);
     return true;
+}
+
+// A shader that moves vertices brings its own depth pass, <Name>Shadow.vert (with Shadow.frag);
+// the others share Shadow.
+GlShader* GlRenderer::shadowShaderFor(const std::string& name) {
+    auto it = shadowShaders_.find(name);
+    if (it != shadowShaders_.end()) return it->second ? it->second.get() : &shadowShader_;
+    std::unique_ptr<GlShader> shader;
+    if (GlShader::exists(shaderDir_, name + "Shadow.vert")) {
+        shader = std::make_unique<GlShader>();
+        std::string error;
+        if (!shader->load(shaderDir_, name + "Shadow", "Shadow", error)) {
+            logError("renderer: shadow shader '", name, "Shadow': ", error, "; cast unbent");
+            shader.reset();
+        }
+    }
+    auto& slot = shadowShaders_[name];
+    slot = std::move(shader);
+    return slot ? slot.get() : &shadowShader_;
 }
 
 GlShader* GlRenderer::shaderFor(const std::string& name) {
@@ -115,6 +138,8 @@ void GlRenderer::drawCamera(const RenderList& list, const DrawCamera& camera, in
 
     Pass pass;
     pass.cameraPos = camera.position;
+    pass.bend = bendFrameOf(camera.position, camera.rotation);
+    cullingBounds(list, pass.bend);
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     for (std::size_t i = 0; i < list.lights.size() && i < kMaxLights; ++i)
@@ -129,18 +154,26 @@ void GlRenderer::drawCamera(const RenderList& list, const DrawCamera& camera, in
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
+    // A scissored clear is drawn pixel by pixel on software rasterisers; a camera on the
+    // whole target clears it whole.
+    const bool whole = x == 0 && y == 0 && w == width && h == height;
+    if (whole) glDisable(GL_SCISSOR_TEST);
     if (camera.clearColour) {
         glClearColor(camera.background.r, camera.background.g, camera.background.b, camera.background.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
+    if (whole) glEnable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // primitives and files may wind either way
 
     const Mat4 viewProj = projectionMatrix(camera, aspect) * viewMatrix(camera);
-    const BatchPlan plan = planBatches(list, Frustum(viewProj), camera.position, {batching_}, &statics_);
+    BatchOptions options;
+    options.batching = batching_;
+    options.itemBounds = cullBounds_.data();
+    const BatchPlan plan = planBatches(list, Frustum(viewProj), camera.position, options, &statics_);
     stats.culled += static_cast<int>(plan.culled);
     uploadInstances(list, plan);
     const auto firstTransparent = static_cast<std::size_t>(
@@ -148,11 +181,11 @@ void GlRenderer::drawCamera(const RenderList& list, const DrawCamera& camera, in
         plan.batches.begin());
 
     glDisable(GL_BLEND);
-    drawBatches(list, plan, 0, firstTransparent, nullptr, viewProj, pass, stats);
+    drawBatches(list, plan, 0, firstTransparent, viewProj, pass, stats);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawBatches(list, plan, firstTransparent, plan.batches.size(), nullptr, viewProj, pass, stats);
+    drawBatches(list, plan, firstTransparent, plan.batches.size(), viewProj, pass, stats);
     drawParticles(list, camera, viewProj, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -169,6 +202,7 @@ bool GlRenderer::renderShadowMap(const RenderList& list, const DrawCamera& camer
         }
     if (!sun || glm::length(sun->direction) < 1e-6f) return false;
     if (shadowAllocated_ != shadowSize_) {
+        shadowCache_.invalidate();
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
@@ -195,12 +229,25 @@ bool GlRenderer::renderShadowMap(const RenderList& list, const DrawCamera& camer
     // A square around the part of the view near the camera.
     const float radius = std::min(camera.farPlane, kShadowDistance) * 0.5f;
     const Vec3 forward = camera.rotation * kForward;
-    const Vec3 centre = camera.position + forward * radius;
+    Vec3 centre = camera.position + forward * radius;
     const Vec3 dir = glm::normalize(sun->direction);
     const Vec3 up = std::abs(dir.y) > 0.99f ? kForward : kUp;
     const float depth = radius * 6;
+    // The square moves in whole texels across the light's view: a camera that moves a little
+    // neither makes shadow edges crawl nor needs a new map.
+    {
+        const Mat4 aim = glm::lookAtLH(Vec3(0), dir, up);
+        const float texel = 2 * radius / static_cast<float>(shadowSize_);
+        Vec4 local = aim * Vec4(centre, 1);
+        local.x = std::round(local.x / texel) * texel;
+        local.y = std::round(local.y / texel) * texel;
+        local.z = std::round(local.z / texel) * texel;
+        centre = Vec3(glm::inverse(aim) * local);
+    }
     const Mat4 view = glm::lookAtLH(centre - dir * depth * 0.5f, centre, up);
     lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.01f, depth) * view;
+    if (shadowCache_.current(shadowDigest(list, lightViewProj, shadowSize_))) return true;
+    ++stats.shadowMapsDrawn;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
@@ -214,14 +261,29 @@ bool GlRenderer::renderShadowMap(const RenderList& list, const DrawCamera& camer
     options.batching = batching_;
     options.shadowCastersOnly = true;
     options.skipTransparent = true;
+    Pass pass;
+    pass.shadow = true;
+    pass.bend = bendFrameOf(camera.position, camera.rotation);
+    options.itemBounds = cullBounds_.data();
     const BatchPlan plan = planBatches(list, Frustum(lightViewProj), centre, options, &statics_);
     uploadInstances(list, plan);
     const int before = stats.drawCalls;
-    drawBatches(list, plan, 0, plan.batches.size(), &shadowShader_, lightViewProj, Pass{}, stats);
+    drawBatches(list, plan, 0, plan.batches.size(), lightViewProj, pass, stats);
     stats.shadowDrawCalls += stats.drawCalls - before;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_SCISSOR_TEST);
     return true;
+}
+
+// Once per camera, for its view and its shadow pass alike: a bending material's items are culled
+// by the box that holds all of their bent points.
+void GlRenderer::cullingBounds(const RenderList& list, const BendFrame& frame) {
+    cullBounds_.resize(list.items.size());
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& d = list.items[i];
+        const bool bent = d.material < list.materials.size() && list.materials[d.material].bend.any();
+        cullBounds_[i] = bent ? bentBounds(list.materials[d.material].bend, frame, d.worldBounds) : d.worldBounds;
+    }
 }
 
 void GlRenderer::uploadInstances(const RenderList& list, const BatchPlan& plan) {
@@ -238,7 +300,10 @@ void GlRenderer::uploadInstances(const RenderList& list, const BatchPlan& plan) 
 void GlRenderer::applyFrame(GlShader& shader, const RenderList& list, const Mat4& viewProj, const Pass& pass) {
     shader.set("uViewProj", viewProj);
     shader.set("uSkinned", 0);
-    if (&shader == &shadowShader_) return;
+    shader.set("uBendOrigin", pass.bend.origin);
+    shader.set("uBendAhead", pass.bend.ahead);
+    shader.set("uBendRight", pass.bend.right);
+    if (pass.shadow) return;
     const DrawEnvironment& env = list.environment;
     shader.set("uLightViewProj", pass.lightViewProj);
     shader.set("uCameraPos", pass.cameraPos);
@@ -273,6 +338,10 @@ void GlRenderer::applyMaterial(GlShader& shader, const DrawMaterial& m) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures_.get(m.texturePath, m.textureBytes.get()));
     shader.set("uAlphaCutoff", m.alphaCutoff);
+    applyParams(shader, m);
+}
+
+void GlRenderer::applyParams(GlShader& shader, const DrawMaterial& m) {
     for (const GlShader::Param& p : shader.materialParams()) {
         if (p.isVector) {
             Vec4 v(0);
@@ -306,7 +375,8 @@ void GlRenderer::applySkin(GlShader& shader, std::span<const Mat4> palette) {
 }
 
 void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std::size_t from, std::size_t to,
-                             GlShader* forced, const Mat4& viewProj, const Pass& pass, RenderStats& stats) {
+                             const Mat4& viewProj, const Pass& pass, RenderStats& stats) {
+    const bool forced = pass.shadow;
     GlShader* current = nullptr;
     std::int64_t currentMaterial = -1;
     bool skinnedSet = false;  // the current shader holds a palette
@@ -314,7 +384,7 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
     for (std::size_t b = from; b < to; ++b) {
         const Batch& batch = plan.batches[b];
         const DrawMaterial& material = list.materials[batch.material];
-        GlShader* shader = forced ? forced : shaderFor(material.shader);
+        GlShader* shader = forced ? shadowShaderFor(material.shader) : shaderFor(material.shader);
         if (shader != current) {
             current = shader;
             shader->use();
@@ -324,8 +394,12 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
             uploaded = nullptr;
         }
         // Unbatched drawing sets the material for every call, as separate draws would.
-        if (!forced && (!batching_ || currentMaterial != batch.material)) {
-            applyMaterial(*shader, material);
+        if (!batching_ || currentMaterial != batch.material) {
+            // The shadow pass needs only what moves vertices (a bending shader's parameters).
+            if (!forced)
+                applyMaterial(*shader, material);
+            else if (!shader->materialParams().empty())
+                applyParams(*shader, material);
             currentMaterial = batch.material;
         }
         const bool isGroup = batch.group >= 0;
@@ -346,6 +420,7 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
         for (unsigned col = 0; col < 4; ++col)
             glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                                   offset(slot * sizeof(Mat4) + col * sizeof(Vec4)));
+        std::uint32_t drawn = batch.indexCount;
         if (isGroup) {
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                                     offset(batch.firstIndex * sizeof(std::uint32_t)), 1);
@@ -358,8 +433,10 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
             if (count == 0) continue;
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                                     offset(first * sizeof(std::uint32_t)), static_cast<GLsizei>(batch.count));
+            drawn = count * batch.count;
         }
         ++stats.drawCalls;
+        stats.triangles += drawn / 3;
         if (!forced) {
             stats.instances += static_cast<int>(batch.count);
             if (isGroup) stats.merged += static_cast<int>(batch.count);

@@ -13,6 +13,7 @@
 #include "platform/gfx/gl/GlResources.h"
 #include "platform/gfx/gl/GlShader.h"
 #include "platform/gfx/gl/RenderList.h"
+#include "platform/gfx/gl/ShadowCache.h"
 #include "platform/gfx/gl/StaticBatcher.h"
 
 namespace quorvel {
@@ -24,6 +25,8 @@ struct RenderStats {
     int merged = 0;     // of those, drawn through static groups
     int culled = 0;
     int particles = 0;
+    int shadowMapsDrawn = 0;  // 0 when the map of an earlier frame was still right
+    long long triangles = 0;  // all passes
 };
 
 class GlRenderer {
@@ -38,7 +41,12 @@ public:
     // Off: one draw call per item (the comparison for the benchmark), nothing merged.
     void setBatching(bool on) { batching_ = on; }
     bool batching() const { return batching_; }
-    void setShadowMapSize(int size) { shadowSize_ = size; }
+    // By default picked from GL_RENDERER at init (ShadowCache.h).
+    void setShadowMapSize(int size) {
+        shadowSize_ = size;
+        shadowSizeChosen_ = true;
+    }
+    int shadowMapSize() const { return shadowSize_; }
 
     // Draws into the current framebuffer of `width` x `height` pixels.
     RenderStats draw(const RenderList& list, int width, int height);
@@ -47,19 +55,24 @@ public:
 private:
     struct Pass;
     GlShader* shaderFor(const std::string& name);
+    GlShader* shadowShaderFor(const std::string& materialShader);
     void drawCamera(const RenderList& list, const DrawCamera& camera, int width, int height, RenderStats& stats);
     bool renderShadowMap(const RenderList& list, const DrawCamera& camera, float aspect, Mat4& lightViewProj,
                          RenderStats& stats);
-    void drawBatches(const RenderList& list, const BatchPlan& plan, std::size_t from, std::size_t to, GlShader* forced,
+    void drawBatches(const RenderList& list, const BatchPlan& plan, std::size_t from, std::size_t to,
                      const Mat4& viewProj, const Pass& pass, RenderStats& stats);
     void applyMaterial(GlShader& shader, const DrawMaterial& material);
+    // The material's named parameters: every '_' uniform from its value, or 0.
+    void applyParams(GlShader& shader, const DrawMaterial& material);
     void applySkin(GlShader& shader, std::span<const Mat4> palette);
     void applyFrame(GlShader& shader, const RenderList& list, const Mat4& viewProj, const Pass& pass);
     void drawParticles(const RenderList& list, const DrawCamera& camera, const Mat4& viewProj, RenderStats& stats);
     void uploadInstances(const RenderList& list, const BatchPlan& plan);
+    void cullingBounds(const RenderList& list, const BendFrame& frame);
 
     std::string shaderDir_;
     std::map<std::string, std::unique_ptr<GlShader>> shaders_;  // null entry: failed once
+    std::map<std::string, std::unique_ptr<GlShader>> shadowShaders_;  // by material shader; null: the shared one
     GlShader* standard_ = nullptr;
     GlShader shadowShader_;
     GlShader particleShader_;
@@ -71,10 +84,13 @@ private:
     unsigned particleVao_ = 0, particleQuad_ = 0, particleBuffer_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 2048;
+    bool shadowSizeChosen_ = false;
     int shadowAllocated_ = 0;
+    ShadowCache shadowCache_;
     bool batching_ = true;
     std::int64_t frame_ = 0;
     std::vector<Vec4> jointRows_;
+    std::vector<Bounds> cullBounds_;  // per item, for the current camera
 };
 
 }  // namespace quorvel

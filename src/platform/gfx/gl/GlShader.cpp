@@ -48,13 +48,61 @@ GlShader::~GlShader() {
     if (program_) glDeleteProgram(program_);
 }
 
+bool GlShader::exists(const std::string& dir, const std::string& file) {
+    return static_cast<bool>(std::ifstream(dir + "/" + file));
+}
+
+bool GlShader::expandIncludes(const std::string& dir, std::string& source, std::string& error) {
+    // Included parts may include others; a few levels are plenty, and the cap stops a cycle.
+    for (int depth = 0; depth < 8; ++depth) {
+        std::string out;
+        bool any = false;
+        std::size_t at = 0;
+        while (at < source.size()) {
+            std::size_t end = source.find('\n', at);
+            if (end == std::string::npos) end = source.size();
+            const std::string_view line(source.data() + at, end - at);
+            const std::size_t start = line.find_first_not_of(" \t");
+            if (start != std::string_view::npos && line.substr(start).rfind("#include", 0) == 0) {
+                const auto open = line.find('"'), close = line.rfind('"');
+                const std::string name = open != std::string_view::npos && close > open
+                                             ? std::string(line.substr(open + 1, close - open - 1))
+                                             : std::string();
+                // Names only: an include never leaves the shader folder.
+                if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+                    name.rfind("..", 0) == 0)
+                    return error = "bad include line: " + std::string(line), false;
+                std::string part;
+                if (!readFile(dir + "/" + name, part)) return error = name + ": cannot read the included file", false;
+                out += part;
+                if (part.empty() || part.back() != '\n') out += '\n';
+                any = true;
+            } else {
+                out.append(line);
+                if (end < source.size()) out += '\n';
+            }
+            at = end + 1;
+        }
+        source = std::move(out);
+        if (!any) return true;
+    }
+    return error = "includes nest more than 8 deep", false;
+}
+
 bool GlShader::load(const std::string& dir, const std::string& name, std::string& error) {
+    return load(dir, name, name, error);
+}
+
+bool GlShader::load(const std::string& dir, const std::string& vertexName, const std::string& fragmentName,
+                    std::string& error) {
     std::string vs, fs;
-    const std::string base = dir + "/" + name;
-    if (!readFile(base + ".vert", vs)) return error = base + ".vert: cannot read the shader", false;
-    if (!readFile(base + ".frag", fs)) return error = base + ".frag: cannot read the shader", false;
+    const std::string vpath = dir + "/" + vertexName + ".vert", fpath = dir + "/" + fragmentName + ".frag";
+    if (!readFile(vpath, vs)) return error = vpath + ": cannot read the shader", false;
+    if (!readFile(fpath, fs)) return error = fpath + ": cannot read the shader", false;
     std::string why;
-    if (!build(vs, fs, why)) return error = base + ": " + why, false;
+    if (!expandIncludes(dir, vs, why)) return error = vpath + ": " + why, false;
+    if (!expandIncludes(dir, fs, why)) return error = fpath + ": " + why, false;
+    if (!build(vs, fs, why)) return error = dir + "/" + vertexName + ": " + why, false;
     return true;
 }
 

@@ -18,8 +18,15 @@ public:
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;
 
-    // False with `error` set (file, and the compiler's first line) on failure.
+    // False with `error` set (file, and the compiler's first line) on failure. Sources may
+    // pull shared parts in with a line `#include "Name.glsl"` (from the same folder).
     bool load(const std::string& dir, const std::string& name, std::string& error);
+    // <vertexName>.vert with <fragmentName>.frag.
+    bool load(const std::string& dir, const std::string& vertexName, const std::string& fragmentName,
+              std::string& error);
+    static bool exists(const std::string& dir, const std::string& file);
+    // `source` with its include lines replaced by the files they name; false with `error` set.
+    static bool expandIncludes(const std::string& dir, std::string& source, std::string& error);
     bool build(const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
     unsigned id() const { return program_; }
     void use() const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/gfx/gl/DriverMemory.h"
 #include "platform/gfx/gl/SdlKeys.h"
 #include "platform/input/Input.h"
 
@@ -71,7 +72,10 @@ void GlWindow::toggleFullscreen() {
 bool GlWindow::pumpEvents(Input& input) {
     bool closed = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e, input, closed);
+    while (SDL_PollEvent(&e)) {
+        if (filter_ && filter_(e) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) continue;
+        handle(e, input, closed);
+    }
     return !closed;
 }
 
@@ -147,6 +151,12 @@ void GlWindow::handle(const SDL_Event& e, Input& input, bool& closed) {
 
 void GlWindow::swap() { SDL_GL_SwapWindow(window_); }
 
+int GlWindow::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 std::vector<unsigned char> GlWindow::readPixels() const {
     std::vector<unsigned char> rows(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
     if (rows.empty()) return rows;
@@ -161,6 +171,8 @@ std::vector<unsigned char> GlWindow::readPixels() const {
                     stride, flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride));
     return flipped;
 }
+
+int GlWindow::graphicsMemoryMB() const { return driverGraphicsMemoryMB(); }
 
 std::string GlWindow::rendererName() const {
     const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

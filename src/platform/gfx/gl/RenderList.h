@@ -12,6 +12,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/gfx/Mesh.h"  // Bounds
+#include "platform/gfx/VertexBend.h"
 
 namespace quorvel {
 
@@ -41,6 +42,8 @@ struct DrawMaterial {
     std::vector<std::pair<std::string, float>> floats;
     std::vector<std::pair<std::string, Vec4>> vectors;
     bool transparent = false;
+    // What a bending shader moves its vertices by (none for the others): culling grows bounds by it.
+    VertexBend bend;
 };
 
 struct DrawItem {

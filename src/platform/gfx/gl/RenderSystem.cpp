@@ -33,11 +33,21 @@ void RenderSystem::render(World& world) {
     if (!ready_) return;
     list_.clear();
     for (auto& g : scene_) g(world, list_);
-    // No camera must still give a defined frame, not the last one's leftovers.
-    glViewport(0, 0, width_, height_);
-    glClearColor(0, 0, 0, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // No camera must still give a defined frame, not the last one's leftovers; a camera that
+    // clears the whole screen first does that already (a full-screen pass less).
+    const bool coveredFirst = [&] {
+        const DrawCamera* first = nullptr;
+        for (const DrawCamera& c : list_.cameras)
+            if (!first || c.depth < first->depth) first = &c;
+        return first && first->clearColour && first->viewport.x <= 0 && first->viewport.y <= 0 &&
+               first->viewport.z >= 1 && first->viewport.w >= 1;
+    }();
+    if (!coveredFirst) {
+        glViewport(0, 0, width_, height_);
+        glClearColor(0, 0, 0, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     stats_ = renderer_->draw(list_, width_, height_);
     painter_->begin(width_, height_);
     for (auto& g : ui_) g(world, *painter_);

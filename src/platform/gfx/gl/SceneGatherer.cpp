@@ -64,6 +64,7 @@ public:
                             (m.alphaMode == AlphaMode::Opaque && m.colour.a < 1) ||
                             d.shader.find("Transparent") != std::string::npos;
             if (m.alphaMode == AlphaMode::Mask) d.alphaCutoff = m.alphaCutoff;
+            d.bend = vertexBendOf(m);
             list_.materials.push_back(std::move(d));
         }
         return it->second;

@@ -113,7 +113,7 @@ void StaticBatcher::update(const RenderList& list) {
     }
 
     for (auto& candidate : candidates) {
-        // Plain references, not a structured binding: the lambdas below use them (clang-14 cannot capture bindings).
+        // Named, not bound: lambdas below capture them (clang 14 cannot capture bindings).
         const auto& key = candidate.first;
         auto& items = candidate.second;
         // A key that came twice this frame was reset by its second item: not merged.
