@@ -215,8 +215,8 @@ def main():
         model = Model(path)
         rest = model.triangles(model.pose())
         attached = []
-        for spec in a.attach:
-            other, _, where = spec.partition("@")
+        for attachment in a.attach:
+            other, _, where = attachment.partition("@")
             node, _, clip = where.partition(":")
             clip, _, when = clip.partition("@")
             attached.append((Model(other), node, clip or None, float(when or 0)))

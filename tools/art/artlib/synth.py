@@ -47,24 +47,24 @@ def tone(freq, seconds, shape="sine", phase=0.0):
 
 def band(x, lo=None, hi=None, soft=1.3):
     """Band-limits x in the frequency domain with soft edges (lo/hi in Hz, None for open)."""
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(len(x), 1 / RATE)
     h = np.ones_like(f)
     if lo:
         h *= 1 / (1 + (lo / np.maximum(f, 1e-3)) ** (2 * soft))
     if hi:
         h *= 1 / (1 + (f / hi) ** (2 * soft))
-    return np.fft.irfft(spec * h, len(x))
+    return np.fft.irfft(spectrum * h, len(x))
 
 
 def formants(x, peaks):
     """Shapes x with resonances [(centre Hz, width Hz, gain), ...] (vowels, bodies)."""
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(len(x), 1 / RATE)
     h = np.zeros_like(f)
     for c, w, g in peaks:
         h += g * np.exp(-((f - c) / w) ** 2)
-    return np.fft.irfft(spec * h, len(x))
+    return np.fft.irfft(spectrum * h, len(x))
 
 
 def at(total, offset, x):
