@@ -8,7 +8,7 @@ namespace quorvel {
 
 class SceneObject;
 class AudioSource;
-class AudioClip;
+struct AudioClip;
 
 // The first object named `name` below `root` (depth first), or null.
 SceneObject* findDescendant(SceneObject& root, std::string_view name);
