@@ -259,6 +259,20 @@ TEST(SceneLoad, MissingHugeAndEscapingSceneFilesAreRefusedBeforeReading) {
     }
 }
 
+// A name the file system refuses (longer than a file name may be) is an error line, not an
+// exception out of the path resolution.
+TEST(SceneLoad, AnAssetNameTooLongForTheFileSystemIsAnError) {
+    AssetsFixture assets;
+    const std::string name(5000, 'x');
+    assets.scene("Long", R"({ "objects": [ { "name": "R", "components": [ { "type": "FieldProbe", "spawn": "template:)" +
+                             name + R"(" } ] } ] })");
+    TestWorld tw;
+    SceneManager& scenes = SceneManager::of(tw.world());
+    EXPECT_FALSE(scenes.loadNow("Long"));
+    ASSERT_EQ(scenes.lastErrors().size(), 1u);
+    EXPECT_NE(scenes.lastErrors()[0].find("cannot be resolved"), std::string::npos) << scenes.lastErrors()[0];
+}
+
 TEST(SceneLoad, LoadingDiscardsAllButSurvivorsAndIsTraced) {
     AssetsFixture assets;
     assets.scene("One", R"({ "objects": [ { "name": "Stays", "survivesSceneLoads": true, "children": [ { "name": "Kid" } ] },

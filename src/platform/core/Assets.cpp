@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/core/Log.h"
+
 namespace quorvel {
 
 Assets& Assets::get() {
@@ -37,8 +39,14 @@ std::string Assets::resolvePath(std::string_view relative, std::string& error) c
         error = "path \"" + std::string(relative) + "\" leaves assets/";
         return {};
     }
-    const fs::path base = fs::weakly_canonical(fs::path(root_.empty() ? "." : root_));
-    const fs::path full = fs::weakly_canonical(base / rel);
+    // The error-code forms: a name the file system refuses (too long, say) is an error, not a throw.
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::path(root_.empty() ? "." : root_), ec);
+    const fs::path full = ec ? fs::path() : fs::weakly_canonical(base / rel, ec);
+    if (ec) {
+        error = "path \"" + outsideText(relative) + "\" cannot be resolved: " + ec.message();
+        return {};
+    }
     const auto [b, f] = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
     if (b != base.end()) {
         error = "path \"" + std::string(relative) + "\" leaves assets/";
