@@ -1,6 +1,6 @@
 #pragma once
 // Text formatting for code above the engine layer: "{}" placeholders with the
-// usual format specs ("{:02}"), checked at compile time.
+// usual format options ("{:02}"), checked at compile time.
 #include <string>
 #include <utility>
 
