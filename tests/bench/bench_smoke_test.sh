@@ -15,8 +15,7 @@ run() {
             echo "SKIP: xvfb-run is missing (package xvfb), no GL context for $bin"
             exit 77
         fi
-        unset WAYLAND_DISPLAY || true
-        xvfb-run -a -s "-screen 0 1280x720x24" "$@"
+        "$(dirname "$0")/../window/run_under_xvfb.sh" "$@"
     else
         "$@"
     fi
