@@ -1,10 +1,7 @@
 #!/bin/sh
 # Drives the real binary through its command line: exit codes and dumps.
-set -u
-BIN="$1"
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-fail=0
+TESTS="$(cd "$(dirname "$0")/.." && pwd)"
+. "$TESTS/support/e2e.sh"
 
 expect_code() {  # expect_code CODE DESCRIPTION ARGS...
     want="$1"; what="$2"; shift 2

@@ -13,43 +13,18 @@ made for phones, so the window is taken to be a phone screen whose short side sp
 (phones are 62-70 mm wide): dpi = short side in pixels / 65 * 25.4, e.g. 281 at 720 px and
 422 at 1080 px. Every failure is a line naming scene, size, element and numbers; exit 1."""
 import json
-import math
 import os
 import sys
 
 from PIL import Image as PilImage
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from ui_layout import canvas_scale, component, place  # noqa: E402
+
 SHORT_SIDE_MM = 65.0
 MIN_TOUCH_MM = 9.0
 MIN_CONTRAST = 4.5
 SLACK = 0.5  # pixels of rounding allowed at a border
-DEFAULTS = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
-            "anchoredPosition": [0, 0], "sizeDelta": [100, 100]}
-
-
-def component(o, kind):
-    return next((c for c in o.get("components", []) if c.get("type") == kind), None)
-
-
-def place(rt, parent):
-    """(x, y, w, h) in canvas units, y up, as the engine's UI system lays it out."""
-    v = {k: rt.get(k, d) for k, d in DEFAULTS.items()}
-    px, py, pw, ph = parent
-    min_x, max_x = px + pw * v["anchorMin"][0], px + pw * v["anchorMax"][0]
-    min_y, max_y = py + ph * v["anchorMin"][1], py + ph * v["anchorMax"][1]
-    w, h = max_x - min_x + v["sizeDelta"][0], max_y - min_y + v["sizeDelta"][1]
-    x = min_x + (max_x - min_x) * v["pivot"][0] + v["anchoredPosition"][0] - w * v["pivot"][0]
-    y = min_y + (max_y - min_y) * v["pivot"][1] + v["anchoredPosition"][1] - h * v["pivot"][1]
-    return x, y, w, h
-
-
-def canvas_scale(canvas, width, height):
-    ref = canvas.get("referenceResolution", [1280, 720])
-    if canvas.get("matchShortSide", False):
-        return min(width, height) / min(ref)
-    m = min(max(canvas.get("matchWidthOrHeight", 0.5), 0), 1)
-    lw, lh = math.log2(width / ref[0]), math.log2(height / ref[1])
-    return 2 ** (lw + (lh - lw) * m)
 
 
 def luminance(rgb):

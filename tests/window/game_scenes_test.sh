@@ -3,15 +3,10 @@
 # virtual X server, silent audio), each screenshot checked where the scene's
 # layout puts the title, the buttons and their labels (tests/window/ui_regions.py
 # works the rectangles out from the scene file). QUORVEL_TEST_SHOTS=DIR keeps the PNGs.
-set -u
-BIN="$1"
-HERE=$(dirname "$0")
-SCENES="$HERE/../../assets/scenes"
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-OUT="${QUORVEL_TEST_SHOTS:-$TMP}"
-mkdir -p "$OUT"
-fail=0
+TESTS="$(cd "$(dirname "$0")/.." && pwd)"
+. "$TESTS/support/e2e.sh"
+SCENES="$TESTS/../assets/scenes"
+shots_dir
 
 ORANGE="242 158 31"   # the accent of tools/ui_look.py: titles and main button faces
 INK="26 20 13"        # labels on accent buttons
@@ -21,7 +16,7 @@ CARD="13 20 31"       # the splash's background card
 
 shot() {  # shot NAME FRAME ARGS...: a fresh store, the PNG of that frame
     name="$1"; frame="$2"; shift 2
-    if ! "$HERE/run_under_xvfb.sh" "$BIN" --prefs "$TMP/$name.sqlite" --screenshot "$OUT/$name.png" \
+    if ! in_window "$BIN" --prefs "$TMP/$name.sqlite" --screenshot "$OUT/$name.png" \
         --at-frame "$frame" "$@" >"$TMP/$name.out" 2>"$TMP/$name.err"; then
         echo "FAIL: $name: the run failed"; tail -5 "$TMP/$name.err"; fail=1; return 1
     fi

@@ -15,28 +15,12 @@ matchWidthOrHeight, or the short sides' ratio with matchShortSide); each UiFrame
 change and the anchored position (from the pivot) place it there; an object without one keeps its
 parent's rectangle. So a check follows the generator when a button moves, and a picture that does
 not match the scene's layout fails."""
-import json, math, os, sys
+import json, os, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from png_regions import distinct_colours, read_png, share  # noqa: E402
-
-DEFAULTS = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
-            "anchoredPosition": [0, 0], "sizeDelta": [100, 100]}
-
-
-def component(o, kind):
-    return next((c for c in o.get("components", []) if c.get("type") == kind), None)
-
-
-def place(rt, parent):  # parent and result: (x, y, w, h) in canvas units, y up
-    v = {k: rt.get(k, d) for k, d in DEFAULTS.items()}
-    px, py, pw, ph = parent
-    min_x, max_x = px + pw * v["anchorMin"][0], px + pw * v["anchorMax"][0]
-    min_y, max_y = py + ph * v["anchorMin"][1], py + ph * v["anchorMax"][1]
-    w, h = max_x - min_x + v["sizeDelta"][0], max_y - min_y + v["sizeDelta"][1]
-    x = min_x + (max_x - min_x) * v["pivot"][0] + v["anchoredPosition"][0] - w * v["pivot"][0]
-    y = min_y + (max_y - min_y) * v["pivot"][1] + v["anchoredPosition"][1] - h * v["pivot"][1]
-    return x, y, w, h
+from ui_layout import canvas_scale, component, place  # noqa: E402
 
 
 def screen_rect(scene, width, height, path, switched=False):
@@ -53,13 +37,7 @@ def screen_rect(scene, width, height, path, switched=False):
             canvas = component(o, "Canvas")
             if canvas is None:
                 sys.exit("ui_regions: '%s' is not a canvas" % name)
-            ref = canvas.get("referenceResolution", [1280, 720])
-            if canvas.get("matchShortSide", False):
-                scale = min(width, height) / min(ref)
-            else:
-                m = min(max(canvas.get("matchWidthOrHeight", 0.5), 0), 1)
-                lw, lh = math.log2(width / ref[0]), math.log2(height / ref[1])
-                scale = 2 ** (lw + (lh - lw) * m)
+            scale = canvas_scale(canvas, width, height)
             rect = (0, 0, width / scale, height / scale)
         elif component(o, "UiFrame") is not None:
             rect = place(component(o, "UiFrame"), rect)

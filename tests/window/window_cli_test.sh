@@ -1,14 +1,8 @@
 #!/bin/sh
 # The game binary in window mode: screenshots, exit codes, no display, no GL 3.3.
 # Starts its own virtual X server for the window cases.
-set -u
-BIN="$1"
-HERE=$(dirname "$0")
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-fail=0
-export SDL_AUDIODRIVER=dummy
-unset WAYLAND_DISPLAY || true
+TESTS="$(cd "$(dirname "$0")/.." && pwd)"
+. "$TESTS/support/e2e.sh"
 
 run() {  # run WANT_CODE DESCRIPTION COMMAND...
     want="$1"; what="$2"; shift 2

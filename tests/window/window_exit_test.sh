@@ -2,14 +2,8 @@
 # Quitting a window run is exit 0 however it ends: Yes in the main menu's exit
 # dialog (a click sound still playing), and a window close request while
 # clicks play. Each run gets its own virtual X server.
-set -u
-BIN="$1"
-HERE=$(dirname "$0")
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-fail=0
-export SDL_AUDIODRIVER=dummy
-unset WAYLAND_DISPLAY || true
+TESTS="$(cd "$(dirname "$0")/.." && pwd)"
+. "$TESTS/support/e2e.sh"
 
 press() { printf '{ "frame": %s, "press": { "op": "%s" } }' "$1" "$2"; }
 check() {  # check WHAT GOT

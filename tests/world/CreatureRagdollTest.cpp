@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 
 #include "physics/PhysicsFixture.h"
 #include "platform/core/Assets.h"
@@ -13,6 +12,7 @@
 #include "platform/model/ModelBuild.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Ragdoll.h"
+#include "world/RagdollDrift.h"
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -50,20 +50,10 @@ TEST(CreatureRagdoll, TheShippedDescriptionFitsTheModelAndHoldsItsJoints) {
     EXPECT_EQ(ragdoll->missingJoint(), "");
     t.step(3, kStep);
     ASSERT_EQ(ragdoll->bodies().size(), description->parts.size());
-    std::map<const SceneObject*, Vec3> rest;
-    for (const auto& j : ragdoll->joints()) {
-        ASSERT_TRUE(j->active()) << j->object().name();
-        rest[&j->object()] = j->connectedBody->object().inverseTransformPoint(j->object().position());
-    }
+    for (const auto& j : ragdoll->joints()) ASSERT_TRUE(j->active()) << j->object().name();
+    JointAnchors rest = jointAnchors(*ragdoll);
     ragdoll->setDynamic(true);
-    float worst = 0;
-    for (int i = 0; i < 200; ++i) {
-        t.step(1, kStep);
-        for (const auto& j : ragdoll->joints()) {
-            const SceneObject& parent = j->connectedBody->object();
-            worst = std::max(worst, glm::distance(parent.transformPoint(rest[&j->object()]), j->object().position()));
-        }
-    }
+    const float worst = worstJointDrift(t, *ragdoll, rest, 200);
     EXPECT_LT(worst, 0.05f);
     for (const auto& b : ragdoll->bodies()) {
         const Vec3 p = b->object().position();

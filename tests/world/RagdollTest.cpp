@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 
 #include "physics/PhysicsFixture.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Ragdoll.h"
+#include "world/RagdollDrift.h"
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -86,20 +86,10 @@ TEST_F(RagdollFixture, KinematicPartsFollowTheNodesThenFallAsOneJointedChain) {
         t.step(1, kStep);
     }
     for (const auto& b : ragdoll->bodies()) EXPECT_NEAR(b->velocity().x, 2, 1e-2) << b->object().name();
-    // The local offsets every joint keeps from its parent part at rest.
-    std::map<const SceneObject*, Vec3> rest;
-    for (const auto& j : ragdoll->joints())
-        rest[&j->object()] = j->connectedBody->object().inverseTransformPoint(j->object().position());
+    JointAnchors rest = jointAnchors(*ragdoll);
     ragdoll->setDynamic(true);
     for (const auto& j : ragdoll->joints()) ASSERT_TRUE(j->active());
-    float worst = 0;
-    for (int i = 0; i < 200; ++i) {
-        t.step(1, kStep);
-        for (const auto& j : ragdoll->joints()) {
-            const SceneObject& parent = j->connectedBody->object();
-            worst = std::max(worst, glm::distance(parent.transformPoint(rest[&j->object()]), j->object().position()));
-        }
-    }
+    const float worst = worstJointDrift(t, *ragdoll, rest, 200);
     EXPECT_LT(worst, 0.05f) << "every joint stays within 5 cm of its anchor on the parent part";
     for (const auto& b : ragdoll->bodies()) {
         EXPECT_FALSE(b->isKinematic);

@@ -3,27 +3,22 @@
 # the game's assets plus the close-up of tests/world/fixtures/ride, E pressed by script, shot at
 # frame 150 (into $QUORVEL_TEST_SHOTS when set). The same scene headless seats the player on the
 # horse's back bone; in the shot the rider's red shirt sits on the horse's brown back.
-set -u
-BIN="$1"
-HERE="$(cd "$(dirname "$0")" && pwd)"
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-OUT="${QUORVEL_TEST_SHOTS:-$TMP}"
-mkdir -p "$OUT"
-fail=0
+TESTS="$(cd "$(dirname "$0")/.." && pwd)"
+. "$TESTS/support/e2e.sh"
+shots_dir
 cp -r "$HERE/../../assets" "$TMP/assets"
 cp "$HERE/fixtures/ride/scenes/Ride.json" "$TMP/assets/scenes/"
-SDL_AUDIODRIVER=dummy "$BIN" --headless --assets "$TMP/assets" --scene Ride --frames 130 --dt 0.02 --seed 1 \
+"$BIN" --headless --assets "$TMP/assets" --scene Ride --frames 130 --dt 0.02 --seed 1 \
     --prefs "$TMP/p.sqlite" --dump-state --input "$HERE/input/ride_window.json" >"$TMP/ride.json" 2>"$TMP/ride.err" \
     || { echo "FAIL: ride headless"; tail -5 "$TMP/ride.err"; fail=1; }
 grep -q '"path": *"horse/Horse/root/hips/chest/back/Player"' "$TMP/ride.json" \
     || { echo "FAIL: ride: the player is not seated on the horse's back bone"; fail=1; }
-if ! "$HERE/../window/run_under_xvfb.sh" "$BIN" --assets "$TMP/assets" --scene Ride --prefs "$TMP/p.sqlite" \
+if ! in_window "$BIN" --assets "$TMP/assets" --scene Ride --prefs "$TMP/p.sqlite" \
     --input "$HERE/input/ride_window.json" --screenshot "$OUT/ride.png" --at-frame 150 >"$TMP/w.out" 2>"$TMP/w.err"; then
     echo "FAIL: ride window run"; tail -5 "$TMP/w.err"; exit 1
 fi
-if grep -q "error:" "$TMP/w.err"; then echo "FAIL: ride window: error lines"; grep "error:" "$TMP/w.err"; fail=1; fi
-python3 - "$OUT/ride.png" "$HERE/../window" <<'PY' || fail=1
+no_error_lines "ride window" "$TMP/w.err"
+python3 - "$OUT/ride.png" "$TESTS/window" <<'PY' || fail=1
 import sys
 sys.path.insert(0, sys.argv[2])
 from png_regions import read_png
@@ -46,5 +41,4 @@ if not ok:
     print("FAIL: ride window: no rider above the horse (shirt %d px, coat %d px)" % (len(shirt), len(coat)))
 sys.exit(0 if ok else 1)
 PY
-[ "$fail" = 0 ] && echo "ride window: all passed"
-exit "$fail"
+finish "ride window"

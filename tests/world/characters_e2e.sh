@@ -3,71 +3,20 @@
 # on the fixtures of tests/world/fixtures (make_village_fixtures.py): the chest, the grinding
 # stone, grazers over 120 s, the waiting dog, villagers with two and three workplaces, the
 # calls' timing in the trace, and the data --check refuses (tests/world/fixtures/rejects).
-set -u
-BIN="$1"
-HERE="$(cd "$(dirname "$0")" && pwd)"
+TESTS="$(cd "$(dirname "$0")/.." && pwd)"
+. "$TESTS/support/e2e.sh"
 FIX="$HERE/fixtures"
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-fail=0
-export SDL_AUDIODRIVER=dummy
-
-# run NAME SCENE FRAMES SEED [ARGS...]: dump in $TMP/NAME.json, log in NAME.log, trace in NAME.trace.
-run() {
-    name="$1"; scene="$2"; frames="$3"; seed="$4"; shift 4
-    "$BIN" --headless --assets "$FIX" --scene "$scene" --frames "$frames" --dt 0.02 --seed "$seed" \
-        --prefs "$TMP/p.sqlite" --log "$TMP/$name.log" --trace "$TMP/$name.trace" --dump-state "$@" \
-        >"$TMP/$name.json" 2>"$TMP/$name.err"
-    code=$?
-    [ "$code" = 0 ] || { echo "FAIL: $name: exit $code"; tail -5 "$TMP/$name.err"; fail=1; }
-    if grep -q "error:" "$TMP/$name.err"; then echo "FAIL: $name: error lines"; grep "error:" "$TMP/$name.err" | head; fail=1; fi
-}
-# expect NAME 'PYTHON CONDITIONS': comp(path, Type) reads a component's fields (with the object's
-# position), objs the objects, log the log lines as (frame, text), trace the trace lines likewise.
-expect() {
-    python3 - "$TMP" "$1" "$2" <<'PY' || fail=1
-import json, math, sys
-tmp, name = sys.argv[1], sys.argv[2]
-text = open("%s/%s.json" % (tmp, name)).read()
-state = json.loads(text[text.index("{"):])
-objs = {o["path"]: o for o in state["objects"]}
-def lines(kind):
-    out = []
-    for l in open("%s/%s.%s" % (tmp, name, kind)).read().splitlines():
-        frame, _, rest = l.partition(" ")
-        out.append((int(frame), rest))
-    return out
-log, trace = lines("log"), lines("trace")
-def comp(path, kind):
-    for c in objs[path]["components"]:
-        if c["type"] == kind:
-            return dict(c["fields"], position=objs[path]["position"], rotation=objs[path]["rotation"])
-    raise KeyError(path + " has no " + kind)
-def playing(path):
-    return [p["clip"] for p in comp(path, "Animation")["playing"]]
-def dist(a, b): return math.dist(a, b)
-def flat(a, b): return math.hypot(a[0] - b[0], a[2] - b[2])
-roots = [o for o in state["objects"] if "/" not in o["path"]]
-ok = True
-for line in sys.argv[3].strip().splitlines():
-    line = line.strip()
-    if line and not eval(line):
-        print("FAIL: %s: %s" % (name, line))
-        ok = False
-sys.exit(0 if ok else 1)
-PY
-}
 
 # The chest: E at 2.5 m does nothing; E at 1.5 m opens it with 1-9 copies of the loot within
 # 4 m at its height; at 2.5 m it stays open, at 3.5 m it closes; opening again spawns nothing.
 CHEST="--input $HERE/input/chest_open.json"
-run chest40 ChestOpen 40 3 $CHEST
+run_scene chest40 ChestOpen 40 3 $CHEST
 expect chest40 '
 not comp("Chest", "Chest")["chestOpened"] and not comp("Chest", "Chest")["empty"]
 not any(o["name"] == "Gold" for o in roots)
 "chestIdle" in playing("Chest")
 '
-run chest120 ChestOpen 120 3 $CHEST
+run_scene chest120 ChestOpen 120 3 $CHEST
 expect chest120 '
 comp("Chest", "Chest")["chestOpened"] and comp("Chest", "Chest")["empty"]
 1 <= comp("Chest", "Chest")["goldCount"] <= 9
@@ -75,17 +24,17 @@ sum(o["name"] == "Gold" for o in roots) == comp("Chest", "Chest")["goldCount"]
 all(abs(o["position"][1] - 0.5) < 1e-5 and flat(o["position"], [0, 0.5, 0]) <= 4.0001 for o in roots if o["name"] == "Gold")
 playing("Chest")[-1] == "chestOpen"
 '
-run chest175 ChestOpen 175 3 $CHEST
+run_scene chest175 ChestOpen 175 3 $CHEST
 expect chest175 '
 comp("Chest", "Chest")["chestOpened"]
 '
-run chest240 ChestOpen 240 3 $CHEST
+run_scene chest240 ChestOpen 240 3 $CHEST
 expect chest240 '
 not comp("Chest", "Chest")["chestOpened"]
 playing("Chest")[-1] == "chestClose"
 '
-run chest330 ChestOpen 330 3 $CHEST
-run chest120b ChestOpen 120 3 $CHEST
+run_scene chest330 ChestOpen 330 3 $CHEST
+run_scene chest120b ChestOpen 120 3 $CHEST
 expect chest330 '
 comp("Chest", "Chest")["chestOpened"]
 playing("Chest")[-1] == "chestOpen"
@@ -100,7 +49,7 @@ n330=$(grep -o '"name": *"Gold"' "$TMP/chest330.json" | wc -l)
 # The grinding stone, from bound buttons: a grinding run (sound, sparks, the stone's clip) with
 # a strike during it that only flashes the sparks, then a strike on the quiet source.
 GRIND="--input $HERE/input/grind.json"
-run grind20 GrindingStone 20 1 $GRIND
+run_scene grind20 GrindingStone 20 1 $GRIND
 expect grind20 '
 comp("Smithy/Sparks", "ParticleSystem")["emissionRate"] == 40
 playing("Smithy/Grindstone") == ["grindingIdle"]
@@ -108,25 +57,25 @@ comp("Smithy", "AudioSource")["playing"] and comp("Smithy", "AudioSource")["clip
 comp("Smithy", "AudioSource")["loop"]
 (10, "sound Smithy play grind") in trace
 '
-run grind65 GrindingStone 65 1 $GRIND
+run_scene grind65 GrindingStone 65 1 $GRIND
 expect grind65 '
 comp("Smithy/Sparks", "ParticleSystem")["emissionRate"] == 40
 comp("Smithy", "AudioSource")["clip"] == "clip:grind"
 not any("strike" in t for f, t in trace)
 '
-run grind100 GrindingStone 100 1 $GRIND
+run_scene grind100 GrindingStone 100 1 $GRIND
 expect grind100 '
 comp("Smithy/Sparks", "ParticleSystem")["emissionRate"] == 0
 comp("Smithy", "AudioSource")["playing"]
 '
-run grind305 GrindingStone 305 1 $GRIND
+run_scene grind305 GrindingStone 305 1 $GRIND
 expect grind305 '
 playing("Smithy/Grindstone") == ["NoGrinding"]
 [f for f, t in trace if t.startswith("sound Smithy play strike")] == [300]
 comp("Smithy", "AudioSource")["playing"] and not comp("Smithy", "AudioSource")["loop"]
 comp("Smithy/Sparks", "ParticleSystem")["emissionRate"] == 40
 '
-run grind400 GrindingStone 400 1 $GRIND
+run_scene grind400 GrindingStone 400 1 $GRIND
 expect grind400 '
 playing("Smithy/Grindstone") == ["NoGrinding"]
 comp("Smithy/Sparks", "ParticleSystem")["emissionRate"] == 0
@@ -136,7 +85,7 @@ not comp("Smithy", "AudioSource")["playing"]
 # Grazers over 120 s: they leave home, walk and graze, stay near home and on the ground; their
 # calls start on frame 1 and come 3 to 6 s apart.
 for seed in 1 2; do
-run grazers$seed Grazers 6000 $seed
+run_scene grazers$seed Grazers 6000 $seed
 expect grazers$seed '
 all(flat(comp(p, "FSM")["position"], comp(p, "FSM")["homePosition"]) < 20 for p in ("Cow", "Sheep", "Sheep[2]"))
 all(abs(comp(p, "FSM")["position"][1]) < 0.3 for p in ("Cow", "Sheep", "Sheep[2]"))
@@ -165,7 +114,7 @@ PY
 done
 
 # The dog waits where it stands until it is called (not at the world origin).
-run dog DogWaits 300 1
+run_scene dog DogWaits 300 1
 expect dog '
 comp("dog", "DogControl")["state"] == "Idle" and comp("dog", "DogControl")["idling"]
 flat(comp("dog", "DogControl")["position"], [12, 0, -12]) < 0.3
@@ -174,19 +123,19 @@ comp("dog", "AnimationController")["runtime"]["parameters"]["Speed"] == 0
 '
 
 # Villagers: "ACTION!" on each arrival, snapped onto the workplace, never the same one twice.
-run two VillagerTwoPlaces 4500 1
+run_scene two VillagerTwoPlaces 4500 1
 expect two '
 sum(t == "ACTION!" for f, t in log) >= 6
 comp("Villager", "NPC")["state"] in ("Idle", "Follow", "DoAction")
 comp("Villager", "NPC")["occupationCurrent"] in ("WorkC", "WorkA")
 '
-run three VillagerThreePlaces 4500 2
+run_scene three VillagerThreePlaces 4500 2
 expect three '
 sum(t == "ACTION!" for f, t in log) >= 6
 '
 # Each arrival of the three-place villager, frame by frame: where it stood after DoAction.
 for f in 300 900 1500; do
-    run three$f VillagerThreePlaces $f 2
+    run_scene three$f VillagerThreePlaces $f 2
 done
 expect three1500 '
 comp("Villager", "NPC")["prevOccupation"] in ("WorkC", "WorkA", "WorkB")
@@ -215,8 +164,8 @@ PY
 # The Village over 6,000 frames: no error line; grazers on the ground near home, the dog
 # waiting, villagers at work ("ACTION!"), every animal calling from frame 1.
 "$BIN" --headless --scene Village --frames 6000 --dt 0.02 --seed 5 --prefs "$TMP/p.sqlite" --log "$TMP/village.log" \
-    --trace "$TMP/village.trace" --dump-state >"$TMP/village.json" 2>"$TMP/village.err" || { echo "FAIL: Village run"; fail=1; }
-if grep -q "error:" "$TMP/village.err"; then echo "FAIL: Village: error lines"; grep "error:" "$TMP/village.err" | head; fail=1; fi
+    --trace "$TMP/village.trace" --dump-state >"$TMP/village.json" 2>"$TMP/village.err"
+ran Village $? "$TMP/village.err"
 python3 - "$TMP" <<'PY' || fail=1
 import json, math, sys
 tmp = sys.argv[1]
@@ -262,9 +211,7 @@ sys.exit(0 if ok else 1)
 PY
 
 # The data --check refuses, one line each with file, object path, type and field.
-"$BIN" --assets "$FIX" --check >"$TMP/check.out" 2>&1 || { echo "FAIL: --check of the fixtures"; cat "$TMP/check.out"; fail=1; }
-"$BIN" --assets "$FIX/rejects" --check >"$TMP/rejects.out" 2>&1 && { echo "FAIL: --check passed the rejects"; fail=1; }
-for want in \
+check_refusals "$FIX/rejects" \
     "scenes/Rejects.json: ShortCalls: AnimalSounds: sounds:" \
     "scenes/Rejects.json: ShortCalls: AnimalSounds: minTime:" \
     "scenes/Rejects.json: StillCrow: Crow: speed:" \
@@ -275,10 +222,7 @@ for want in \
     "scenes/Rejects.json: LoopDoor: DoorControl: teleportTo: 'LoopDoor/Inside' lies inside" \
     "scenes/Rejects.json: OnePlace: NPC: occupationArr:" \
     "scenes/Rejects.json: OnePlace: NPC: timeForWorkMin:" \
-    "scenes/Rejects.json: Grazer: FSM: Animation: clips: no \"eat\""; do
-    grep -qF "$want" "$TMP/rejects.out" || { echo "FAIL: --check did not say: $want"; fail=1; }
-done
+    "scenes/Rejects.json: Grazer: FSM: Animation: clips: no \"eat\""
 [ "$(grep -c '^error: ' "$TMP/rejects.out")" = 11 ] || { echo "FAIL: --check of the rejects:"; cat "$TMP/rejects.out"; fail=1; }
 
-[ "$fail" = 0 ] && echo "village characters: all passed"
-exit "$fail"
+finish "village characters"

@@ -3,28 +3,23 @@
 # game's assets plus the close-up scene of tests/world/fixtures/closeup, shot at frames 40
 # and 160 (into $QUORVEL_TEST_SHOTS when set). Both shots show the models over sky and
 # grass, and the characters have moved between them (walking, grazing, working).
-set -u
-BIN="$1"
-HERE="$(cd "$(dirname "$0")" && pwd)"
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-OUT="${QUORVEL_TEST_SHOTS:-$TMP}"
-mkdir -p "$OUT"
-fail=0
+TESTS="$(cd "$(dirname "$0")/.." && pwd)"
+. "$TESTS/support/e2e.sh"
+shots_dir
 cp -r "$HERE/../../assets" "$TMP/assets"
 cp "$HERE/fixtures/closeup/scenes/Characters.json" "$TMP/assets/scenes/"
 for f in 40 160; do
-    if ! "$HERE/../window/run_under_xvfb.sh" "$BIN" --assets "$TMP/assets" --scene Characters --prefs "$TMP/p.sqlite" \
+    if ! in_window "$BIN" --assets "$TMP/assets" --scene Characters --prefs "$TMP/p.sqlite" \
         --screenshot "$OUT/characters_$f.png" --at-frame $f >"$TMP/w$f.out" 2>"$TMP/w$f.err"; then
         echo "FAIL: characters window run ($f)"; tail -5 "$TMP/w$f.err"; exit 1
     fi
-    if grep -q "error:" "$TMP/w$f.err"; then echo "FAIL: characters window: error lines"; grep "error:" "$TMP/w$f.err"; fail=1; fi
+    no_error_lines "characters window" "$TMP/w$f.err"
     # Sky at the top, grass (textured) at the bottom, and the models' colours between.
-    python3 "$HERE/../window/png_regions.py" "$OUT/characters_$f.png" distinct 600 \
+    python3 "$TESTS/window/png_regions.py" "$OUT/characters_$f.png" distinct 600 \
         "0 0 1280 150 132 176 222 30 0.9" \
         "0 560 1280 720 92 148 80 60 0.8" || { echo "FAIL: characters window: regions ($f)"; fail=1; }
 done
-python3 - "$OUT/characters_40.png" "$OUT/characters_160.png" "$HERE/../window" <<'PY' || fail=1
+python3 - "$OUT/characters_40.png" "$OUT/characters_160.png" "$TESTS/window" <<'PY' || fail=1
 import sys
 sys.path.insert(0, sys.argv[3])
 from png_regions import read_png
@@ -41,5 +36,4 @@ if share < 0.01:
     print("FAIL: characters window: nothing moved between frames 40 and 160 (%.4f changed)" % share)
     sys.exit(1)
 PY
-[ "$fail" = 0 ] && echo "characters window: all passed"
-exit "$fail"
+finish "characters window"

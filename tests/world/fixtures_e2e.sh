@@ -2,47 +2,16 @@
 # The village engine fixtures in the real binary, headless at --dt 0.02 --seed 1:
 # root motion through the mover (a step, a wall, a ledge, root motion off) and a
 # ragdoll that goes dynamic, falls and keeps its joints. Also --check of the fixtures.
-set -u
-BIN="$1"
-HERE="$(cd "$(dirname "$0")" && pwd)"
+TESTS="$(cd "$(dirname "$0")/.." && pwd)"
+. "$TESTS/support/e2e.sh"
 FIX="$HERE/fixtures"
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-fail=0
-export SDL_AUDIODRIVER=dummy
 
-# run NAME SCENE FRAMES [ARGS...]: the state dump in $TMP/NAME.json, the log in $TMP/NAME.log.
+# run NAME SCENE FRAMES [ARGS...]: the state dump in $TMP/NAME.json, stderr in $TMP/NAME.err.
 run() {
     name="$1"; scene="$2"; frames="$3"; shift 3
     "$BIN" --headless --assets "$FIX" --scene "$scene" --frames "$frames" --dt 0.02 --seed 1 --dump-state "$@" \
-        >"$TMP/$name.json" 2>"$TMP/$name.log"
-    code=$?
-    [ "$code" = 0 ] || { echo "FAIL: $name: exit $code"; cat "$TMP/$name.log"; fail=1; }
-    if grep -q "error:" "$TMP/$name.log"; then echo "FAIL: $name: error lines"; grep "error:" "$TMP/$name.log"; fail=1; fi
-}
-# expect NAME 'PYTHON CONDITIONS': `mover(name)`, `body(path)`, `obj(path)` read the dump.
-expect() {
-    python3 - "$TMP/$1.json" "$1" "$2" <<'PY' || fail=1
-import json, math, sys
-text = open(sys.argv[1]).read()
-state = json.loads(text[text.index("{"):])
-objs = {o["path"]: o for o in state["objects"]}
-def comp(path, kind):
-    for c in objs[path]["components"]:
-        if c["type"] == kind:
-            return dict(c["fields"], position=objs[path]["position"], rotation=objs[path]["rotation"])
-    raise KeyError(path + " has no " + kind)
-mover = lambda p: comp(p, "CharacterMover")
-body = lambda p: comp(p, "RigidBody")
-obj = lambda p: objs[p]
-ok = True
-for line in sys.argv[3].strip().splitlines():
-    line = line.strip()
-    if line and not eval(line):
-        print("FAIL: %s: %s" % (sys.argv[2], line))
-        ok = False
-sys.exit(0 if ok else 1)
-PY
+        >"$TMP/$name.json" 2>"$TMP/$name.err"
+    ran "$name" $? "$TMP/$name.err"
 }
 
 "$BIN" --assets "$FIX" --check >"$TMP/check.out" 2>&1 || { echo "FAIL: --check of the fixtures"; cat "$TMP/check.out"; fail=1; }
@@ -156,5 +125,4 @@ if not volume or volume["tag"] != "underWater":
 sys.exit(0 if ok else 1)
 PY
 
-[ "$fail" = 0 ] && echo "fixtures: all passed"
-exit "$fail"
+finish fixtures

@@ -4,39 +4,30 @@
 # and the state dump holds what the village's Parts rely on. With "window" as the
 # second argument: a 1280x720 screenshot at frame 60 under a virtual X server, checked
 # for sky, ground and a roof (QUORVEL_TEST_SHOTS=DIR keeps the PNG).
-set -u
-BIN="$1"
+TESTS="$(cd "$(dirname "$0")/.." && pwd)"
+. "$TESTS/support/e2e.sh"
 MODE="${2:-headless}"
-HERE="$(cd "$(dirname "$0")" && pwd)"
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-fail=0
-export SDL_AUDIODRIVER=dummy
 
 if [ "$MODE" = window ]; then
-    OUT="${QUORVEL_TEST_SHOTS:-$TMP}"
-    mkdir -p "$OUT"
-    if ! "$HERE/../window/run_under_xvfb.sh" "$BIN" --scene Village --prefs "$TMP/p.sqlite" \
+    shots_dir
+    if ! in_window "$BIN" --scene Village --prefs "$TMP/p.sqlite" \
         --screenshot "$OUT/village.png" --at-frame 60 >"$TMP/w.out" 2>"$TMP/w.err"; then
         echo "FAIL: village window run"; tail -5 "$TMP/w.err"; exit 1
     fi
-    if grep -q "error:" "$TMP/w.err"; then echo "FAIL: village window: error lines"; grep "error:" "$TMP/w.err"; fail=1; fi
+    no_error_lines "village window" "$TMP/w.err"
     # x0 y0 x1 y1 r g b tolerance share: sky above the hills, grass before the houses, the
     # big house's roof (positions of tools/make_village_scene.py seen from its camera).
-    python3 "$HERE/../window/png_regions.py" "$OUT/village.png" distinct 1000 \
+    python3 "$TESTS/window/png_regions.py" "$OUT/village.png" distinct 1000 \
         "0 0 1280 100 184 204 224 24 0.8" \
         "300 390 940 560 94 130 52 30 0.7" \
         "360 200 500 260 181 75 46 45 0.4" || { echo "FAIL: village window: regions"; fail=1; }
-    [ "$fail" = 0 ] && echo "village window: all passed"
-    exit "$fail"
+    finish "village window"
 fi
 
 "$BIN" --check >"$TMP/check.out" 2>&1 || { echo "FAIL: --check"; cat "$TMP/check.out"; fail=1; }
 "$BIN" --headless --scene Village --frames 3000 --dt 0.02 --seed 1 --prefs "$TMP/p.sqlite" \
     --input "$HERE/input/village_walk.json" --dump-state >"$TMP/v.json" 2>"$TMP/v.log"
-code=$?
-[ "$code" = 0 ] || { echo "FAIL: village run: exit $code"; tail -5 "$TMP/v.log"; fail=1; }
-if grep -q "error:" "$TMP/v.log"; then echo "FAIL: village run: error lines"; grep "error:" "$TMP/v.log" | head; fail=1; fi
+ran "village run" $? "$TMP/v.log"
 python3 - "$TMP/v.json" <<'PY' || fail=1
 import json, sys
 t = open(sys.argv[1]).read()
@@ -94,5 +85,4 @@ player = [o for o in objs if o["tag"] == "Player"][0]
 want(comps(player, "CharacterMover") and comps(player, "CharacterMover")[0]["fields"]["velocity"] is not None, "the player's mover")
 sys.exit(0 if ok else 1)
 PY
-[ "$fail" = 0 ] && echo "village: all passed"
-exit "$fail"
+finish village

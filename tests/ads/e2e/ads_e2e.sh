@@ -1,12 +1,8 @@
 #!/bin/sh
 # The ad objects of the splash scene in the real binary, headless, with
 # scripted answers of the offline networks: the log lines and the trace.
-set -u
-BIN="$1"
-HERE=$(dirname "$0")
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-fail=0
+TESTS="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$TESTS/support/e2e.sh"
 
 run() {  # run NAME FRAMES [ARGS...]: log in $TMP/NAME.log, trace in $TMP/NAME.trace
     name="$1"; frames="$2"; shift 2

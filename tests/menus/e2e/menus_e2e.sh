@@ -1,12 +1,9 @@
 #!/bin/sh
 # The menus in the real binary, headless from the splash, with scripted
 # presses: log lines, prefs at exit, the state dump and the trace.
-set -u
-BIN="$1"
+TESTS="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$TESTS/support/e2e.sh"
 ASSETS="$2"
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-fail=0
 
 # script NAME 'EVENTS': writes $TMP/NAME.json from comma-separated event objects.
 script() { printf '{ "events": [ %s ] }' "$2" >"$TMP/$1.json"; }

@@ -5,11 +5,8 @@
 # are the expected ones. (The bot plays the level a run starts in, so each
 # level is a run of its own, entered through the grid.) The fourth opening of the
 # menu offers the rate dialog, which the player closes before opening the shop.
-set -u
-BIN="$1"
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-fail=0
+TESTS="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$TESTS/support/e2e.sh"
 run() {  # run NAME ARGS...
     name="$1"; shift
     "$BIN" --headless --seed 1 --prefs "$TMP/game.sqlite" "$@" 2>"$TMP/$name.log" >"$TMP/$name.out"

@@ -7,12 +7,15 @@
 
 namespace quorvel {
 
-bool loadImage(const std::string& path, Bitmap& out, std::string& error) {
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+namespace {
+
+// What stb_image gave back (4 channels), moved into `out`; a null result is the error
+// "NAME: cannot WHAT image (stb's reason)".
+bool takePixels(unsigned char* pixels, int w, int h, const std::string& name, const char* what, Bitmap& out,
+                std::string& error) {
     if (!pixels) {
         const char* why = stbi_failure_reason();
-        error = path + ": cannot read image (" + (why ? why : "unknown reason") + ")";
+        error = name + ": cannot " + what + " image (" + (why ? why : "unknown reason") + ")";
         return false;
     }
     out.width = w;
@@ -22,22 +25,21 @@ bool loadImage(const std::string& path, Bitmap& out, std::string& error) {
     return true;
 }
 
+}  // namespace
+
+bool loadImage(const std::string& path, Bitmap& out, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    return takePixels(pixels, w, h, path, "read", out, error);
+}
+
 bool decodeImage(const std::vector<unsigned char>& encoded, const std::string& label, Bitmap& out, std::string& error) {
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = encoded.size() > static_cast<std::size_t>(INT32_MAX)
                                 ? nullptr
                                 : stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h,
                                                         &channels, 4);
-    if (!pixels) {
-        const char* why = stbi_failure_reason();
-        error = label + ": cannot decode image (" + (why ? why : "unknown reason") + ")";
-        return false;
-    }
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    stbi_image_free(pixels);
-    return true;
+    return takePixels(pixels, w, h, label, "decode", out, error);
 }
 
 bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba,
