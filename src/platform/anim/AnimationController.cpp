@@ -393,6 +393,12 @@ Json AnimationController::stateJson() const {
                    {"normalizedTime", normalizedTime(static_cast<int>(l))},
                    {"weight", run.weight}};
         if (run.from >= 0) lj["next"] = c->layers[l].states[static_cast<std::size_t>(run.state)].name;
+        // The clip on show: during a cross-fade the source's, as for the state.
+        const AnimState& shown = c->layers[l].states[static_cast<std::size_t>(run.from >= 0 ? run.from : run.state)];
+        if (shown.motion) {
+            lj["clip"] = shown.motion->name;
+            if (!shown.motion->included.empty()) lj["includes"] = shown.motion->included;
+        }
         layers.push_back(lj);
     }
     j["layers"] = layers;

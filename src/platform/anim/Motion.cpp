@@ -89,12 +89,48 @@ bool readKeys(const Json& keys, CurveProperty prop, std::vector<MotionKey>& out,
 }
 }  // namespace
 
+// "include": [{"clip": "model:Gun/reload", "under": "Model/GunModel", "at": 0.1}]: a model's clip
+// played inside this one, its curves re-rooted at the path where the model sits below the animated
+// object and shifted by `at` seconds. Only model clips: they include nothing themselves, so no
+// include can come back round to the clip that asked for it.
+bool Motion::includeModelClips(const Json& list, float& lastKey, std::string& error) {
+    if (!list.is_array()) return error = "include: expected an array", false;
+    for (const Json& ij : list) {
+        if (!ij.is_object() || !ij.contains("clip") || !ij["clip"].is_string())
+            return error = "include: each entry needs a \"clip\", got " + ij.dump(), false;
+        for (const auto& [key, v] : ij.items())
+            if (key != "clip" && key != "under" && key != "at") return error = "include: unknown field '" + key + "'", false;
+        const std::string clip = ij["clip"].get<std::string>();
+        if (clip.rfind("model:", 0) != 0) return error = "include: '" + clip + "' is not a model clip (model:Name/Clip)", false;
+        if (ij.contains("under") && !ij["under"].is_string()) return error = "include: under must be a path", false;
+        if (ij.contains("at") && !(ij["at"].is_number() && ij["at"].get<double>() >= 0 && std::isfinite(ij["at"].get<double>())))
+            return error = "include: at must be a number >= 0", false;
+        const std::string under = ij.value("under", "");
+        const float at = ij.value("at", 0.f);
+        std::string why;
+        auto any = Assets::get().load("model-clip", clip.substr(6), why);
+        if (!any) return error = "include: " + why, false;
+        const auto& m = *std::static_pointer_cast<const Motion>(any);
+        for (MotionCurve c : m.curves) {
+            c.node = under.empty() ? c.node : c.node.empty() ? under : under + "/" + c.node;
+            for (MotionKey& k : c.keys) k.time += at;
+            lastKey = std::max(lastKey, c.keys.back().time);
+            curves.push_back(std::move(c));
+        }
+        lastKey = std::max(lastKey, at + m.length);
+        included.push_back(clip);
+    }
+    return true;
+}
+
 bool Motion::fromJson(const Json& j, std::string& error) {
     if (!j.is_object()) return error = "clip: expected an object", false;
     for (const auto& [key, v] : j.items())
-        if (key != "length" && key != "loop" && key != "curves" && key != "root" && key != "events")
+        if (key != "length" && key != "loop" && key != "curves" && key != "root" && key != "events" &&
+            key != "include")
             return error = "unknown field '" + key + "'", false;
     float lastKey = 0;
+    if (j.contains("include") && !includeModelClips(j["include"], lastKey, error)) return false;
     if (j.contains("curves")) {
         if (!j["curves"].is_array()) return error = "curves: expected an array", false;
         for (const Json& cj : j["curves"]) {

@@ -50,6 +50,7 @@ struct Motion {
     std::vector<MotionCurve> curves;
     std::vector<MotionKey> root;  // root position over time (x, y, z)
     std::vector<MotionEvent> events;
+    std::vector<std::string> included;  // the model clips this one plays ("include"), for the state dump
 
     // Root position at `t` seconds, t in [0, length].
     Vec3 rootAt(float t) const;
@@ -60,6 +61,9 @@ struct Motion {
 
     bool fromJson(const Json& j, std::string& error);
     static std::shared_ptr<const Motion> load(std::string_view name, std::string& error);
+
+private:
+    bool includeModelClips(const Json& list, float& lastKey, std::string& error);
 };
 
 }  // namespace quorvel
