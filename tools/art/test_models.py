@@ -17,6 +17,9 @@ PERSON = {"idle", "scaredIdle", "win", "hit", "fall"}
 PLAYER = {"idle", "walk", "run", "strafeLeft", "strafeRight", "jump", "vault", "swim", "ride", "call"}
 VILLAGER = {"idle", "walk", "workHammer", "workDig", "carry"}
 GUN = {"recoil", "bolt", "reload"}
+# Clips that play once and hold their last pose (extras.loop false in the file); every other clip loops.
+ONE_SHOT = {"hit", "fall", "jump", "vault", "call", "attack", "die", "open", "close", "doorOpen", "doorClose",
+            "recoil", "bolt", "reload"}
 
 # file: (clips it must have, nodes it must have)
 CONTRACT = {
@@ -87,6 +90,14 @@ class Models(unittest.TestCase):
                 self.assertEqual(doc["nodes"][doc["scenes"][0]["nodes"][0]]["name"], name)
                 self.assertLessEqual(clips, have_clips, "missing clips")
                 self.assertLessEqual(nodes, have_nodes, "missing nodes")
+
+    def test_one_shot_clips_are_marked_and_loops_are_not(self):
+        for f in sorted(os.listdir(MODELS)):
+            if f.endswith(".glb"):
+                doc, _ = load(os.path.join(MODELS, f))
+                for a in doc.get("animations", []):
+                    loops = a.get("extras", {}).get("loop", True)
+                    self.assertEqual(loops, a["name"] not in ONE_SHOT, "%s: clip %s" % (f, a["name"]))
 
     def test_no_clip_moves_the_top_node(self):
         # The game places a model by its top node; a clip on it would undo that placement.

@@ -39,9 +39,12 @@ class Channel:
 
 
 class Clip:
-    def __init__(self, name, length, rest=None):
-        """rest: node name -> rest translation, so translation keys can be offsets from rest."""
+    def __init__(self, name, length, rest=None, loop=True):
+        """rest: node name -> rest translation, so translation keys can be offsets from rest.
+        loop=False marks a one-shot clip in the file (extras.loop), so a player holds its end
+        instead of starting it again."""
         self.name = name
+        self.loop = loop
         self.length = float(length)
         self.channels = []
         self.rest = rest or {}

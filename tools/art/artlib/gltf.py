@@ -197,7 +197,10 @@ class GlbWriter:
                                  "output": self.accessor(ch.values, FLOAT, width),
                                  "interpolation": ch.interpolation})
                 channels.append({"sampler": len(samplers) - 1, "target": {"node": index[ch.node], "path": ch.path}})
-            anims.append({"name": clip.name, "samplers": samplers, "channels": channels})
+            anim = {"name": clip.name, "samplers": samplers, "channels": channels}
+            if not clip.loop:
+                anim["extras"] = {"loop": False}
+            anims.append(anim)
         if anims:
             self.doc["animations"] = anims
         self.doc["buffers"] = [{"byteLength": len(self.bin)}]

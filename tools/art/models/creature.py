@@ -55,7 +55,7 @@ def _clips(rest):
         walk.rotate_cycle("leg." + side, lambda p, ph=ph: (-wave(p + ph, 28), 0, 0), keys=12)
         walk.rotate_cycle("arm." + side, lambda p, ph=ph: (wave(p + ph, 25) - 20, 0, 0), keys=12)
         walk.rotate_cycle("forearm." + side, lambda p, ph=ph: (-25 + wave(p + ph, 10), 0, 0), keys=12)
-    attack = Clip("attack", 1.0, rest)
+    attack = Clip("attack", 1.0, rest, loop=False)
     attack.rotate("torso", [(0, (25, 0, 0)), (0.35, (5, -30, 0)), (0.55, (40, 25, 0)), (1.0, (25, 0, 0))])
     attack.rotate("arm.R", [(0, (-20, 0, 0)), (0.35, (-160, 0, -30)), (0.55, (-40, 0, 10)), (1.0, (-20, 0, 0))])
     attack.rotate("forearm.R", [(0, (-25, 0, 0)), (0.35, (-60, 0, 0)), (0.55, (-5, 0, 0)), (1.0, (-25, 0, 0))])
@@ -70,7 +70,7 @@ def _clips(rest):
         rest_c.rotate_cycle("leg." + side, lambda p, sx=sx: (-80, 0, 10 * sx), keys=2)
         rest_c.rotate_cycle("arm." + side, lambda p: (-50, 0, 0), keys=2)
         rest_c.rotate_cycle("forearm." + side, lambda p: (-40, 0, 0), keys=2)
-    die = Clip("die", 1.5, rest)  # staggers, falls forward, lies still
+    die = Clip("die", 1.5, rest, loop=False)  # staggers, falls forward, lies still
     die.offset("root", [(0, (0, 0, 0)), (0.4, (0, 0, 0.05)), (1.1, (0, 0, 0.3)), (1.5, (0, 0, 0.3))])
     die.offset("torso", [(0, (0, 0, 0)), (0.4, (0, -0.1, 0)), (1.1, (0, -0.75, 0.4)), (1.5, (0, -0.78, 0.4))])
     die.rotate("torso", [(0, (25, 0, 0)), (0.4, (-15, 10, 0)), (1.1, (85, 0, 10)), (1.5, (88, 0, 10))])

@@ -55,17 +55,17 @@ def rifle():
 
 
 def _recoil(rest, root):
-    c = Clip("recoil", 0.35, rest)
+    c = Clip("recoil", 0.35, rest, loop=False)
     c.offset(root, [(0, (0, 0, 0)), (0.04, (0, 0.01, -0.06)), (0.15, (0, 0.004, -0.02)), (0.35, (0, 0, 0))])
     c.rotate(root, [(0, (0, 0, 0)), (0.04, (-7, 0, 0)), (0.15, (-2, 0, 0)), (0.35, (0, 0, 0))])
     return c
 
 
 def _rifle_clips(rest):
-    bolt = Clip("bolt", 0.9, rest)  # lift, pull back, push forward, turn down
+    bolt = Clip("bolt", 0.9, rest, loop=False)  # lift, pull back, push forward, turn down
     bolt.rotate("bolt", [(0, (0, 0, 0)), (0.15, (0, 0, -70)), (0.6, (0, 0, -70)), (0.75, (0, 0, 0)), (0.9, (0, 0, 0))])
     bolt.offset("bolt", [(0, (0, 0, 0)), (0.15, (0, 0, 0)), (0.35, (0, 0, -0.09)), (0.6, (0, 0, 0)), (0.9, (0, 0, 0))])
-    reload = Clip("reload", 1.8, rest)  # bolt open, a round pushed in, bolt closed
+    reload = Clip("reload", 1.8, rest, loop=False)  # bolt open, a round pushed in, bolt closed
     reload.rotate("bolt", [(0, (0, 0, 0)), (0.2, (0, 0, -70)), (1.4, (0, 0, -70)), (1.6, (0, 0, 0)), (1.8, (0, 0, 0))])
     reload.offset("bolt", [(0, (0, 0, 0)), (0.2, (0, 0, 0)), (0.4, (0, 0, -0.09)), (1.2, (0, 0, -0.09)), (1.4, (0, 0, 0)), (1.8, (0, 0, 0))])
     reload.scale("round", [(0, (0.001,) * 3), (0.5, (1, 1, 1)), (1.2, (0.001,) * 3)], interpolation=STEP)
@@ -93,9 +93,9 @@ def gun():
     root.add(Node("bolt", translation=(0.03, BORE_Y + 0.01, 0.12), parts=[(STEEL, handle)]))
     root.add(Node("magazine", translation=(0, 0.02, 0.14), parts=[(BLUED, mag)]))
     rest = {"pivot": (0, 0, 0), "bolt": (0.03, BORE_Y + 0.01, 0.12), "magazine": (0, 0.02, 0.14)}
-    bolt = Clip("bolt", 0.5, rest)
+    bolt = Clip("bolt", 0.5, rest, loop=False)
     bolt.offset("bolt", [(0, (0, 0, 0)), (0.2, (0, 0, -0.1)), (0.3, (0, 0, -0.1)), (0.4, (0, 0, 0)), (0.5, (0, 0, 0))])
-    reload = Clip("reload", 1.6, rest)
+    reload = Clip("reload", 1.6, rest, loop=False)
     reload.offset("magazine", [(0, (0, 0, 0)), (0.3, (0, -0.25, 0.02)), (0.9, (0, -0.25, 0.02)), (1.1, (0, 0, 0)), (1.6, (0, 0, 0))])
     reload.rotate("pivot", [(0, (0, 0, 0)), (0.3, (0, 0, 20)), (1.1, (0, 0, 20)), (1.4, (0, 0, 0)), (1.6, (0, 0, 0))])
     reload.offset("bolt", [(0, (0, 0, 0)), (1.2, (0, 0, 0)), (1.35, (0, 0, -0.1)), (1.45, (0, 0, 0)), (1.6, (0, 0, 0))])

@@ -58,7 +58,7 @@ def win(rest, length=1.0):
 
 def hit(rest, length=0.7):
     """A flinch back that recovers: plays once."""
-    c = Clip("hit", length, rest)
+    c = Clip("hit", length, rest, loop=False)
     jolt = lambda t: (min(t / 0.15, 1.0)) * (1 - ease((t - 0.15) / 0.85)) if t > 0 else 0.0  # noqa: E731
     c.offset_curve("hips", lambda t: (0, -0.03 * jolt(t), -0.07 * jolt(t)), keys=10)
     c.rotate_curve("spine", lambda t: (-14 * jolt(t), 0, 6 * jolt(t)), keys=10)
@@ -74,7 +74,7 @@ def hit(rest, length=0.7):
 
 def fall(rest, length=1.4):
     """Knees give, then the body falls on its back and stays there: plays once, ends lying."""
-    c = Clip("fall", length, rest)
+    c = Clip("fall", length, rest, loop=False)
     hy = rest["hips"][1]
     c.offset("hips", [(0, (0, 0, 0)), (0.3, (0, 0.78 - hy, -0.05)), (0.8, (0, 0.4 - hy, -0.35)),
                       (1.1, (0, 0.13 - hy, -0.55)), (1.25, (0, 0.16 - hy, -0.56)), (1.4, (0, 0.13 - hy, -0.56))])
@@ -129,7 +129,7 @@ def strafe(rest, name, sx):
 
 def jump(rest, length=0.9):
     """A jump on the spot: crouch, up 0.45 m (root), land."""
-    c = Clip("jump", length, rest)
+    c = Clip("jump", length, rest, loop=False)
     c.offset("root", [(0, (0, 0, 0)), (0.2, (0, 0, 0)), (0.45, (0, 0.45, 0)), (0.7, (0, 0, 0)), (0.9, (0, 0, 0))])
     c.offset("hips", [(0, (0, 0, 0)), (0.2, (0, -0.15, 0)), (0.35, (0, 0, 0)), (0.7, (0, -0.12, 0)), (0.9, (0, 0, 0))])
     for s, sx in SIDES:
@@ -143,7 +143,7 @@ def jump(rest, length=0.9):
 def vault(rest, length=1.0):
     """Over a waist-high wall: the root rises 0.95 m and moves 1.6 m forward; the left hand
     pushes off the top, legs swing over to the right."""
-    c = Clip("vault", length, rest)
+    c = Clip("vault", length, rest, loop=False)
     c.offset("root", [(0, (0, 0, 0)), (0.25, (0, 0.35, 0.45)), (0.5, (0, 0.95, 0.9)), (0.75, (0, 0.45, 1.35)), (1.0, (0, 0, 1.6))])
     c.rotate("hips", [(0, (0, 0, 0)), (0.25, (20, 0, 0)), (0.5, (35, 0, -35)), (0.75, (10, 0, -10)), (1.0, (0, 0, 0))])
     c.rotate("spine", [(0, (0, 0, 0)), (0.5, (15, 0, 10)), (1.0, (0, 0, 0))])
@@ -196,7 +196,7 @@ def ride(rest, length=0.8):
 
 def call(rest, length=1.6):
     """Right hand at the mouth calling, left arm waving overhead; plays once and ends at rest."""
-    c = Clip("call", length, rest)
+    c = Clip("call", length, rest, loop=False)
     up = lambda t: ease(t / 0.2) * (1 - ease((t - 0.8) / 0.2))  # noqa: E731
     c.rotate_curve("chest", lambda t: (-8 * up(t), 0, 0), keys=16)
     c.rotate_curve("head", lambda t: (-12 * up(t), 0, 0), keys=16)

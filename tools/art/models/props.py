@@ -109,7 +109,7 @@ def shed():
 
 
 def door_clip(name, node, a, b, length=0.8):
-    return Clip(name, length).rotate(node, [(0, (0, a, 0)), (length, (0, b, 0))])
+    return Clip(name, length, loop=False).rotate(node, [(0, (0, a, 0)), (length, (0, b, 0))])
 
 
 def torch():
@@ -137,8 +137,8 @@ def chest():
                                                              [M.box(0.1, 0.12, 0.03, 0, 0.0, 0.56)]))])
     root = Node("Chest", parts=[(WOOD, body), (IRON, M.merge(bands))])
     root.add(lid)
-    return root, [Clip("open", 0.6).rotate("lid", [(0, (0, 0, 0)), (0.6, (-105, 0, 0))]),
-                  Clip("close", 0.5).rotate("lid", [(0, (-105, 0, 0)), (0.5, (0, 0, 0))])]
+    return root, [Clip("open", 0.6, loop=False).rotate("lid", [(0, (0, 0, 0)), (0.6, (-105, 0, 0))]),
+                  Clip("close", 0.5, loop=False).rotate("lid", [(0, (-105, 0, 0)), (0.5, (0, 0, 0))])]
 
 
 PROPS = {
