@@ -1,11 +1,14 @@
 // Runs the real binary over the armory scene, headless and scripted: the gun
-// fires, reloads, the player switches to the rifle and back, and fires again.
+// fires, reloads, the player switches to the rifle and back, and fires again;
+// the weapons' models play their clips meanwhile.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +78,79 @@ TEST(ArmoryScene, FireReloadSwitchToTheRifleAndBackThenFireAgain) {
     EXPECT_EQ(gun["bulletsLeft"], 86);
     EXPECT_EQ(component(state, "CameraRig/Weapons", "WeaponControl")["cur"], 1);
     EXPECT_EQ(component(state, "CameraRig/Weapons/RifleMount/Rifle", "WeaponScript")["mag"], 4);
+}
+
+const Json* objectAt(const Json& state, const std::string& path) {
+    for (const Json& o : state["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+// Metres between two objects of the dump (world positions): a part's offset from another part of
+// the same model, whatever the weapon's own turn.
+double apart(const Json& state, const std::string& a, const std::string& b) {
+    const Json* x = objectAt(state, a);
+    const Json* y = objectAt(state, b);
+    if (!x || !y) return -1;
+    double d = 0;
+    for (int k = 0; k < 3; ++k) d += std::pow((*x)["position"][k].get<double>() - (*y)["position"][k].get<double>(), 2);
+    return std::sqrt(d);
+}
+
+// The weapons play their models' clips: the gun's recoil on each shot, its reload (the magazine
+// drops out) and, raised again, its charging handle pulled; the rifle's recoil and bolt on a shot.
+// Each case is one run of the armory script stopped at that frame, its state dump read.
+TEST(ArmoryScene, TheWeaponsPlayTheirModelsClipsAsTheyFireReloadAndComeUp) {
+    const std::string gun = "CameraRig/Weapons/Gun", gunArt = gun + "/Model/GunModel/Gun/pivot/";
+    const std::string rifle = "CameraRig/Weapons/RifleMount/Rifle", rifleArt = rifle + "/Model/Rifle/Rifle/pivot/";
+    struct Case {
+        int frames;
+        std::string weapon, state, clip;
+        std::vector<std::string> includes;
+    };
+    const Case cases[] = {
+        {25, gun, "Fire", "recoil", {"model:Gun/recoil"}},            // held fire, shots from frame 20
+        {100, gun, "Reload", "reload", {"model:Gun/reload"}},         // the reload button at frame 60
+        {180, gun, "Idle", "idle", {}},                               // reloaded
+        {250, rifle, "Idle", "idle", {}},                             // Tab at 200: the rifle is up
+        {290, rifle, "Shoot", "shot", {"model:Rifle/recoil", "model:Rifle/bolt"}},  // its shot at 260
+        {340, gun, "Raise", "bolt", {"model:Gun/bolt"}},              // Tab at 300: the gun comes up
+    };
+    std::map<int, Json> dumps;
+    for (const Case& c : cases) {
+        quorvel::test::TempDir dir;
+        const std::string cmd = std::string(QUORVEL_BIN) + " --headless --scene GamePlayArmory --frames " +
+                                std::to_string(c.frames) + " --seed 3 --set-pref LevelSurvival=1 --input " +
+                                QUORVEL_INPUT + " --prefs " + dir.file("p.db") + " --dump-state >" +
+                                dir.file("state.json") + " 2>" + dir.file("err.txt");
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir.file("err.txt"));
+        EXPECT_EQ(readFile(dir.file("err.txt")).find("animates missing node"), std::string::npos)
+            << readFile(dir.file("err.txt"));
+        const Json state = Json::parse(readFile(dir.file("state.json")));
+        const Json controller = component(state, c.weapon, "AnimationController");
+        ASSERT_FALSE(controller.is_null()) << c.weapon;
+        const Json& base = controller["runtime"]["layers"][0];
+        EXPECT_EQ(base["state"], c.state) << c.frames;
+        EXPECT_EQ(base["clip"], c.clip) << c.frames;
+        EXPECT_EQ(base.value("includes", std::vector<std::string>{}), c.includes) << c.frames;
+        dumps[c.frames] = state;
+    }
+    // Against the reloaded gun at rest: the magazine hangs well below the body mid-reload, and the
+    // charging handle comes back towards it as the gun is raised.
+    const double magazineAtRest = apart(dumps[180], gunArt + "magazine", gunArt + "body");
+    const double handleAtRest = apart(dumps[180], gunArt + "bolt", gunArt + "body");
+    ASSERT_GT(magazineAtRest, 0);
+    EXPECT_GT(apart(dumps[100], gunArt + "magazine", gunArt + "body"), magazineAtRest + 0.06);
+    EXPECT_LT(apart(dumps[340], gunArt + "bolt", gunArt + "body"), handleAtRest - 0.02);
+    // The rifle's bolt handle is turned up while the bolt cycles, and down at rest.
+    auto boltTurn = [&](int frames) {
+        const Json* bolt = objectAt(dumps[frames], rifleArt + "bolt");
+        const Json* stock = objectAt(dumps[frames], rifleArt + "stock");
+        return bolt && stock ? std::abs((*bolt)["rotation"][2].get<double>() - (*stock)["rotation"][2].get<double>()) : -1.0;
+    };
+    EXPECT_LT(boltTurn(250), 1);
+    EXPECT_GT(boltTurn(290), 45);
 }
 
 // Aiming with the rifle shows the scope view; swapping to the gun while aiming takes it away.

@@ -127,6 +127,11 @@ LevelFixture::LevelFixture(LevelSetup setup) {
     SceneObject* gun = make("Rifle", rig);
     rifleAnim = gun->addComponent<AnimationController>();
     useController(rifleAnim, "Rifle");
+    // The nodes the rifle's clips move, where the scenes hold the art's model (an object with
+    // "model:Rifle", which holds the file's top node "Rifle").
+    SceneObject* pivot = make("pivot", make("Rifle", make("Rifle", make("Model", gun))));
+    make("bolt", pivot);
+    make("round", pivot);
     gun->addComponent<AudioSource>();
     SceneObject* muzzle = make("Muzzle", gun);
     muzzle->setLocalPosition(Vec3{0, 0, 0.8f});
