@@ -159,6 +159,23 @@ def dialog(name, ident, title, buttons, message=None):
     return skin.dim(name, ident, inner + buttons, size=(600, 420), obj=obj)
 
 
+OUTCOME_HEIGHT = 230
+OUTCOME_SHADE = [0, 0, 0, 0.3]
+
+
+def outcome(name, ident, title, buttons, message=None, width=600):
+    """A level's ending (won, failed, out of time): a low band at the bottom of the screen, over a
+    light dimmer, so the person stays in view above it (cheering on a win). Title on top, an
+    optional message, the choices in one row (`buttons` placed from the band's middle)."""
+    top = OUTCOME_HEIGHT / 2
+    inner = [text("Title", title, size=(width - 40, 56), at=(0, top - 34 if message else top - 44), font=36,
+                  colour=skin.colour("accent"))]
+    if message:
+        inner.append(text("Message", message, size=(width - 40, 40), at=(0, top - 76), font=24))
+    return skin.dim(name, ident, inner + buttons, size=(width, OUTCOME_HEIGHT), obj=obj, anchor=(0.5, 0),
+                    at=(0, 14 + top), shade=OUTCOME_SHADE)
+
+
 def counter(name, label, ident, at, value=""):
     """A HUD plate: the label above its value. The value text keeps the id the game writes to."""
     anchor = (0, 1)

@@ -146,17 +146,25 @@ def make_scene(scene, challenge):
                               message="Shoot the fruit,\nnever the person.") for k in range(1, LOADOUTS + 1)]
     leave = [button("Restart", "restart", "Restart", at=(-140, -130), style="secondary"),
              button("Menu", "Menu", "Menu", at=(140, -130), style="secondary")]
+
+    # The endings' choices in one row along the bottom of their band.
+    def row(*choices, width=180, font=26):
+        step = width + 12
+        return [button(name, op, label, at=(step * (i - (len(choices) - 1) / 2), -60), size=(width, 100),
+                       style=style, font=font, **extra)
+                for i, (name, op, label, style, extra) in enumerate(choices)]
+    restart = ("Restart", "restart", "Restart", "secondary", {})
+    menu = ("Menu", "Menu", "Menu", "secondary", {})
     canvas = obj("Canvas", components=[skin.canvas()], children=[
         look.scope_view(),
         look.controls(),
     ] + look.hud() + [
-        look.dialog("GameComplete", "complete", "Level Complete", leave + [
-            button("Next", "Next", "Next", at=(0, -10), size=(260, 100), id="next", more=[{"type": "HideWithoutNextLevel"}])],
-            message=None),
-        look.dialog("TimeOverDialog", "timeOver", "Time Over", leave, message="The clock ran out."),
-        look.dialog("GameOver", "gameOver", "Mission Failed", leave + [
-            button("MoreGames", "InHouseAd", "More games", at=(-140, -10), style="calm", font=26),
-            button("MoreGames2", "InHouseAdTwo", "Try this", at=(140, -10), style="calm")]),
+        look.outcome("GameComplete", "complete", "Level Complete", row(
+            restart, menu, ("Next", "Next", "Next", "accent", {"id": "next", "more": [{"type": "HideWithoutNextLevel"}]}))),
+        look.outcome("TimeOverDialog", "timeOver", "Time Over", row(restart, menu), message="The clock ran out."),
+        look.outcome("GameOver", "gameOver", "Mission Failed", row(
+            restart, menu, ("MoreGames", "InHouseAd", "More games", "calm", {}),
+            ("MoreGames2", "InHouseAdTwo", "Try this", "calm", {}), width=158, font=22), width=680),
         look.dialog("PauseMenu", "pause", "Paused", leave + [button("Resume", "resumeFunction", "Resume", at=(0, -10),
                                                                     size=(260, 100))]),
         look.loading(),

@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
 """Writes the "Splash" scene (title card, the ad and service set-up objects), the
 "MainMenu" scene (menu, mode selection, both level grids, the loadout shop as a
-panel, dialogs and the loading panel) and the texture ring's eight textures.
+panel, dialogs and the loading panel). The texture ring's eight finishes are made by
+tools/art (finishes.py).
 Run from the repository root:
     python3 tools/make_menu_scene.py
 """
 import json
 import os
-import struct
 import sys
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import level_look as look  # noqa: E402
@@ -32,30 +31,15 @@ MATERIALS = {
     "Gold": {"colour": [1.0, 0.76, 0.22, 1], "floats": {"_Glossiness": 0.85}},
     "TrophyBase": {"colour": [0.16, 0.12, 0.1, 1], "floats": {"_Glossiness": 0.3}},
 }
-RING = [(200, 60, 60), (230, 140, 40), (220, 210, 60), (80, 180, 80),
-        (60, 160, 200), (70, 90, 210), (150, 80, 200), (220, 90, 160)]
+# The ring's finishes (tools/art/finishes.py) as materials: each loadout's stand in the shop wears one.
+FINISHES = 8
+for _k in range(1, FINISHES + 1):
+    MATERIALS["Finish%d" % _k] = {"colour": [1, 1, 1, 1], "mainTexture": "tex:Ring%d" % _k, "floats": {"_Glossiness": 0.4}}
 
 
 TARGET_TYPES = {"#mainMenuScript": "MainMenu", "#modeScript": "ModeSelection",
                 "#challengeScript": "LevelselectionChallenge", "#survivalScript": "LevelselectionSurvival",
                 "#shopScript": "VehicleSelection", "#social": "ShareAndRate"}
-
-
-def png(path, rgb, size=16):
-    rows = []
-    for y in range(size):
-        row = b"\x00"
-        for x in range(size):
-            c = rgb if (x // 4 + y // 4) % 2 else tuple(v // 2 for v in rgb)
-            row += bytes(c)
-        rows.append(row)
-    data = zlib.compress(b"".join(rows))
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", data) + chunk(b"IEND", b""))
 
 
 def obj(name, position=(0, 0, 0), **extra):
@@ -142,6 +126,7 @@ def grid(mode):
 
 def loadout_model(k):
     mat = "mat:Loadout%dFruit" % k
+    finish = "mat:Finish%d" % ((k - 1) % FINISHES + 1)
     # The shop's camera takes the root's rotation and looks along it: the model inside is turned
     # a quarter, so the loadout is seen side-on, barrel to the right.
     return obj("Loadout%d" % k, (4.0 * (k - 1), 0, 0), id="loadout%d" % k, active=(k == 1), children=[
@@ -152,6 +137,11 @@ def loadout_model(k):
                 {"type": "MeshDrawer", "mesh": "box", "materials": [mat]}])]),
         obj("Stand", (0, -0.6, 0), scale=[1.2, 0.1, 1.2], components=[
             {"type": "MeshDrawer", "mesh": "cylinder", "materials": [mat]}]),
+        # The loadout's finish on a framed panel behind it, facing the shop's camera.
+        obj("Finish", (0, 0.1, 0.8), scale=[2.6, 1.3, 1], components=[
+            {"type": "MeshDrawer", "mesh": "quad", "materials": [finish], "castShadows": False}]),
+        obj("FinishFrame", (0, 0.1, 0.86), scale=[2.75, 1.45, 0.1], components=[
+            {"type": "MeshDrawer", "mesh": "box", "materials": ["mat:Wood"], "castShadows": False}]),
     ])
 
 
@@ -219,7 +209,7 @@ def menu_stage():
     """Behind the title: the texture ring's board on two posts, the trophy on its plinth to one
     side, a crate of fruit to the other, on the level's grass under the same sky."""
     return obj("MenuStage", (0, 0, 8), id="menuStage", children=[
-        obj("Board", (-4.3, 1.6, 6), scale=[3.6, 2.4, 1], components=[
+        obj("Board", (-4.3, 1.6, 5.98), scale=[3.6, 2.4, 1], components=[
             drawn("quad", "RingBoard", castShadows=False),
             {"type": "TextureManager", "textures": ["tex:Ring%d" % k for k in range(1, 9)]}]),
         obj("BoardFrame", (-4.3, 1.6, 6.05), scale=[3.9, 2.7, 0.1], components=[drawn("box", "Wood")]),
@@ -380,9 +370,6 @@ def make_splash():
 
 
 def main():
-    os.makedirs(os.path.join(ROOT, "textures"), exist_ok=True)
-    for k, rgb in enumerate(RING, 1):
-        png(os.path.join(ROOT, "textures", "Ring%d.png" % k), rgb)
     for name, material in MATERIALS.items():
         with open(os.path.join(ROOT, "materials", name + ".json"), "w") as f:
             json.dump(material, f, indent=1)

@@ -64,11 +64,14 @@ def round_face(style):
     return {"type": "Image", "sprite": "tex:UiRound", "colour": colour(style), "raycastTarget": True}
 
 
-def dim(name, ident, panel_children, size=(600, 400), obj=None, active=False):
-    """A dialog: a full-screen dimmer that catches presses, with an opaque panel centred on it."""
+def dim(name, ident, panel_children, size=(600, 400), obj=None, active=False, anchor=(0.5, 0.5), at=(0, 0),
+        shade=DIM):
+    """A dialog: a full-screen dimmer that catches presses, with an opaque panel on it (centred
+    unless `anchor` and `at` place it elsewhere)."""
+    frame = {"type": "UiFrame", "anchorMin": list(anchor), "anchorMax": list(anchor), "sizeDelta": list(size)}
+    if tuple(at) != (0, 0):
+        frame["anchoredPosition"] = list(at)
     return obj(name, id=ident, active=active, components=[
         {"type": "UiFrame", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-        {"type": "Image", "colour": DIM, "raycastTarget": True}], children=[
-        obj("Panel", components=[
-            {"type": "UiFrame", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": list(size)},
-            panel_image()], children=panel_children)])
+        {"type": "Image", "colour": shade, "raycastTarget": True}], children=[
+        obj("Panel", components=[frame, panel_image()], children=panel_children)])

@@ -62,7 +62,7 @@ def check(only):
         made = {os.path.relpath(p, tmp) for p in written}
         for family in only:
             if family == "textures":
-                continue  # the menu scene's generator also writes textures (Ring1..8)
+                continue  # other generators in tools/ also write textures (the UI skin, the terrain)
             folder = FOLDER[family]
             for f in sorted(os.listdir(os.path.join(ASSETS, folder))):
                 if os.path.join(folder, f) not in made:

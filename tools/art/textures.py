@@ -7,6 +7,7 @@ import os
 import numpy as np
 
 from artlib.image import colourise, noise, png_bytes, to_image
+from finishes import FINISHES
 
 
 def _grid(size):
@@ -244,6 +245,7 @@ TEXTURES = {
     "Button": lambda: button(False), "ButtonPressed": lambda: button(True),
     "ButtonRound": lambda: button(False, 128, 62.0), "ButtonRoundPressed": lambda: button(True, 128, 62.0),
     "ScopeMask": scope_mask, "Reticle": reticle,
+    **FINISHES,
 }
 
 _cache = {}
