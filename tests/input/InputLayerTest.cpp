@@ -6,6 +6,7 @@
 #include "platform/input/TouchButton.h"
 #include "platform/input/TouchLookArea.h"
 #include "platform/input/TouchStick.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFrame.h"
 #include "support/TestWorld.h"
@@ -209,6 +210,35 @@ TEST(Touch, AControlThatGoesAwayReleasesItsButton) {
     c.jump->object().setActive(false);
     t.step();
     EXPECT_FALSE(t.input().button("Jump"));
+}
+
+// A held control's release bindings at teardown: a target that went with the same scene is
+// expected to be gone; a target missing while the scene lives is still a located error.
+TEST(Touch, ReleaseBindingsAtTeardownSkipOnlyTargetsGoneWithTheScene) {
+    for (const bool unload : {true, false}) {
+        SCOPED_TRACE(unload ? "scene unloaded" : "target destroyed, control switched off");
+        TestWorld t;
+        SceneObject* gun = t.create("Gun");  // made first, so it is torn down first
+        gun->addComponent<Button>();
+        Controls c(t);
+        c.fire->released.push_back(ButtonBinding{Ref<SceneObject>(gun), "", "press", {}});
+        t.step();
+        t.input().feedPointer("down", Controls::centre(c.fire));
+        t.step();
+        ASSERT_TRUE(t.input().button("Fire1"));
+        if (unload) {
+            t.world().unloadScene();
+        } else {
+            t.world().destroy(gun);
+            t.step();
+            c.fire->object().setActive(false);
+            t.step();
+        }
+        EXPECT_FALSE(t.input().button("Fire1"));
+        EXPECT_EQ(t.log().count("error: Canvas/Fire TouchButton.release: binding 1 ('press'): the target object is missing"),
+                  unload ? 0u : 1u)
+            << t.log().joined();
+    }
 }
 
 TEST(InputLayer, EscapeIsTheBackKeyAndCursorLock) {

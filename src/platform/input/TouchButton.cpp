@@ -38,7 +38,9 @@ void TouchButton::onDisable() {
     if (held_) {
         Input::of(world()).driveButton(button, false);
         held_ = false;
-        callBindings(*this, "release", released);
+        // Torn down with its object: targets destroyed with the same scene are gone already.
+        callBindings(*this, "release", released,
+                     object().destroyed() ? GoneTargets::Skip : GoneTargets::Report);
     }
 }
 

@@ -59,13 +59,15 @@ bool Button::bindsTo(const std::string& op, const OpArg& arg) const {
     return false;
 }
 
-void callBindings(const Component& caller, std::string_view operation, const std::vector<ButtonBinding>& bindings) {
+void callBindings(const Component& caller, std::string_view operation, const std::vector<ButtonBinding>& bindings,
+                  GoneTargets gone) {
     // Copies: a binding may change the caller or destroy its targets.
     const std::vector<ButtonBinding> list = bindings;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const ButtonBinding& b = list[i];
         SceneObject* target = b.target.get();
         if (!target) {
+            if (gone == GoneTargets::Skip) continue;
             componentError(caller, operation, "binding ", i + 1, " ('", b.op, "'): the target object is missing");
             continue;
         }

@@ -29,8 +29,12 @@ struct FieldCodec<ButtonBinding> {
 };
 
 // Calls each binding in order; a missing target or operation is an error line
-// naming `caller` and `operation`, and the next binding still runs.
-void callBindings(const Component& caller, std::string_view operation, const std::vector<ButtonBinding>& bindings);
+// naming `caller` and `operation`, and the next binding still runs. With
+// `GoneTargets::Skip` a target that no longer exists is passed over without a
+// line: a control torn down with its scene outlives targets destroyed before it.
+enum class GoneTargets { Report, Skip };
+void callBindings(const Component& caller, std::string_view operation, const std::vector<ButtonBinding>& bindings,
+                  GoneTargets gone = GoneTargets::Report);
 // Scene check: every binding's target has a component with its operation.
 void checkBindings(const std::vector<ButtonBinding>& bindings, CheckContext& ctx);
 
