@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "VillageWorld.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/AnimationGraph.h"
 #include "platform/anim/AnimationSystem.h"
-#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -32,8 +32,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereShape.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/store/PrefStore.h"
 #include "world/Enemy.h"
 #include "world/EnemySences.h"
 #include "world/HitDetector.h"
@@ -46,23 +44,11 @@ constexpr double kDt = 0.02;
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-struct Headless {
-    PrefStore prefs{":memory:"};
-    World world;
-    Headless() {
-        Log::get().setStderr(false);
-        Assets::get().setRoot(QUORVEL_ASSETS_DIR);
-        world.setPrefs(&prefs);
-        Input::of(world);
-    }
-};
-
 // ---- the Village with every character ----
 
 void BM_VillageAllCharacters(benchmark::State& state) {
-    Headless h;
+    bench::VillageWorld h;
     World& w = h.world;
-    if (!SceneManager::of(w).loadNow("Village")) std::abort();
     // The player walks and the camera turns, so probes, sight and the orbit all have work.
     Input& in = Input::of(w);
     in.feedAxis("Vertical", 1);
@@ -111,7 +97,7 @@ std::shared_ptr<const AnimationGraph> creatureGraph() {
 }
 
 struct Herd {
-    Headless h;
+    bench::HeadlessWorld h;
     SceneObject* player = nullptr;
     std::vector<NavAgent*> agents;
     std::vector<Vec3> goals;

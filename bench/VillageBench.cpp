@@ -2,14 +2,18 @@
 //   village_movers_100: 100 character movers taking root motion, against the raw
 //     convex sweeps the same moves make (counted), in a raw world of the same shapes;
 //   ragdoll_10: 10 ten-part ragdolls falling, one step, against raw Bullet stepping
-//     the same bodies and joints.
+//     the same bodies and joints;
+//   characters_50: 50 of the Village's characters animated, per frame: sampling, blending,
+//     palettes and posed bounds (budget 1 ms in all).
 // The ratios are printed after the table.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <cmath>
 #include <filesystem>
 #include <cstdio>
@@ -19,8 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "VillageWorld.h"
+#include "platform/anim/Animation.h"
+#include "platform/anim/AnimationController.h"
 #include "platform/anim/AnimationSystem.h"
-#include "platform/core/Assets.h"
+#include "platform/gfx/MeshDrawer.h"
+#include "platform/gfx/SkinnedMesh.h"
+#include "platform/scene/AssetFile.h"
+#include "platform/scene/SceneBuild.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -32,8 +42,6 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavWorld.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/store/PrefStore.h"
 
 using namespace quorvel;
 
@@ -342,17 +350,8 @@ void BM_Ragdoll10(benchmark::State& state) {
 
 // ---- the Village scene ----
 
-struct Village {
-    PrefStore prefs{":memory:"};
-    World world;
-    Village() {
-        Log::get().setStderr(false);
-        Assets::get().setRoot(QUORVEL_ASSETS_DIR);
-        world.setPrefs(&prefs);
-        Input::of(world);
-        if (!SceneManager::of(world).loadNow("Village")) std::abort();
-        world.frame(kDt);
-    }
+struct Village : bench::VillageWorld {
+    Village() { world.frame(kDt); }
 };
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -384,6 +383,109 @@ void BM_VillageFrame(benchmark::State& state) {
     state.counters["physics_share"] = phys / frame;
     state.counters["animation_share"] = anim / frame;
     state.counters["crowd_share"] = nav / frame;
+}
+
+// ---- characters_50: the Village's characters animated ----
+
+constexpr int kCharacters = 50;
+
+// 50 characters as the Village places them (its own entries: model, controller or the
+// model's clips), cycling through player, villagers, horse, dog, creature and grazers; only
+// their animation parts, so the figure is sampling, blending and the palette alone.
+struct Characters : bench::HeadlessWorld {
+    std::vector<AnimationController*> controllers;
+    std::vector<Animation*> grazers;
+    std::vector<std::pair<SkinnedMesh*, MeshDrawer*>> skins;
+    Characters() {
+        std::string error;
+        const auto village = readAssetJson("scenes/Village.json", error);
+        if (!village) std::abort();
+        std::vector<Json> kinds;
+        std::vector<std::string> seen;
+        for (const Json& o : (*village)["objects"]) {
+            const std::string model = o.value("model", "");
+            static const char* const kModels[] = {"model:Player", "model:Villager1", "model:Villager2", "model:Villager3",
+                                                  "model:Villager4", "model:Horse", "model:Dog", "model:Creature",
+                                                  "model:Cow", "model:Sheep"};
+            if (std::find(std::begin(kModels), std::end(kModels), model) == std::end(kModels) ||
+                std::find(seen.begin(), seen.end(), model) != seen.end())
+                continue;
+            seen.push_back(model);
+            Json entry = {{"name", o["name"]}, {"model", model}, {"components", Json::array()}};
+            for (const Json& c : o.value("components", Json::array()))
+                if (c["type"] == "AnimationController" || c["type"] == "Animation") entry["components"].push_back(c);
+            kinds.push_back(entry);
+        }
+        if (kinds.size() != 10) std::abort();
+        Json doc = {{"objects", Json::array()}};
+        for (int i = 0; i < kCharacters; ++i) {
+            Json e = kinds[static_cast<std::size_t>(i) % kinds.size()];
+            e["position"] = {static_cast<float>(i % 10) * 4.0f, 0, static_cast<float>(i / 10) * 4.0f};
+            doc["objects"].push_back(e);
+        }
+        ObjectBatch batch;
+        SceneBuild build(world, batch);
+        build.addScene(std::make_shared<const Json>(std::move(doc)), "characters");
+        build.step(std::numeric_limits<std::size_t>::max());
+        if (!build.errors().empty()) std::abort();
+        world.commit(batch);
+        for (const auto& o : world.allObjects()) {
+            if (!o || o->parent()) continue;
+            if (auto* a = o->getComponent<AnimationController>()) controllers.push_back(a);
+            else if (auto* g = o->getComponent<Animation>()) grazers.push_back(g);
+            for (SkinnedMesh* skin : o->getComponentsInChildren<SkinnedMesh>())
+                skins.emplace_back(skin, skin->object().getComponent<MeshDrawer>());
+        }
+        world.frame(kDt);
+    }
+    // Walking and standing in turns, so cross-fades come and go as in play.
+    void drive(std::int64_t frame) {
+        const bool walking = frame / 50 % 2 == 0;
+        for (AnimationController* a : controllers) {
+            const AnimationGraph* g = a->controller.get();
+            for (const char* name : {"Speed", "movingSpeed"}) {
+                const int id = g ? g->findParam(name) : -1;
+                if (id < 0) continue;
+                if (g->params[static_cast<std::size_t>(id)].type == ParamType::Int)
+                    a->setInteger(name, walking ? 1 : 0);
+                else
+                    a->setFloat(name, walking ? 1.5f : 0.0f);
+            }
+        }
+        if (frame % 50 == 0)
+            for (Animation* g : grazers) g->crossFade(walking ? "walk" : "eat");
+    }
+};
+
+// Per frame: every character's clips sampled and blended (the animation step), then each
+// skin's palette and posed bounds, as the renderer's gatherer asks for them.
+void BM_Characters50(benchmark::State& state) {
+    Characters c;
+    AnimationSystem& animation = AnimationSystem::of(c.world);
+    std::int64_t frame = 0;
+    double animTime = 0, paletteTime = 0;
+    std::size_t joints = 0;
+    for (const auto& [skin, drawer] : c.skins) joints += skin->jointCount();
+    for (auto _ : state) {
+        c.drive(frame++);
+        const double t0 = threadSeconds();
+        animation.animate(c.world, kDt);
+        const double t1 = threadSeconds();
+        for (const auto& [skin, drawer] : c.skins) {
+            benchmark::DoNotOptimize(skin->updatePalette().data());
+            if (drawer) benchmark::DoNotOptimize(drawer->bounds());
+        }
+        const double t2 = threadSeconds();
+        animTime += t1 - t0;
+        paletteTime += t2 - t1;
+    }
+    const double n = static_cast<double>(frame);
+    state.counters["frame_ms"] = 1e3 * (animTime + paletteTime) / n;
+    state.counters["animate_ms"] = 1e3 * animTime / n;
+    state.counters["palette_ms"] = 1e3 * paletteTime / n;
+    state.counters["characters"] = static_cast<double>(c.controllers.size() + c.grazers.size());
+    state.counters["skins"] = static_cast<double>(c.skins.size());
+    state.counters["joints"] = static_cast<double>(joints);
 }
 
 // The Village's navigation mesh: a bake, and a load of the same mesh from its cache file.
@@ -431,6 +533,7 @@ public:
 
 BENCHMARK(BM_VillageMovers100)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ragdoll10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Characters50)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VillageFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VillageNavMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
@@ -450,6 +553,10 @@ int main(int argc, char** argv) {
         const double rate = reporter.get(bench, "items_per_second");
         return rate > 0 ? 1e6 / rate : -1;
     };
+    if (const double ms = reporter.get("BM_Characters50", "frame_ms"); ms >= 0)
+        std::printf("characters_50 (per frame, thread CPU time): %.3f ms (animation %.3f, palettes and bounds %.3f), "
+                    "budget 1 ms\n",
+                    ms, reporter.get("BM_Characters50", "animate_ms"), reporter.get("BM_Characters50", "palette_ms"));
     line("village navigation mesh", perItem("BM_VillageNavMesh/1"), "cached load", perItem("BM_VillageNavMesh/0"), "bake",
          0.05);
     benchmark::Shutdown();

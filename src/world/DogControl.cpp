@@ -12,6 +12,12 @@ namespace quorvel {
 
 QUORVEL_REGISTER_COMPONENT(DogControl)
 
+namespace {
+// What the dog writes on its object's controller each physics step.
+constexpr AnimParamWrite kSpeed{"Speed", AnimParamKind::Float};
+constexpr AnimParamWrite kWrites[] = {kSpeed};
+}  // namespace
+
 void DogControl::describe(TypeBuilder<DogControl>& t) {
     t.field("agent", &DogControl::agent)
         .field("state", &DogControl::state)
@@ -24,6 +30,7 @@ void DogControl::describe(TypeBuilder<DogControl>& t) {
         .field("idling", &DogControl::idling)
         .field("gravity", &DogControl::gravity)
         .field("speed", &DogControl::speed);
+    t.writesAnimParameters(kWrites);
     t.op("FSMach", &DogControl::FSMach).op("Idle", &DogControl::Idle).op("Follow", &DogControl::Follow);
 }
 
@@ -45,7 +52,7 @@ void DogControl::onStart() {
 }
 
 void DogControl::onPhysicsStep() {
-    if (AnimationController* a = animator.get()) a->setFloat("Speed", speed);
+    if (AnimationController* a = animator.get()) a->setFloat(kSpeed.name, speed);
 }
 
 Routine DogControl::FSMach() {

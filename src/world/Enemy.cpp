@@ -25,6 +25,14 @@ namespace quorvel {
 
 QUORVEL_REGISTER_COMPONENT(Enemy)
 
+namespace {
+// What the creature writes on its object's controller ("Resting" only with canRest on).
+constexpr AnimParamWrite kSpeed{"Speed", AnimParamKind::Int}, kAggressive{"Aggressive", AnimParamKind::Bool},
+    kAttackId{"AttackId", AnimParamKind::Int}, kResting{"Resting", AnimParamKind::Bool},
+    kFeed{"Feed", AnimParamKind::Trigger};
+constexpr AnimParamWrite kWrites[] = {kSpeed, kAggressive, kAttackId, kResting, kFeed};
+}  // namespace
+
 void Enemy::describe(TypeBuilder<Enemy>& t) {
     t.field("agent", &Enemy::agent)
         .field("ragDallColliders", &Enemy::ragDallColliders)
@@ -76,6 +84,7 @@ void Enemy::describe(TypeBuilder<Enemy>& t) {
         .op("EnemySounds", &Enemy::EnemySounds)
         .op("ApplyDamage", &Enemy::ApplyDamage)
         .op("footStep", &Enemy::footStep);
+    t.writesAnimParameters(kWrites);
     t.check([](const Enemy& e, CheckContext& ctx) {
         const SceneObject& o = e.object();
         if (!o.getComponent<EnemySences>()) ctx.error("the object has no EnemySences; the creature never sees");
@@ -284,7 +293,7 @@ void Enemy::Feed() {
         lookDirection.y = 0;
         turnToward(object(), lookDirection, 3 * time().delta);
         if (!feeding) {
-            if (AnimationController* a = _animator.get()) a->setTrigger("Feed");
+            if (AnimationController* a = _animator.get()) a->setTrigger(kFeed.name);
             if (AudioSource* s = source.get(); s && feedingSound) {
                 s->setClip(feedingSound.asset);
                 s->play();
@@ -336,10 +345,10 @@ void Enemy::onPhysicsStep() {
     }
     AnimationController* a = _animator.get();
     if (!a) return;
-    a->setInteger("Speed", speed);
-    a->setBool("Aggressive", aggro);
-    a->setInteger("AttackId", attackID);
-    if (canRest) a->setBool("Resting", resting);
+    a->setInteger(kSpeed.name, speed);
+    a->setBool(kAggressive.name, aggro);
+    a->setInteger(kAttackId.name, attackID);
+    if (canRest) a->setBool(kResting.name, resting);
 }
 
 }  // namespace quorvel

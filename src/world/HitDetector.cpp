@@ -12,11 +12,18 @@ namespace quorvel {
 
 QUORVEL_REGISTER_COMPONENT(HitDetector)
 
+namespace {
+// A body hit plays the creature's flinch on the controller of the Enemy it belongs to.
+constexpr AnimParamWrite kHited{"Hited", AnimParamKind::Trigger};
+constexpr AnimParamWrite kWrites[] = {kHited};
+}  // namespace
+
 void HitDetector::describe(TypeBuilder<HitDetector>& t) {
     t.field("thisIsHead", &HitDetector::thisIsHead)
         .field("enemyScript", &HitDetector::enemyScript)
         .field("EnemyObj", &HitDetector::EnemyObj)
         .field("maxSpeed", &HitDetector::maxSpeed);
+    t.writesAnimParameters(kWrites, "Enemy");
 }
 
 void HitDetector::onStart() {
@@ -37,7 +44,7 @@ void HitDetector::onCollisionBegin(const Contact& contact) {
         } else {
             enemy->health -= kBodyDamage;
             if (SceneObject* root = EnemyObj.get())
-                if (auto* a = root->getComponent<AnimationController>()) a->setTrigger("Hited");
+                if (auto* a = root->getComponent<AnimationController>()) a->setTrigger(kHited.name);
             enemy->EnemySounds();
             if (enemy->state == Enemy::State::Aggro) enemy->SwitchToAttack();
             if (enemy->state == Enemy::State::Idle || enemy->state == Enemy::State::Patrol)

@@ -14,6 +14,13 @@ namespace quorvel {
 
 QUORVEL_REGISTER_COMPONENT(HorseControl)
 
+namespace {
+// What the horse writes on its object's controller each physics step.
+constexpr AnimParamWrite kSpeed{"Speed", AnimParamKind::Float}, kStrafe{"Strafe", AnimParamKind::Float},
+    kRunning{"Running", AnimParamKind::Bool};
+constexpr AnimParamWrite kWrites[] = {kSpeed, kStrafe, kRunning};
+}  // namespace
+
 void HorseControl::describe(TypeBuilder<HorseControl>& t) {
     t.field("_animator", &HorseControl::_animator)
         .field("_charCtrl", &HorseControl::_charCtrl)
@@ -28,6 +35,7 @@ void HorseControl::describe(TypeBuilder<HorseControl>& t) {
         .field("speed", &HorseControl::speed)
         .field("backBone", &HorseControl::backBone)
         .field("horseSaddle", &HorseControl::horseSaddle);
+    t.writesAnimParameters(kWrites);
     t.check([](const HorseControl& h, CheckContext& ctx) {
         if (!h.backBone) ctx.error("backBone: not set; a rider cannot be seated");
         if (!h.horseSaddle) ctx.error("horseSaddle: not set; a rider cannot be seated");
@@ -68,9 +76,9 @@ void HorseControl::onFrame() {
 void HorseControl::onPhysicsStep() {
     AnimationController* a = _animator.get();
     if (!a) return;
-    a->setFloat("Speed", _speed);
-    a->setFloat("Strafe", _strafe);
-    a->setBool("Running", _run);
+    a->setFloat(kSpeed.name, _speed);
+    a->setFloat(kStrafe.name, _strafe);
+    a->setBool(kRunning.name, _run);
 }
 
 }  // namespace quorvel

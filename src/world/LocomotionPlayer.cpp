@@ -24,6 +24,17 @@ namespace quorvel {
 
 QUORVEL_REGISTER_COMPONENT(LocomotionPlayer)
 
+namespace {
+// What the player writes on its object's controller each physics step.
+constexpr AnimParamWrite kMouseX{"mouseX", AnimParamKind::Float}, kSpeed{"Speed", AnimParamKind::Float},
+    kStrafe{"Strafe", AnimParamKind::Float}, kRun{"Run", AnimParamKind::Bool},
+    kJumpOverObstcle{"JumpOverObstcle", AnimParamKind::Bool}, kOnHorse{"OnHorse", AnimParamKind::Bool},
+    kHolding{"holding", AnimParamKind::Bool}, kSwingCount{"SwingCount", AnimParamKind::Int},
+    kSwimming{"swimming", AnimParamKind::Bool};
+constexpr AnimParamWrite kWrites[] = {kMouseX, kSpeed, kStrafe, kRun, kJumpOverObstcle,
+                                      kOnHorse, kHolding, kSwingCount, kSwimming};
+}  // namespace
+
 void LocomotionPlayer::describe(TypeBuilder<LocomotionPlayer>& t) {
     t.field("currentHorse", &LocomotionPlayer::currentHorse)
         .field("currentDoor", &LocomotionPlayer::currentDoor)
@@ -59,6 +70,22 @@ void LocomotionPlayer::describe(TypeBuilder<LocomotionPlayer>& t) {
         .op("TurnOnCollider", &LocomotionPlayer::TurnOnCollider)
         .op("getOnHorse", &LocomotionPlayer::getOnHorse)
         .op("getOffHorse", &LocomotionPlayer::getOffHorse);
+    t.writesAnimParameters(kWrites);
+    // Everything in the village finds the player by that one object; a scene holding a
+    // player component is a village scene. A model's own nodes do not count.
+    t.sceneCheck([](const LocomotionPlayer&, const SceneObjects& objects, CheckContext& ctx) {
+        std::size_t players = 0;
+        std::string list;
+        for (const SceneObject* o : objects) {
+            if (o->name() != "Player") continue;
+            ++players;
+            list += (list.empty() ? " (" : ", ") + o->path();
+        }
+        if (players == 1) return;
+        if (!list.empty()) list += ")";
+        ctx.error("name \"Player\": the scene has " + std::to_string(players) + " objects of that name" + list +
+                  "; a village scene needs exactly one");
+    });
     t.check([](const LocomotionPlayer& p, CheckContext& ctx) {
         if (!p.object().getComponent<CharacterMover>()) ctx.error("the object has no CharacterMover");
         if (p.m_FootstepSoundsGround.empty()) ctx.error("m_FootstepSoundsGround: empty; a footstep plays nothing");
@@ -233,15 +260,15 @@ void LocomotionPlayer::swim(float dt) {
 void LocomotionPlayer::onPhysicsStep() {
     AnimationController* a = _animator.get();
     if (!a) return;
-    a->setFloat("mouseX", _mouseX, 0.3f, time().delta);
-    a->setFloat("Speed", _speed);
-    a->setFloat("Strafe", _strafe);
-    a->setBool("Run", _run);
-    a->setBool("JumpOverObstcle", _jumpOverObstcle);
-    a->setBool("OnHorse", _getOnHorse);
-    a->setBool("holding", holding);
-    a->setInteger("SwingCount", tapCount);
-    a->setBool("swimming", swimming);
+    a->setFloat(kMouseX.name, _mouseX, 0.3f, time().delta);
+    a->setFloat(kSpeed.name, _speed);
+    a->setFloat(kStrafe.name, _strafe);
+    a->setBool(kRun.name, _run);
+    a->setBool(kJumpOverObstcle.name, _jumpOverObstcle);
+    a->setBool(kOnHorse.name, _getOnHorse);
+    a->setBool(kHolding.name, holding);
+    a->setInteger(kSwingCount.name, tapCount);
+    a->setBool(kSwimming.name, swimming);
 }
 
 AnimationController* LocomotionPlayer::animator() {

@@ -18,6 +18,16 @@ namespace quorvel {
 
 QUORVEL_REGISTER_COMPONENT(NPC)
 
+namespace {
+// What a villager writes on its object's controller: the flags each physics step, and
+// "Talk" also as a one-off trigger when it starts talking (as written; docs/village.md).
+constexpr AnimParamWrite kMovingSpeed{"movingSpeed", AnimParamKind::Float}, kActionA{"ActionA", AnimParamKind::Bool},
+    kActionB{"ActionB", AnimParamKind::Bool}, kActionC{"ActionC", AnimParamKind::Bool},
+    kActionD{"ActionD", AnimParamKind::Bool}, kTalk{"Talk", AnimParamKind::Bool},
+    kTalkTrigger{"Talk", AnimParamKind::Trigger};
+constexpr AnimParamWrite kWrites[] = {kMovingSpeed, kActionA, kActionB, kActionC, kActionD, kTalk, kTalkTrigger};
+}  // namespace
+
 void NPC::describe(TypeBuilder<NPC>& t) {
     t.field("state", &NPC::state)
         .field("charContrl", &NPC::charContrl)
@@ -49,6 +59,7 @@ void NPC::describe(TypeBuilder<NPC>& t) {
         .field("timeForWorkMax", &NPC::timeForWorkMax);
     t.op("FSMach", &NPC::FSMach).op("Idle", &NPC::Idle).op("Follow", &NPC::Follow).op("DoAction", &NPC::DoAction)
         .op("Talk", &NPC::Talk).op("Moving", &NPC::Moving);
+    t.writesAnimParameters(kWrites);
     t.check([](const NPC& n, CheckContext& ctx) {
         std::set<const SceneObject*> distinct;
         for (const auto& o : n.occupationArr)
@@ -87,12 +98,12 @@ void NPC::onStart() {
 void NPC::onPhysicsStep() {
     AnimationController* a = animator.get();
     if (!a) return;
-    a->setFloat("movingSpeed", speed);
-    a->setBool("ActionA", doingActionA);
-    a->setBool("ActionB", doingActionB);
-    a->setBool("ActionC", doingActionC);
-    a->setBool("ActionD", doingActionD);
-    a->setBool("Talk", talking);
+    a->setFloat(kMovingSpeed.name, speed);
+    a->setBool(kActionA.name, doingActionA);
+    a->setBool(kActionB.name, doingActionB);
+    a->setBool(kActionC.name, doingActionC);
+    a->setBool(kActionD.name, doingActionD);
+    a->setBool(kTalk.name, talking);
 }
 
 Routine NPC::FSMach() {
@@ -221,7 +232,7 @@ void NPC::Talk() {
     lookDirection.y = 0;
     turnToward(object(), lookDirection, 3 * time().delta);
     if (!talking)
-        if (AnimationController* a = animator.get()) a->setTrigger("Talk");
+        if (AnimationController* a = animator.get()) a->setTrigger(kTalkTrigger.name);
     talking = true;
     if (glm::distance(player->position(), object().position()) > 5) {
         state = State::DoAction;

@@ -194,4 +194,15 @@ check_refusals "$FIX/char_rejects" \
     "Lone: Enemy: part 'Lone/arm': HitDetector without a RigidBody" \
     "Main Camera: MouseOrbitImproved: yMinLimit: 30 is above yMaxLimit 10"
 
+# A village scene's one "Player", and the parameters components write on their controllers:
+# the loader refuses these scenes as --check does.
+check_refusals "$FIX/village_rejects" \
+    'scenes/TwoPlayers.json: Player: LocomotionPlayer: name "Player": the scene has 2 objects of that name (Player, Paddock/Player)' \
+    'scenes/Parameters.json: horse: AnimationController: controller: "anim:Horse" declares "Strafe" as int, but HorseControl writes it as a float' \
+    'scenes/Parameters.json: horse: AnimationController: controller: "anim:Horse" has no parameter "Running", which HorseControl writes as a bool'
+"$BIN" --assets "$FIX/village_rejects" --scene TwoPlayers --headless --frames 2 >"$TMP/two_players.log" 2>&1 &&
+    { echo "FAIL: a scene with two players loaded"; fail=1; }
+grep -qF 'error: scenes/TwoPlayers.json: Player: LocomotionPlayer: name "Player"' "$TMP/two_players.log" ||
+    { echo "FAIL: the load of two players did not say why"; cat "$TMP/two_players.log"; fail=1; }
+
 finish "village player, horse, camera and creatures"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/RootMotionReceiver.h"
+#include "platform/anim/WrittenParameters.h"
 #include "platform/core/ComponentLog.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Trace.h"
@@ -17,6 +18,7 @@ void AnimationController::describe(TypeBuilder<AnimationController>& type) {
         .field("applyRootMotion", &AnimationController::applyRootMotion)
         .field("speed", &AnimationController::speed)
         .state("runtime", [](const AnimationController& a) { return a.stateJson(); })
+        .loadCheck(checkWrittenParameters)
         .op("setTrigger", [](AnimationController& a, std::string name) { a.setTrigger(name); })
         .op("resetTrigger", [](AnimationController& a, std::string name) { a.resetTrigger(name); })
         .op("play", [](AnimationController& a, std::string state) { a.play(state); })

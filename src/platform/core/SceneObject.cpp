@@ -198,8 +198,13 @@ void SceneObject::setLocalScale(const Vec3& s) {
 
 const Mat4& SceneObject::worldMatrix() const {
     if (worldDirty_) {
-        Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1), localScale_);
+        // Translation x rotation x scale, written out: the same values without two full
+        // matrix products.
+        Mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = Vec4(localPosition_, 1);
         world_matrix_ = parent_ ? parent_->worldMatrix() * local : local;
         worldDirty_ = false;
     }

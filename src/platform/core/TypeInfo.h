@@ -19,6 +19,7 @@ namespace quorvel {
 
 class Component;
 class Routine;
+class SceneObject;
 
 using Json = nlohmann::json;
 
@@ -48,6 +49,19 @@ struct CheckContext {
     void error(std::string message);
 };
 using CheckFn = std::function<void(const Component&, CheckContext&)>;
+// A check over the whole scene a component was built in, given every object the scene's
+// data made (template copies too; not the nodes a model brings); the loader and --check run
+// it once every object and field of a scene file is in.
+using SceneObjects = std::vector<const SceneObject*>;
+using SceneCheckFn = std::function<void(const Component&, const SceneObjects& objects, CheckContext&)>;
+
+// An animation parameter a component writes by name on an animation controller, with
+// the kind it writes it as (the controller file's parameter types).
+enum class AnimParamKind { Float, Int, Bool, Trigger };
+struct AnimParamWrite {
+    const char* name;
+    AnimParamKind kind;
+};
 
 struct TypeInfo {
     std::string name;
@@ -59,6 +73,12 @@ struct TypeInfo {
     // Checks the scene loader also runs once a component's fields are read: data that
     // would make the component misbehave (a mesh index past its vertices) stops the load.
     std::vector<CheckFn> loadChecks;
+    std::vector<SceneCheckFn> sceneChecks;
+    // The parameters this type writes, and where: the controller on its own object, or
+    // (`animWritesOnObjectOf` set) on the object of the nearest component of that type at
+    // or above its own. The controller's load check holds the controller to this list.
+    std::vector<AnimParamWrite> animWrites;
+    std::string animWritesOnObjectOf;
 
     const FieldInfo* findField(std::string_view n) const;
     const OpInfo* findOp(std::string_view n) const;
@@ -217,6 +237,22 @@ public:
         CheckFn wrapped = [fn](const Component& c, CheckContext& ctx) { fn(static_cast<const C&>(c), ctx); };
         info_.checks.push_back(wrapped);
         info_.loadChecks.push_back(std::move(wrapped));
+        return *this;
+    }
+
+    // A check over the whole scene (SceneCheckFn); a failure stops the scene's load.
+    TypeBuilder& sceneCheck(std::function<void(const C&, const SceneObjects& objects, CheckContext&)> fn) {
+        info_.sceneChecks.push_back([fn](const Component& c, const SceneObjects& objects, CheckContext& ctx) {
+            fn(static_cast<const C&>(c), objects, ctx);
+        });
+        return *this;
+    }
+    // The animation parameters the component writes (TypeInfo::animWrites): the list the
+    // code writes from, so the check and the writes cannot drift apart.
+    template <std::size_t N>
+    TypeBuilder& writesAnimParameters(const AnimParamWrite (&params)[N], std::string onObjectOf = {}) {
+        info_.animWrites.assign(params, params + N);
+        info_.animWritesOnObjectOf = std::move(onObjectOf);
         return *this;
     }
 

@@ -524,21 +524,28 @@ void PhysicsWorld::moved(Shape& c) {
 
 void PhysicsWorld::writeBack() {
     writeOrder_.clear();
-    bool nested = false;
+    int deepest = 0;
     for (auto& slot : slots_) {
         Entry* e = slot.get();
         if (!e || e->kind != BodyKind::Dynamic || !e->object->isActive()) continue;
         SceneObject* node = e->node.get();
         if (!node) continue;
         const int depth = node->parent() ? nodeDepth(*node) : 0;
-        nested = nested || depth > 0;
+        deepest = std::max(deepest, depth);
         writeOrder_.push_back({depth, e});
     }
+    if (deepest == 0) {
+        for (const WriteItem& w : writeOrder_) writePose(*w.entry);
+        return;
+    }
     // Parents first: a child's world pose is kept relative to a parent already in place.
-    if (nested)
-        std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                         [](const WriteItem& a, const WriteItem& b) { return a.depth < b.depth; });
-    for (const WriteItem& w : writeOrder_) writePose(*w.entry);
+    // Depths are small: a counting sort, stable, into storage kept from step to step.
+    depthCounts_.assign(static_cast<std::size_t>(deepest) + 2, 0);
+    for (const WriteItem& w : writeOrder_) ++depthCounts_[static_cast<std::size_t>(w.depth) + 1];
+    for (std::size_t d = 1; d < depthCounts_.size(); ++d) depthCounts_[d] += depthCounts_[d - 1];
+    writeSorted_.resize(writeOrder_.size());
+    for (const WriteItem& w : writeOrder_) writeSorted_[depthCounts_[static_cast<std::size_t>(w.depth)]++] = w;
+    for (const WriteItem& w : writeSorted_) writePose(*w.entry);
 }
 
 btRigidBody* PhysicsWorld::bodyOf(const RigidBody& rb) {

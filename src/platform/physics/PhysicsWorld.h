@@ -158,6 +158,8 @@ private:
         Entry* entry;
     };
     std::vector<WriteItem> writeOrder_;  // dynamic bodies written back after a step
+    std::vector<WriteItem> writeSorted_;  // the same by depth; both keep their storage
+    std::vector<std::uint32_t> depthCounts_;
 };
 
 }  // namespace quorvel

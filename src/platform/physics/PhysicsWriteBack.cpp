@@ -20,9 +20,11 @@ void PhysicsWorld::writePose(Entry& e) {
     if (!parent) {
         node->setLocalPose(p, q);
     } else {
-        // The parent's world pose inverted once (parents are written first, so it is current).
-        const Mat4 toParent = glm::inverse(parent->worldMatrix());
-        node->setLocalPose(Vec3(toParent * Vec4(p, 1)), glm::inverse(parent->rotation()) * q);
+        // Into the parent's frame (parents are written first, so its pose is current): its
+        // world matrix is affine, so only the 3x3 part needs inverting.
+        const Mat4& world = parent->worldMatrix();
+        const Vec3 local = glm::inverse(glm::mat3(world)) * (p - Vec3(world[3]));
+        node->setLocalPose(local, glm::inverse(parent->rotation()) * q);
     }
     e.version = node->poseVersion();
 }

@@ -139,6 +139,7 @@ void SceneBuild::addScene(std::shared_ptr<const Json> doc, const std::string& fi
         return;
     }
     keep_.push_back(doc);
+    hasScene_ = true;
     for (auto it = doc->begin(); it != doc->end(); ++it)
         if (it.key() != "settings" && it.key() != "objects") error(scope, "", it.key() + ": unknown key");
     if (auto s = doc->find("settings"); s != doc->end()) {
@@ -172,7 +173,9 @@ void SceneBuild::addTemplate(std::shared_ptr<const Template> tmpl, SceneObject* 
     scopes_[scope]->ids.reserve(work);
 }
 
-bool SceneBuild::finished() const { return stack_.empty() && nextFill_ >= fills_.size(); }
+bool SceneBuild::finished() const {
+    return stack_.empty() && nextFill_ >= fills_.size() && (sceneChecked_ || !hasScene_);
+}
 
 float SceneBuild::fraction() const {
     if (finished()) return 1;
@@ -189,6 +192,9 @@ bool SceneBuild::step(std::size_t budget) {
             buildOne(std::move(p));
         } else if (nextFill_ < fills_.size()) {
             fillOne(fills_[nextFill_++]);
+        } else if (hasScene_ && !sceneChecked_) {
+            sceneChecked_ = true;
+            runSceneChecks();
         } else {
             return true;
         }
@@ -471,7 +477,10 @@ void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_
         }
         hasFields = true;
     }
-    if (hasFields) {
+    // A component without fields still gets its load checks (a ragdoll with no description).
+    bool checked = false;
+    for (const TypeInfo* t = ti; t && !checked; t = t->base) checked = !t->loadChecks.empty();
+    if (hasFields || checked) {
         fills_.push_back(Fill{Ref<Component>(c), &entry, info, scope});
         ++workTotal_;
     }
@@ -512,6 +521,29 @@ void SceneBuild::runLoadChecks(const Component& c, const Fill& f) {
     for (std::string& e : check.errors) {
         if (errors_.size() >= limits_.maxErrors) return;
         errors_.push_back(std::move(e));
+    }
+}
+
+void SceneBuild::runSceneChecks() {
+    if (stopped_) return;
+    SceneObjects objects;
+    for (const ObjectInfo& info : objects_)
+        if (const SceneObject* o = info.object.get()) objects.push_back(o);
+    for (const Fill& built : components_) {
+        const Component* c = built.component.get();
+        if (!c) continue;
+        bool any = false;
+        for (const TypeInfo* t = &c->typeInfo(); t && !any; t = t->base) any = !t->sceneChecks.empty();
+        if (!any) continue;
+        CheckContext check;
+        check.file = scopes_[built.scope]->file;
+        check.objectPath = pathOf(built.objectInfo) + ": " + c->typeName();
+        for (const TypeInfo* t = &c->typeInfo(); t; t = t->base)
+            for (const auto& fn : t->sceneChecks) fn(*c, objects, check);
+        for (std::string& e : check.errors) {
+            if (errors_.size() >= limits_.maxErrors) return;
+            errors_.push_back(std::move(e));
+        }
     }
 }
 

@@ -110,6 +110,7 @@ private:
     void addComponentEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, std::size_t index);
     void fillOne(const Fill& f);
     void runLoadChecks(const Component& c, const Fill& f);
+    void runSceneChecks();
     std::size_t newScope(std::string file);
     std::string pathOf(std::size_t info) const;
     void error(std::size_t scope, const std::string& path, const std::string& what);
@@ -142,6 +143,8 @@ private:
     Json settings_ = Json::object();
     std::size_t workDone_ = 0, workTotal_ = 0;
     bool stopped_ = false;
+    bool hasScene_ = false;      // a scene file was queued: its scene checks run at the end
+    bool sceneChecked_ = false;
     std::vector<std::string> badModels_;  // reported once per build
 };
 

@@ -1,0 +1,91 @@
+#include "platform/anim/WrittenParameters.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimationController.h"
+#include "platform/core/SceneObject.h"
+
+namespace quorvel {
+namespace {
+
+ParamType paramTypeOf(AnimParamKind k) {
+    switch (k) {
+        case AnimParamKind::Float: return ParamType::Float;
+        case AnimParamKind::Int: return ParamType::Int;
+        case AnimParamKind::Bool: return ParamType::Bool;
+        case AnimParamKind::Trigger: return ParamType::Trigger;
+    }
+    return ParamType::Float;
+}
+
+bool holdsType(const SceneObject& o, std::string_view typeName) {
+    for (const auto& c : o.components())
+        for (const TypeInfo* t = &c->typeInfo(); t; t = t->base)
+            if (t->name == typeName) return true;
+    return false;
+}
+
+// The type in `c`'s chain that declares writes, or null.
+const TypeInfo* writerType(const Component& c) {
+    for (const TypeInfo* t = &c.typeInfo(); t; t = t->base)
+        if (!t->animWrites.empty()) return t;
+    return nullptr;
+}
+
+// Does `writer`'s object (or, for a type writing on another object's controller, the
+// nearest holder at or above it) hold this controller's object?
+bool writesHere(const Component& writer, const TypeInfo& type, const SceneObject& here) {
+    if (type.animWritesOnObjectOf.empty()) return &writer.object() == &here;
+    for (const SceneObject* o = &writer.object(); o; o = o->parent())
+        if (holdsType(*o, type.animWritesOnObjectOf)) return o == &here;
+    return false;
+}
+
+void collectWriters(const SceneObject& o, const SceneObject& here, std::vector<std::pair<const Component*, const TypeInfo*>>& out) {
+    for (const auto& c : o.components())
+        if (const TypeInfo* t = writerType(*c); t && writesHere(*c, *t, here)) out.emplace_back(c.get(), t);
+    for (const SceneObject* child : o.children()) collectWriters(*child, here, out);
+}
+
+}  // namespace
+
+void checkWrittenParameters(const AnimationController& controller, CheckContext& ctx) {
+    const SceneObject& here = controller.object();
+    std::vector<std::pair<const Component*, const TypeInfo*>> writers;
+    collectWriters(here, here, writers);
+    const AnimationGraph* graph = controller.controller.get();
+    const std::string asset = "\"anim:" + controller.controller.name + "\"";
+    for (const auto& [writer, type] : writers) {
+        const std::vector<AnimParamWrite>& writes = type->animWrites;
+        if (!graph) {
+            ctx.error("controller: not set, but " + type->name + " writes parameters (\"" + writes[0].name + "\", ...)");
+            continue;
+        }
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            const std::string_view name = writes[i].name;
+            bool seen = false;  // a name written as two kinds is looked at once, with both
+            for (std::size_t k = 0; k < i && !seen; ++k) seen = name == writes[k].name;
+            if (seen) continue;
+            std::string kinds;
+            bool kindMatches = false;
+            const int id = graph->findParam(name);
+            for (std::size_t k = i; k < writes.size(); ++k) {
+                if (writes[k].name != name) continue;
+                const ParamType written = paramTypeOf(writes[k].kind);
+                kinds += std::string(kinds.empty() ? "" : " and ") + (written == ParamType::Int ? "an " : "a ") +
+                         enumName(written);
+                if (id >= 0 && graph->params[static_cast<std::size_t>(id)].type == written) kindMatches = true;
+            }
+            if (id < 0)
+                ctx.error("controller: " + asset + " has no parameter \"" + std::string(name) + "\", which " +
+                          type->name + " writes as " + kinds);
+            else if (!kindMatches)
+                ctx.error("controller: " + asset + " declares \"" + std::string(name) + "\" as " +
+                          enumName(graph->params[static_cast<std::size_t>(id)].type) + ", but " + type->name +
+                          " writes it as " + kinds);
+        }
+    }
+}
+
+}  // namespace quorvel
