@@ -10,6 +10,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/Startup.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -194,6 +196,7 @@ struct GameScene {
         // The game's own lines (sign-in, ads, level set-up) would bury the figures.
         Log::get().setStderr(false);
         std::string error;
+        if (const char* dir = std::getenv("QUORVEL_BENCH_ASSETS")) options.assetsDir = dir;
         if (!useAssetsFolder(options, error)) fail(error);
         applySetPrefs(options, prefs);
         prepareWorld(world, prefs);
@@ -397,6 +400,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("GL renderer: %s\n", window.rendererName().c_str());
+    // Another assets folder (shaders and scenes): two builds or two looks side by side.
+    if (const char* dir = std::getenv("QUORVEL_BENCH_ASSETS")) {
+        Assets::get().setRoot(std::filesystem::absolute(dir).string());
+        std::printf("assets: %s\n", dir);
+    }
     // A second of frames per case unless the command line says otherwise (the smoke test does).
     std::vector<char*> args(argv, argv + argc);
     std::string minTime = "--benchmark_min_time=1";
