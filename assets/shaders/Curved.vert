@@ -4,6 +4,7 @@
 // are left unbent: the bend is gentle, and lighting stays as the flat world's.
 // Texture scroll: "_QOffset_a2".xy and "_QOffset_l2".xy shift the texture coordinates, each
 // by the material's weight "_ScrollA" / "_ScrollL" (0 when unset: the texture stays put).
+#include "Features.glsl"
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -23,7 +24,9 @@ uniform float _ScrollL;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef SHADOW_LIGHT
 out vec4 vLightPos;
+#endif
 
 void main() {
     vec4 r0, r1, r2;
@@ -34,6 +37,8 @@ void main() {
     vWorldPos = world.xyz;
     vNormal = mat3(aModel) * normal;
     vUv = aUv * uMainTexST.xy + uMainTexST.zw + _QOffset_a2.xy * _ScrollA + _QOffset_l2.xy * _ScrollL;
+#ifdef SHADOW_LIGHT
     vLightPos = uLightViewProj * world;
+#endif
     gl_Position = uViewProj * world;
 }

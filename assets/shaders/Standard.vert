@@ -1,5 +1,6 @@
 #version 330 core
 // Lit meshes, drawn instanced: one model matrix per instance; skinned meshes one by one.
+#include "Features.glsl"
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -14,7 +15,9 @@ uniform vec4 uMainTexST;  // scale in xy, offset in zw
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef SHADOW_LIGHT
 out vec4 vLightPos;
+#endif
 
 void main() {
     vec4 r0, r1, r2;
@@ -24,6 +27,8 @@ void main() {
     vWorldPos = world.xyz;
     vNormal = mat3(aModel) * normal;
     vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+#ifdef SHADOW_LIGHT
     vLightPos = uLightViewProj * world;
+#endif
     gl_Position = uViewProj * world;
 }

@@ -347,6 +347,90 @@ TEST_F(RendererTest, SkinnedMeshesFollowTheirJointsInViewAndShadow) {
     EXPECT_LT(shaded.r, 80) << "the moved part casts its shadow at " << shadowX << "," << shadowY;
 }
 
+// Each variant must draw what the full program draws: the scenes differ in what they use,
+// so each picks other variants (lights and kinds, shadow, fog, highlights, texture, cut-out, skin).
+TEST_F(RendererTest, ShaderVariantsDrawWhatTheFullProgramDraws) {
+    TempDir dir;
+    const std::vector<unsigned char> rgba = {255, 0, 0, 255, 0, 255, 0, 0, 40, 90, 255, 255, 0, 255, 0, 255};
+    std::string error;
+    ASSERT_TRUE(writePng(dir.file("mixed.png"), 2, 2, rgba, error)) << error;
+    const SkinnedStrip strip(false);
+    const std::vector<Mat4> moved{Mat4(1), glm::translate(Mat4(1), Vec3(0.5f, 0, 0))};
+    DrawLight point;
+    point.kind = DrawLightKind::Point;
+    point.position = {1, 1, -2};
+    point.range = 6;
+    point.colour = {1, 0.5f, 0.2f, 1};
+    DrawLight spot;
+    spot.kind = DrawLightKind::Spot;
+    spot.position = {-1, 2, -3};
+    spot.direction = glm::normalize(Vec3(0.3f, -0.4f, 1));
+    spot.range = 20;
+    spot.spotAngle = 50;
+    struct Case {
+        const char* what;
+        std::vector<DrawLight> extraLights;
+        bool shadows, fog, glossy, textured, cutout, skinned;
+        const char* shader;
+    };
+    const Case cases[] = {
+        {"one sun", {}, false, false, false, false, false, false, "Standard"},
+        {"sun with shadows, fog", {}, true, true, false, false, false, false, "Standard"},
+        {"sun, point, spot, glossy", {point, spot}, false, false, true, false, false, false, "Standard"},
+        {"textured, cut out, shadows", {point}, true, false, false, true, true, false, "Standard"},
+        {"skinned, fog, glossy", {}, true, true, true, false, false, true, "Standard"},
+        {"no lights at all", {}, false, true, false, true, false, false, "Standard"},
+        {"curved, all of it", {point, spot}, true, true, true, true, true, true, "Curved"},
+    };
+    for (const Case& c : cases) {
+        RenderList list = basicList();
+        list.cameras[0].position = {0, 3, -6};
+        list.cameras[0].rotation = quatFromEuler({25, 0, 0});
+        list.environment.ambient = {0.15f, 0.15f, 0.2f, 1};
+        list.environment.fog = c.fog;
+        list.environment.fogStart = 3;
+        list.environment.fogEnd = 12;
+        list.environment.fogColour = {0.6f, 0.7f, 0.8f, 1};
+        list.lights[0].direction = glm::normalize(Vec3(0.4f, -1, 0.6f));
+        list.lights[0].shadows = c.shadows;
+        if (std::string(c.what) == "no lights at all") list.lights.clear();
+        for (const DrawLight& l : c.extraLights) list.lights.push_back(l);
+        const auto cube = addMesh(list, kCube);
+        const auto ground = addMaterial(list, {0.8f, 0.9f, 0.7f, 1}, c.shader);
+        const auto prop = addMaterial(list, {1, 0.8f, 0.6f, 1}, c.shader);
+        if (c.glossy) list.materials[prop].floats = {{"_Glossiness", 0.7f}};
+        if (c.textured) list.materials[prop].texturePath = dir.file("mixed.png");
+        if (c.cutout) list.materials[prop].alphaCutoff = 0.5f;
+        addItem(list, cube, ground, {0, -0.5f, 2}, {20, 1, 20});
+        addItem(list, cube, prop, {-1.2f, 0.6f, 1});
+        addItem(list, cube, prop, {1.5f, 0.5f, 4}, Vec3(1.4f));
+        if (c.skinned) {
+            list.meshes.push_back(strip.view());
+            addItem(list, static_cast<std::uint32_t>(list.meshes.size() - 1), prop, {0, 1.2f, 0});
+            list.items.back().worldBounds = {Vec3(-3), Vec3(3)};
+            list.items.back().palette = moved;
+        }
+        renderer_->setShaderVariants(true);
+        const std::size_t before = renderer_->shaderVariantsBuilt();
+        draw(list);
+        const std::vector<unsigned char> variant = pixels();
+        EXPECT_GT(renderer_->shaderVariantsBuilt(), before) << c.what << ": drawn with variants of its own";
+        keepShot(std::string("variant_") + c.shader + "_" + std::to_string(&c - cases));
+        renderer_->setShaderVariants(false);
+        draw(list);
+        const std::vector<unsigned char> full = pixels();
+        renderer_->setShaderVariants(true);
+        ASSERT_EQ(variant.size(), full.size());
+        int differ = 0, worst = 0;
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            const int d = std::abs(static_cast<int>(variant[i]) - static_cast<int>(full[i]));
+            worst = std::max(worst, d);
+            if (d > 2) ++differ;
+        }
+        EXPECT_EQ(differ, 0) << c.what << ": " << differ << " channels differ, by up to " << worst;
+    }
+}
+
 TEST_F(RendererTest, ShadowOfTheMainDirectionalLight) {
     RenderList list = basicList();
     list.cameras[0].position = {0, 6, -6};
@@ -555,7 +639,7 @@ TEST_F(RendererTest, MaterialParametersReachTheShaderByName) {
             std::ifstream in(builtinShaderDir() + "/" + name + ext);
             std::ofstream(dir.file(std::string(name) + ext)) << in.rdbuf();
         }
-    for (const char* part : {"Skinning.glsl", "Lighting.glsl"}) {
+    for (const char* part : {"Features.glsl", "Skinning.glsl", "Lighting.glsl"}) {
         std::ifstream in(builtinShaderDir() + "/" + part);
         std::ofstream(dir.file(part)) << in.rdbuf();
     }

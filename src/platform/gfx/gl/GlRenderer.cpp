@@ -28,6 +28,8 @@ struct GlRenderer::Pass {
     Vec3 cameraPos{0};
     BendFrame bend;  // the viewing camera's, in the shadow pass too: casters bend as they are seen
     bool shadow = false;
+    ShaderFeatures features;  // the scene's part: lights, shadow map, fog
+    float reflection = 1;
 };
 
 GlRenderer::GlRenderer() = default;
@@ -45,7 +47,7 @@ bool GlRenderer::init(const std::string& shaderDir, std::string& error) {
     shaderDir_ = shaderDir;
     if (!shadowSizeChosen_)
         if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) shadowSize_ = shadowMapSizeFor(name);
-    standard_ = shaderFor("Standard");
+    standard_ = programsFor("Standard");
     if (!standard_) return error = "renderer: the Standard shader is not usable (see above)", false;
     if (!shadowShader_.load(shaderDir, "Shadow", error)) return false;
     if (!particleShader_.load(shaderDir, "Particle", error)) return false;
@@ -93,10 +95,10 @@ GlShader* GlRenderer::shadowShaderFor(const std::string& name) {
     return slot ? slot.get() : &shadowShader_;
 }
 
-GlShader* GlRenderer::shaderFor(const std::string& name) {
+GlShaderVariants* GlRenderer::programsFor(const std::string& name) {
     auto it = shaders_.find(name);
     if (it != shaders_.end()) return it->second ? it->second.get() : standard_;
-    auto shader = std::make_unique<GlShader>();
+    auto shader = std::make_unique<GlShaderVariants>();
     std::string error;
     if (!shader->load(shaderDir_, name, error)) {
         logError("renderer: shader '", name, "': ", error, "; drawn with Standard");
@@ -104,6 +106,31 @@ GlShader* GlRenderer::shaderFor(const std::string& name) {
         return standard_;
     }
     return shaders_.emplace(name, std::move(shader)).first->second.get();
+}
+
+GlShader* GlRenderer::shaderFor(const std::string& name, const ShaderFeatures& features) {
+    GlShaderVariants* programs = programsFor(name);
+    return variants_ ? programs->get(features) : programs->full();
+}
+
+std::size_t GlRenderer::shaderVariantsBuilt() const {
+    std::size_t n = 0;
+    for (const auto& [name, programs] : shaders_)
+        if (programs) n += programs->variantCount();
+    return n;
+}
+
+// What the scene (the pass) and the material use; a variant holds just that.
+ShaderFeatures GlRenderer::featuresOf(const Pass& pass, const DrawMaterial& m, bool skinned) const {
+    ShaderFeatures f = pass.features;
+    f.texture = !m.texturePath.empty() || m.textureBytes;
+    f.cutout = m.alphaCutoff > 0;
+    f.skin = skinned;
+    float gloss = 0;
+    for (const auto& [name, value] : m.floats)
+        if (name == "_Glossiness") gloss = value;
+    f.specular = gloss > 0 && pass.reflection != 0;
+    return f;
 }
 
 RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
@@ -149,6 +176,15 @@ void GlRenderer::drawCamera(const RenderList& list, const DrawCamera& camera, in
             break;
         }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    pass.features.lights = static_cast<int>(std::min<std::size_t>(list.lights.size(), kMaxLights));
+    pass.features.shadowLight = pass.shadowLight;
+    for (int i = 0; i < pass.features.lights; ++i) {
+        const DrawLightKind kind = list.lights[static_cast<std::size_t>(i)].kind;
+        pass.features.pointLights |= kind != DrawLightKind::Directional;
+        pass.features.spotLights |= kind == DrawLightKind::Spot;
+    }
+    pass.features.fog = list.environment.fog;
+    pass.reflection = list.environment.reflection;
 
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
@@ -384,7 +420,10 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
     for (std::size_t b = from; b < to; ++b) {
         const Batch& batch = plan.batches[b];
         const DrawMaterial& material = list.materials[batch.material];
-        GlShader* shader = forced ? shadowShaderFor(material.shader) : shaderFor(material.shader);
+        const bool isGroup = batch.group >= 0;
+        const std::span<const Mat4> palette = isGroup ? std::span<const Mat4>() : list.items[plan.instances[batch.first]].palette;
+        GlShader* shader = forced ? shadowShaderFor(material.shader)
+                                  : shaderFor(material.shader, featuresOf(pass, material, !palette.empty()));
         if (shader != current) {
             current = shader;
             shader->use();
@@ -402,8 +441,6 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
                 applyParams(*shader, material);
             currentMaterial = batch.material;
         }
-        const bool isGroup = batch.group >= 0;
-        const std::span<const Mat4> palette = isGroup ? std::span<const Mat4>() : list.items[plan.instances[batch.first]].palette;
         // A renderer's sub-meshes share one palette: it is uploaded once for the run of them.
         if ((!palette.empty() && palette.data() != uploaded) || (palette.empty() && skinnedSet)) {
             applySkin(*shader, palette);

@@ -13,6 +13,7 @@
 #include "platform/gfx/gl/GlResources.h"
 #include "platform/gfx/gl/GlShader.h"
 #include "platform/gfx/gl/RenderList.h"
+#include "platform/gfx/gl/ShaderVariants.h"
 #include "platform/gfx/gl/ShadowCache.h"
 #include "platform/gfx/gl/StaticBatcher.h"
 
@@ -47,6 +48,12 @@ public:
         shadowSizeChosen_ = true;
     }
     int shadowMapSize() const { return shadowSize_; }
+    // Off: every lit draw uses its shader's full program (all lights, shadow, fog, ...), as
+    // before variants; for the benchmark and for tests that compare the pictures.
+    void setShaderVariants(bool on) { variants_ = on; }
+    bool shaderVariants() const { return variants_; }
+    // Variants built so far, over all shaders.
+    std::size_t shaderVariantsBuilt() const;
 
     // Draws into the current framebuffer of `width` x `height` pixels.
     RenderStats draw(const RenderList& list, int width, int height);
@@ -54,7 +61,9 @@ public:
 
 private:
     struct Pass;
-    GlShader* shaderFor(const std::string& name);
+    GlShaderVariants* programsFor(const std::string& name);
+    GlShader* shaderFor(const std::string& name, const ShaderFeatures& features);
+    ShaderFeatures featuresOf(const Pass& pass, const DrawMaterial& material, bool skinned) const;
     GlShader* shadowShaderFor(const std::string& materialShader);
     void drawCamera(const RenderList& list, const DrawCamera& camera, int width, int height, RenderStats& stats);
     bool renderShadowMap(const RenderList& list, const DrawCamera& camera, float aspect, Mat4& lightViewProj,
@@ -71,9 +80,9 @@ private:
     void cullingBounds(const RenderList& list, const BendFrame& frame);
 
     std::string shaderDir_;
-    std::map<std::string, std::unique_ptr<GlShader>> shaders_;  // null entry: failed once
+    std::map<std::string, std::unique_ptr<GlShaderVariants>> shaders_;  // null entry: failed once
     std::map<std::string, std::unique_ptr<GlShader>> shadowShaders_;  // by material shader; null: the shared one
-    GlShader* standard_ = nullptr;
+    GlShaderVariants* standard_ = nullptr;
     GlShader shadowShader_;
     GlShader particleShader_;
     GlMeshCache meshes_;
@@ -88,6 +97,7 @@ private:
     int shadowAllocated_ = 0;
     ShadowCache shadowCache_;
     bool batching_ = true;
+    bool variants_ = true;
     std::int64_t frame_ = 0;
     std::vector<Vec4> jointRows_;
     std::vector<Bounds> cullBounds_;  // per item, for the current camera
