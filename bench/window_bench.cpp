@@ -217,15 +217,17 @@ struct GameScene {
 
 // The Survival level scene at a level (args: level, batching), 60 frames in like the level
 // screenshot of tests/window/window_cli_test.sh.
+// Third arg: shader variants on (1) or off (0, the full Standard program for every draw).
 void BM_GameLevel(benchmark::State& state) {
     Options options;
     options.scene = "GamePlaySurvival";
     options.setPrefs = {{"LevelSurvival", std::to_string(state.range(0))}};
     GameScene scene(options);
+    scene.render->renderer().setShaderVariants(state.range(2) != 0);
     runFrames(state, scene.world, *scene.render, state.range(1) != 0, 60);
 }
-BENCHMARK(BM_GameLevel)->ArgNames({"level", "batching"})->ArgsProduct({{1, 20}, {1, 0}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameLevel)->ArgNames({"level", "batching", "variants"})->ArgsProduct({{1, 20}, {1, 0}, {1}})
+    ->Args({1, 1, 0})->Args({20, 1, 0})->Unit(benchmark::kMillisecond);
 
 // The main menu scene (title, menu buttons, the stage behind), 30 frames in like its screenshot
 // check in tests/window/game_scenes_test.sh.
@@ -274,9 +276,11 @@ void BM_ThousandCubes(benchmark::State& state) {
 BENCHMARK(BM_ThousandCubes)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The same 1,000 cubes through the engine and through the raw GL loop, frame for frame in
-// turn: `ratio` is the engine's wall time per frame over the raw loop's.
+// turn: `ratio` is the engine's wall time per frame over the raw loop's. Arg: shader variants
+// on (1) or every draw with the full Standard program (0, as before variants).
 void BM_ThousandCubesEngineOverRaw(benchmark::State& state) {
     auto scene = std::make_unique<Scene>();
+    scene->render->renderer().setShaderVariants(state.range(0) != 0);
     scene->camera({0, 0, -30}, {0, 0, 0});
     scene->object("Sun")->addComponent<Light>();
     auto m = scene->material({0.8f, 0.3f, 0.2f, 1});
@@ -328,7 +332,7 @@ void BM_ThousandCubesEngineOverRaw(benchmark::State& state) {
     state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
     state.counters["cpu_ratio"] = rawCpu > 0 ? engineCpu / rawCpu : 0;
 }
-BENCHMARK(BM_ThousandCubesEngineOverRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandCubesEngineOverRaw)->ArgName("variants")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // 200 props of 4 materials under a CombineMeshes (args: mode 0 separate renderers with batching
 // off, 1 separate with batching on, 2 combined with batching off), a sun with shadows, no ground:
