@@ -179,6 +179,7 @@ void runFrames(benchmark::State& state, World& world, RenderSystem& render, bool
     state.counters["ui_calls"] = render.lastUiDrawCalls();
     state.counters["materials"] = static_cast<double>(render.lastList().materials.size());
     state.counters["items"] = st.instances;
+    state.counters["variants_built"] = static_cast<double>(render.renderer().shaderVariantsBuilt());
 }
 void runFrames(benchmark::State& state, Scene& scene, bool batching) {
     runFrames(state, scene.world, *scene.render, batching);
