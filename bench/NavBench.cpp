@@ -18,6 +18,7 @@
 #include "platform/nav/NavMeshBuild.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/BoxShape.h"
+#include "BenchTempPath.h"
 
 using namespace quorvel;
 
@@ -68,7 +69,7 @@ void BM_NavBake(benchmark::State& state) {
 
 void BM_NavCachedLoad(benchmark::State& state) {
     Log::get().setStderr(false);
-    const auto dir = std::filesystem::temp_directory_path() / "quorvel-nav-bench";
+    const auto dir = quorvel::bench::benchTempPath("quorvel-nav-bench");
     {
         World world;
         NavWorld::of(world).build(geometry(), {}, dir.string());

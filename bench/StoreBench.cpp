@@ -14,6 +14,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/PrefStore.h"
+#include "BenchTempPath.h"
 
 using namespace quorvel;
 namespace fs = std::filesystem;
@@ -54,7 +55,7 @@ private:
 
 void BM_CommitAgainstRawWal(benchmark::State& state) {
     Log::get().setStderr(false);
-    const fs::path dir = fs::temp_directory_path() / "quorvel-store-bench";
+    const fs::path dir = quorvel::bench::benchTempPath("quorvel-store-bench");
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::vector<std::string> keys;

@@ -42,6 +42,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavWorld.h"
+#include "BenchTempPath.h"
 
 using namespace quorvel;
 
@@ -492,7 +493,7 @@ void BM_Characters50(benchmark::State& state) {
 void BM_VillageNavMesh(benchmark::State& state) {
     const bool cached = state.range(0) != 0;
     Village v;
-    const std::string dir = std::filesystem::temp_directory_path() / "quorvel-village-bench";
+    const std::string dir = quorvel::bench::benchTempPath("quorvel-village-bench").string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     NavWorld& nav = NavWorld::of(v.world);
