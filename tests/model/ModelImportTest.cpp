@@ -356,6 +356,59 @@ TEST(ModelImport, TruncatedAndGarbledFilesNeverCrash) {
     }
 }
 
+// A variant ("model:Box@Curved") draws the same file with another shader, apart from the plain
+// model; material fields reach its shared materials by name ("mat:model:Box@Curved/Red").
+TEST(ModelImport, AShaderVariantIsItsOwnCopyAndItsMaterialsAreReachableByName) {
+    AssetsFixture assets;
+    assets.write("models/Box.glb", text(twoPrimitiveBox().glb()));
+    assets.scene("Two", R"({ "objects": [
+        { "name": "Plain", "model": "model:Box" },
+        { "name": "Bent", "model": "model:Box@Curved" },
+        { "name": "Panel", "components": [ { "type": "MeshDrawer", "mesh": "box",
+          "materials": [ "mat:model:Box@Curved/Glass", "mat:model:Box@Curved/Red" ] } ] } ] })");
+    TestWorld tw;
+    ASSERT_TRUE(SceneManager::of(tw.world()).loadNow("Two")) << tw.log().joined();
+    auto drawerOf = [&](const char* name, const char* node) -> MeshDrawer* {
+        SceneObject* o = tw.world().find(name);
+        if (o && *node) o = o->findChild(node);
+        return o ? o->getComponent<MeshDrawer>() : nullptr;
+    };
+    MeshDrawer* plain = drawerOf("Plain", "Root/Box");
+    MeshDrawer* bent = drawerOf("Bent", "Root/Box");
+    MeshDrawer* panel = drawerOf("Panel", "");
+    ASSERT_TRUE(plain && bent && panel);
+    EXPECT_EQ(plain->sharedMaterial(0)->shader, "Standard");
+    EXPECT_EQ(bent->sharedMaterial(0)->shader, "Curved");
+    EXPECT_EQ(bent->sharedMaterial(1)->shader, "Curved");
+    EXPECT_EQ(bent->sharedMaterial(0)->colour, plain->sharedMaterial(0)->colour) << "same file, same values";
+    EXPECT_NE(bent->sharedMaterial(0), plain->sharedMaterial(0));
+    // The very materials the variant's drawers share: a parameter written through one reaches both.
+    EXPECT_EQ(panel->sharedMaterial(0), bent->sharedMaterial(1));
+    EXPECT_EQ(panel->sharedMaterial(1), bent->sharedMaterial(0));
+    EXPECT_TRUE(tw.log().linesStartingWith("error: ").empty()) << tw.log().joined();
+
+    struct Case {
+        const char* entry;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({ "name": "X", "model": "model:Box@Cur-ved" })", "dangling reference \"model:Box@Cur-ved\""},
+        {R"({ "name": "X", "model": "model:Box@" })", "dangling reference \"model:Box@\""},
+        {R"({ "name": "X", "components": [ { "type": "MeshDrawer", "materials": [ "mat:model:Box@Curved/Nope" ] } ] })",
+         "models/Box.glb: no material named 'Nope'"},
+        {R"({ "name": "X", "components": [ { "type": "MeshDrawer", "materials": [ "mat:model:Box" ] } ] })",
+         "expected \"<model>/<material>\""},
+        {R"({ "name": "X", "components": [ { "type": "MeshDrawer", "materials": [ "mat:model:Bx@Curved/Red" ] } ] })",
+         "models/Bx.glb: no such model"},
+    };
+    for (const Case& c : cases) {
+        assets.scene("Bad", std::string(R"({ "objects": [ )") + c.entry + " ] }");
+        TestWorld bad;
+        EXPECT_FALSE(SceneManager::of(bad.world()).loadNow("Bad")) << c.entry;
+        EXPECT_TRUE(bad.log().contains(c.says)) << c.entry << "\n" << bad.log().joined();
+    }
+}
+
 TEST(ModelImport, ABrokenModelLeavesTheObjectWithoutItAndCheckNamesTheFile) {
     AssetsFixture assets;
     GltfBuilder b = skinnedStrip();

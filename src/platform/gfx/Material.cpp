@@ -82,6 +82,9 @@ Json Material::toJson() const {
 }
 
 std::shared_ptr<const MaterialAsset> MaterialAsset::load(std::string_view name, std::string& error) {
+    // "mat:model:House@Curved/Roof": a model's own material, through the kind the model layer registers.
+    if (name.rfind("model:", 0) == 0)
+        return std::static_pointer_cast<const MaterialAsset>(Assets::get().load("model-material", name.substr(6), error));
     auto m = loadJsonAsset<Material>("materials", name, error);
     return m ? wrap(std::move(m)) : nullptr;
 }

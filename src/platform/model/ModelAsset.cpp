@@ -1,5 +1,7 @@
 #include "platform/model/ModelAsset.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -24,8 +26,24 @@ std::string ModelAsset::pathOf(int node) const {
 
 namespace {
 
+// "House@Curved": the file's name and the shader its variant draws with (empty for the file's own).
+std::pair<std::string_view, std::string_view> splitVariant(std::string_view name) {
+    const auto at = name.find('@');
+    if (at == std::string_view::npos) return {name, {}};
+    return {name.substr(0, at), name.substr(at + 1)};
+}
+
+bool plainName(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 // The file of model `name`: .glb first, then .gltf; empty when neither exists or the name leaves assets/.
-std::string modelFile(std::string_view name, std::string& relative, std::string& error) {
+std::string modelFile(std::string_view fullName, std::string& relative, std::string& error) {
+    const auto [name, shader] = splitVariant(fullName);
+    if (fullName.find('@') != std::string_view::npos && !plainName(shader)) {
+        error = "model \"" + std::string(fullName) + "\": expected \"<name>@<shader>\" with a shader name of letters and digits";
+        return {};
+    }
     for (const char* ext : {".glb", ".gltf"}) {
         relative = "models/" + std::string(name) + ext;
         const std::string path = Assets::get().resolvePath(relative, error);
@@ -51,6 +69,22 @@ std::shared_ptr<const void> loadClip(std::string_view name, std::string& error) 
     return std::shared_ptr<const void>(any, clip);
 }
 
+// "House@Curved/Roof": the material named Roof that every drawer of that model variant shares.
+std::shared_ptr<const void> loadMaterial(std::string_view name, std::string& error) {
+    const auto slash = name.rfind('/');
+    if (slash == std::string_view::npos)
+        return error = "expected \"<model>/<material>\", got \"" + std::string(name) + "\"", nullptr;
+    std::string why;
+    auto any = Assets::get().load(ModelAsset::kAssetKind, name.substr(0, slash), why);
+    if (!any) return error = why, nullptr;
+    auto model = std::static_pointer_cast<const ModelAsset>(any);
+    const std::string_view wanted = name.substr(slash + 1);
+    for (const auto& mesh : model->meshes)
+        for (const auto& m : mesh.materials)
+            if (m && m->name == wanted) return MaterialAsset::wrap(m);
+    return error = model->file + ": no material named '" + std::string(wanted) + "'", nullptr;
+}
+
 }  // namespace
 
 bool ModelAsset::exists(std::string_view name) {
@@ -74,6 +108,11 @@ std::shared_ptr<const ModelAsset> ModelAsset::load(std::string_view name, std::s
     auto model = std::make_shared<ModelAsset>();
     model->name = std::string(name);
     if (!importGltf(relative, bytes, *model, error)) return nullptr;
+    // A variant is its own copy, so the file's own materials keep their shader elsewhere.
+    if (const auto shader = splitVariant(name).second; !shader.empty())
+        for (auto& mesh : model->meshes)
+            for (auto& m : mesh.materials)
+                if (m) m->shader = std::string(shader);
     return model;
 }
 
@@ -84,6 +123,7 @@ void registerModelAssets() {
             return std::static_pointer_cast<const void>(ModelAsset::load(name, error));
         });
     if (!assets.hasKind("model-clip")) assets.registerKind("model-clip", loadClip);
+    if (!assets.hasKind(kModelMaterialKind)) assets.registerKind(kModelMaterialKind, loadMaterial);
 }
 
 namespace {

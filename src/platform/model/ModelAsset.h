@@ -60,8 +60,13 @@ struct ModelAsset {
     static bool exists(std::string_view name);
 };
 
-// Registers the "model" kind, and "model-clip" ("Name/Clip": one clip of a model, for
-// controller files), with Assets. Idempotent.
+// "model:Name@Shader" is a variant: the same file with every material on that shader, loaded
+// apart from "model:Name". "model-material" ("Name@Shader/Material") is one of a model's shared
+// materials by its name; material fields reach it as "mat:model:Name@Shader/Material".
+inline constexpr const char* kModelMaterialKind = "model-material";
+
+// Registers the "model" kind, "model-clip" ("Name/Clip": one clip of a model, for controller
+// files) and "model-material" with Assets. Idempotent.
 void registerModelAssets();
 
 }  // namespace quorvel
