@@ -125,6 +125,15 @@ TEST(Water, HasAnUnderWaterVolumeAndAnAnimatedSurface) {
     const float wave = drawer->drawnMaterial(0)->getFloat("_WaveTime", -1);
     t.step(10, kStep);
     EXPECT_NEAR(drawer->drawnMaterial(0)->getFloat("_WaveTime", -1) - wave, 0.2f, 1e-3);
+    // A curved lake draws its shared material (the one the curved world bends), no wave clock.
+    auto curved = std::make_shared<Material>();
+    curved->shader = "Curved";
+    auto* pond = t.create("Pond")->addComponent<MeshDrawer>();
+    pond->setSharedMaterial(0, curved);
+    pond->object().addComponent<Water>();
+    t.step(3, kStep);
+    EXPECT_EQ(pond->drawnMaterial(0), curved.get());
+    EXPECT_FALSE(curved->hasFloat("_WaveTime"));
 }
 
 TEST(RandomSphere, PointsAreInsideAndUniformOverTheBall) {

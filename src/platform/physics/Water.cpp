@@ -64,6 +64,9 @@ bool Water::contains(const Vec3& p) const {
 void Water::onFrame() {
     MeshDrawer* drawer = object().getComponent<MeshDrawer>();
     if (!drawer || drawer->materialCount() == 0) return;
+    // The curved shader does not wave (it scrolls): its lake keeps the shared material, which
+    // the curved world's offsets are written to; an own copy would stay unbent.
+    if (const Material* shared = drawer->sharedMaterial(0); shared && shared->shader == "Curved") return;
     if (Material* m = drawer->material(0)) m->setFloat("_WaveTime", static_cast<float>(time().time) * waveSpeed);
 }
 

@@ -2,7 +2,7 @@
 // Water: a lake or pond whose surface lies at the object's height, centred on
 // it. It gives a MeshDrawer on the same object a grid surface of `size` and
 // advances the material parameter "_WaveTime" every frame (the Water shader
-// moves the surface with it), and keeps a child "WaterVolume" tagged
+// moves the surface with it; a Curved material is left shared and unclocked), and keeps a child "WaterVolume" tagged
 // `volumeTag` with a trigger box from `depth` below the surface to
 // `aboveSurface` over it: what swims or wades is inside that trigger.
 #include <memory>
