@@ -63,22 +63,32 @@ def hay_bale():
     return Node("HayBale", parts=[(HAY, bale), (DARK_WOOD, M.merge(ties))])
 
 
-def tree_oak(name="Tree", seed=1, scale=1.0):
-    trunk = M.lathe([(0.28, 0), (0.2, 0.4), (0.16, 1.6), (0.12, 2.4)], 8, cap_bottom=False)
+def tree_oak(name="Tree", seed=1, scale=1.0, detail=0):
+    """detail 0 is the full tree; 1 and 2 are its lower-detail stand-ins for distance bands
+    (fewer sides, then one crown), the same size and colours so a switch hardly shows."""
+    sides = (8, 6, 4)[detail]
+    trunk = M.lathe([(0.28, 0), (0.2, 0.4), (0.16, 1.6), (0.12, 2.4)], sides, cap_bottom=False)
     branch = M.tube_between((0, 1.6, 0), (0.7, 2.4, 0.2), 0.08, 6, 0.05)
     blobs = []
     rng = np.random.default_rng(seed)
-    for k, (x, y, z, r) in enumerate(((0, 3.0, 0, 1.3), (0.8, 2.6, 0.3, 0.9), (-0.7, 2.7, -0.2, 0.95), (0.1, 3.7, -0.3, 0.8))):
-        blob = M.sphere(r, 9, 6)
+    crown = ((0, 3.0, 0, 1.3), (0.8, 2.6, 0.3, 0.9), (-0.7, 2.7, -0.2, 0.95), (0.1, 3.7, -0.3, 0.8))
+    if detail == 2:
+        crown = ((0.05, 3.05, -0.05, 1.75),)
+    for k, (x, y, z, r) in enumerate(crown):
+        blob = M.sphere(r, *((9, 6), (6, 4), (6, 4))[detail])
         blobs.append(M.jitter(blob, r * 0.12, seed * 10 + k).flat().moved(x + rng.uniform(-0.1, 0.1), y, z))
-    parts = [(BARK, M.merge([trunk, branch])), (LEAVES, M.merge(blobs))]
+    wood = [trunk, branch] if detail == 0 else [trunk]
+    parts = [(BARK, M.merge(wood)), (LEAVES, M.merge(blobs))]
     return Node(name, scale=(scale,) * 3, parts=parts)
 
 
-def tree_pine(name="PineTree", seed=2):
-    trunk = M.cylinder(0.16, 1.2, 7, top_radius=0.1)
-    cones = [M.jitter(M.cylinder(r, h, 9, y=y, top_radius=0.0), 0.05, seed + k).flat()
-             for k, (r, h, y) in enumerate(((1.3, 1.8, 0.9), (1.0, 1.6, 1.9), (0.7, 1.4, 2.9)))]
+def tree_pine(name="PineTree", seed=2, detail=0):
+    """detail as for tree_oak: 1 has fewer sides, 2 one cone."""
+    sides = (9, 6, 5)[detail]
+    trunk = M.cylinder(0.16, 1.2, (7, 5, 4)[detail], top_radius=0.1)
+    tiers = ((1.3, 1.8, 0.9), (1.0, 1.6, 1.9), (0.7, 1.4, 2.9)) if detail < 2 else ((1.3, 3.4, 0.9),)
+    cones = [M.jitter(M.cylinder(r, h, sides, y=y, top_radius=0.0), 0.05, seed + k).flat()
+             for k, (r, h, y) in enumerate(tiers)]
     return Node(name, parts=[(BARK, trunk), (PINE_LEAVES, M.merge(cones))])
 
 
@@ -141,12 +151,30 @@ def chest():
                   Clip("close", 0.5, loop=False).rotate("lid", [(0, (-105, 0, 0)), (0.5, (0, 0, 0))])]
 
 
+def water_wheel():
+    """A paddle wheel 3.2 m across with its axle along X through the origin, so a scene turns
+    the whole model about its own X (nothing below the top node moves)."""
+    r, width, n = 1.6, 0.8, 16
+    chord = 2 * r * math.sin(math.pi / n) + 0.02
+    rims = [M.box(0.08, 0.1, chord, x, r - 0.05, 0).rotated(x=360 / n * k) for k in range(n) for x in (-width / 2, width / 2)]
+    spokes = [M.box(0.06, r * 2 - 0.1, 0.06, x, 0, 0).rotated(x=45 * k) for k in range(4) for x in (-width / 2, width / 2)]
+    paddles = [M.box(width + 0.1, 0.5, 0.05, 0, r - 0.3, 0).rotated(x=45 * k) for k in range(8)]
+    hub = M.cylinder(0.14, width + 0.4, 10, y=-(width + 0.4) / 2).rotated(z=90)
+    return Node("WaterWheel", parts=[(WOOD, M.merge(paddles)), (DARK_WOOD, M.merge(spokes + [hub])), (IRON, M.merge(rims))])
+
+
 PROPS = {
     "Table": table, "Stool": stool, "Crate": crate, "CrateSmall": lambda: crate("CrateSmall", 0.4), "Barrel": barrel,
     "Fence": fence, "HayBale": hay_bale, "Tree": tree_oak, "Tree2": lambda: tree_oak("Tree2", 7, 0.8),
     "PineTree": tree_pine, "Bush": bush, "Bush2": lambda: bush("Bush2", 9), "Rock": rock,
     "Rock2": lambda: rock("Rock2", 11, (1.6, 0.9, 1.2)), "Shed": shed, "Torch": torch, "Chest": chest,
+    "WaterWheel": water_wheel,
 }
+# The trees' distance-band stand-ins (the Village's LODcontrol switches to them).
+for _detail in (1, 2):
+    PROPS["TreeLod%d" % _detail] = lambda d=_detail: tree_oak("TreeLod%d" % d, 1, 1.0, d)
+    PROPS["Tree2Lod%d" % _detail] = lambda d=_detail: tree_oak("Tree2Lod%d" % d, 7, 0.8, d)
+    PROPS["PineTreeLod%d" % _detail] = lambda d=_detail: tree_pine("PineTreeLod%d" % d, 2, d)
 
 
 def build(out):
