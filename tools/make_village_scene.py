@@ -7,14 +7,16 @@ The ground is about 150 m x 150 m of heightfield terrain with a lake whose
 triggers to interiors), six vaultable "wall" fences, two horses, a dog, six grazers,
 five villagers with their workplaces, three creatures with waypoints and a rest
 point, three chests, crows, a smithy, a windmill, trees and torches, and the touch
-controls. The village's own components (player, horses, animals, villagers,
-creatures, props, camera) are added to the tables below by the issues that build them;
-until then the scene holds engine parts only.
+controls; the curved world over every material (models through their "@Curved"
+variants), the minimap with its top-view picture, distance bands on the trees, flickering
+torches, a water wheel, combined fences and rooms, and the device report.
 Run from anywhere: python3 tools/make_village_scene.py"""
 import json
 import math
 import os
+import struct
 import sys
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ui_look  # noqa: E402  (one UI skin: the touch buttons' round faces)
@@ -64,7 +66,12 @@ def on_ground(x, z, lift=0.0):
 
 # ---- small builders ----
 
+CURVED = "@Curved"  # every model of the village is drawn through its variant on the curved shader
+
+
 def obj(name, position, rotation=None, components=(), children=(), **keys):
+    if "model" in keys:
+        keys["model"] += CURVED
     o = {"name": name, "position": position}
     if rotation is not None:
         o["rotation"] = rotation
@@ -185,11 +192,14 @@ def calls(clip, low, high, reach=30):
 
 # ---- the village ----
 
+HOUSE_SPOTS = [(-18, -8, 0, "House"), (-6, -20, 90, "HouseLarge"), (10, -16, 180, "House"),
+               (-24, 12, 90, "House"), (6, 14, 200, "HouseLarge")]
+FENCE_SPOTS = [(-40, -6, 0), (-37.8, -6, 0), (-35.6, -6, 0), (-40, 6, 0), (-37.8, 6, 0), (-44, 0, 90)]
+
+
 def houses():
     out, interiors = [], []
-    spots = [(-18, -8, 0, "House"), (-6, -20, 90, "HouseLarge"), (10, -16, 180, "House"),
-             (-24, 12, 90, "House"), (6, 14, 200, "HouseLarge")]
-    for k, (x, z, yaw, model) in enumerate(spots, 1):
+    for k, (x, z, yaw, model) in enumerate(HOUSE_SPOTS, 1):
         half = (2.67, 2.3) if model == "House" else (3.67, 2.8)
         house = obj("House%d" % k, on_ground(x, z), [0, yaw, 0], model="model:" + model,
                     components=[box((half[0] * 2, 5, half[1] * 2), (0, 2.5, 0))])
@@ -213,9 +223,10 @@ def interior(k, at, outside, yaw, half):
     walls = [("Floor", (0, -0.25, 0), (8, 0.5, 8)), ("WallN", (0, 1.5, 4.1), (8, 3, 0.2)),
              ("WallS", (0, 1.5, -4.1), (8, 3, 0.2)), ("WallE", (4.1, 1.5, 0), (0.2, 3, 8)),
              ("WallW", (-4.1, 1.5, 0), (0.2, 3, 8)), ("Ceiling", (0, 3.1, 0), (8, 0.2, 8))]
-    return obj("Interior%d" % k, [x, y, z], children=[
+    # The room's six boxes are one material: combined into one draw.
+    return obj("Interior%d" % k, [x, y, z], components=[{"type": "CombineMeshes"}], children=[
         *[obj(n, list(c), scale=list(s), components=[box((1, 1, 1)), {"type": "MeshDrawer", "mesh": "box",
-                                                                     "materials": ["mat:Ground"]}]) for n, c, s in walls],
+                                                                     "materials": ["mat:VillageRoom"]}]) for n, c, s in walls],
         obj("Lamp", [0, 2.6, 0], components=[{"type": "Light", "lightType": "point", "range": 9, "intensity": 1.2,
                                                  "colour": [1, 0.85, 0.6, 1]}]),
         obj("Arrival", [0, 0.05, -2.5], id="arrival%d" % k),
@@ -228,10 +239,12 @@ def interior(k, at, outside, yaw, half):
 
 
 def fences():
-    # Six vaultable fences around the paddock west of the village.
-    spots = [(-40, -6, 0), (-37.8, -6, 0), (-35.6, -6, 0), (-40, 6, 0), (-37.8, 6, 0), (-44, 0, 90)]
-    return [obj("Wall%d" % (k + 1), on_ground(x, z), [0, yaw, 0], tag="wall", model="model:Fence",
-                components=[box((2.1, 1.1, 0.2), (0, 0.55, 0))]) for k, (x, z, yaw) in enumerate(spots)]
+    # Six vaultable fences around the paddock west of the village, drawn as one mesh per
+    # material (their colliders stay on each fence).
+    spots = FENCE_SPOTS
+    return obj("Paddock", [0, 0, 0], components=[{"type": "CombineMeshes"}], children=[
+        obj("Wall%d" % (k + 1), on_ground(x, z), [0, yaw, 0], tag="wall", model="model:Fence",
+            components=[box((2.1, 1.1, 0.2), (0, 0.55, 0))]) for k, (x, z, yaw) in enumerate(spots)])
 
 
 def horses():
@@ -314,12 +327,12 @@ def props():
     for k, (x, z) in enumerate([(-8, -4), (4, -8), (-4, 8), (10, 2)], 1):
         out.append(obj("Torch%d" % k, on_ground(x, z), model="model:Torch", components=[plays("VillageTorchFlicker")],
                        children=[obj("Glow", [0, 1.1, 0], components=[
-                           {"type": "Light", "lightType": "point", "range": 6, "intensity": 0.8, "colour": [1, 0.7, 0.35, 1]}])]))
-    trees = [(-60, 40, "Tree"), (-55, 50, "PineTree"), (60, 10, "PineTree"), (58, -10, "Tree2"), (30, -50, "Tree"),
-             (-30, -55, "PineTree"), (0, 50, "Tree2"), (-62, -10, "Tree"), (55, 35, "PineTree"), (12, 40, "Tree")]
-    for k, (x, z, model) in enumerate(trees, 1):
-        out.append(obj("Tree%d" % k, on_ground(x, z), [0, 37 * k, 0], model="model:" + model,
-                       components=[{"type": "CapsuleShape", "radius": 0.35, "height": 4, "center": [0, 2, 0]}]))
+                           {"type": "Light", "lightType": "point", "range": TORCH_RANGE, "intensity": 3.5,
+                            "colour": TORCH_COLOUR},
+                           {"type": "LightFlickering", "smooth": TORCH_SMOOTH}])]))
+    for k, (x, z, model) in enumerate(TREES, 1):
+        out.append(tree(k, x, z, model))
+    out.append(water_wheel())
     for k in range(1, 5):
         a = k * 1.6
         out.append(obj("Crow%d" % k, [round(10 * math.cos(a), 2), 24 + k, round(10 * math.sin(a), 2)], [0, k * 80, 0],
@@ -327,6 +340,199 @@ def props():
                                                        *calls("crowCaw", 5, 15, 60)]))
     out.append(obj("CrowCentre", [0, 24, 0], id="crowCentre"))
     return out
+
+
+# ---- the curved world: materials, the minimap, the HUD ----
+
+# The village's own materials, all on the curved shader (CurvedControls writes their offsets).
+MATERIALS = {
+    "VillageTerrain": {"shader": "Curved", "colour": [1, 1, 1, 1], "mainTexture": "tex:TerrainRamp"},
+    # Flat but scrolled: the curved shader moves the texture by "_QOffset_a2" (weight _ScrollA).
+    "VillageWater": {"shader": "Curved", "colour": [0.45, 0.62, 0.72, 1], "mainTexture": "tex:Water",
+                     "mainTextureScale": [6, 6], "floats": {"_ScrollA": 1, "_Glossiness": 0.8}},
+    "VillageRoom": {"shader": "Curved", "colour": [0.9, 0.95, 0.85, 1], "mainTexture": "tex:Plaster"},
+    "VillageTimber": {"shader": "Curved", "colour": [0.75, 0.6, 0.45, 1], "mainTexture": "tex:Wood"},
+    "Coin": dict(GOLD, shader="Curved"),
+}
+
+
+def model_materials(name):
+    """The material names of assets/models/<name>.glb, in file order (its JSON chunk)."""
+    with open(os.path.join(ASSETS, "models", name + ".glb"), "rb") as f:
+        data = f.read()
+    length, kind = struct.unpack_from("<II", data, 12)
+    assert kind == 0x4E4F534A, name
+    return [m["name"] for m in json.loads(data[20:20 + length]).get("materials", [])]
+
+
+def curved_materials(objects):
+    """Every material the world draws, in first-appearance order: the village's own files and
+    each model variant's materials by name, then the chest loot's."""
+    out = []
+
+    def add(ref):
+        if ref not in out:
+            out.append(ref)
+
+    def visit(o):
+        if "model" in o:
+            variant = o["model"][len("model:"):]
+            for m in model_materials(variant.split("@")[0]):
+                add("mat:model:%s/%s" % (variant, m))
+        for c in o.get("components", []):
+            if c.get("type") == "MeshDrawer":
+                for m in c["materials"]:
+                    add(m)
+        for child in o.get("children", []):
+            visit(child)
+    for o in objects:
+        visit(o)
+    for m in CHEST_LOOT["components"][0]["materials"]:
+        add(m)
+    assert all(r.startswith("mat:model:") or MATERIALS[r[4:]]["shader"] == "Curved" for r in out), out
+    return out
+
+
+MAP_PIXELS = 2  # per metre: the 150 m valley is a 300 px picture
+MAP_COLOURS = {"grass": (86, 128, 60), "hill": (120, 116, 84), "water": (52, 104, 150), "shore": (150, 138, 96),
+               "roof": (170, 64, 44), "wood": (110, 76, 44), "tree": (40, 82, 40), "stone": (140, 140, 136)}
+
+
+def map_picture():
+    """The minimap: the valley seen from above, north (+Z) up, one pixel per half metre; the
+    terrain by height, the lake, houses, fences, trees and the mill."""
+    n = SIZE - 1
+    w = n * MAP_PIXELS
+    rows = []
+    for r in range(w):
+        z = ORIGIN[1] + n - (r + 0.5) / MAP_PIXELS
+        row = []
+        for c in range(w):
+            x = ORIGIN[0] + (c + 0.5) / MAP_PIXELS
+            h = height_at(x, z)
+            if h < WATER_LEVEL:
+                colour = MAP_COLOURS["water"]
+            elif h < WATER_LEVEL + 0.4:
+                colour = MAP_COLOURS["shore"]
+            else:
+                t = min(max((h - PLAIN - 0.5) / 8, 0), 1)
+                g, k = MAP_COLOURS["grass"], MAP_COLOURS["hill"]
+                shade = 1 + 0.05 * math.sin(x * 0.11) * math.cos(z * 0.13)
+                colour = tuple(min(255, int((a + (b - a) * t) * shade)) for a, b in zip(g, k))
+            row.append(colour)
+        rows.append(row)
+
+    def paint(cx, cz, half_x, half_z, yaw, colour):
+        a = math.radians(yaw)
+        reach = math.hypot(half_x, half_z)
+        for r in range(int((ORIGIN[1] + n - cz - reach) * MAP_PIXELS), int((ORIGIN[1] + n - cz + reach) * MAP_PIXELS) + 1):
+            for c in range(int((cx - reach - ORIGIN[0]) * MAP_PIXELS), int((cx + reach - ORIGIN[0]) * MAP_PIXELS) + 1):
+                if not (0 <= r < w and 0 <= c < w):
+                    continue
+                dx = ORIGIN[0] + (c + 0.5) / MAP_PIXELS - cx
+                dz = ORIGIN[1] + n - (r + 0.5) / MAP_PIXELS - cz
+                # Into the object's own axes (yaw turns +Z toward +X).
+                lx, lz = dx * math.cos(a) - dz * math.sin(a), dx * math.sin(a) + dz * math.cos(a)
+                if abs(lx) <= half_x and abs(lz) <= half_z:
+                    rows[r][c] = colour
+
+    for x, z, yaw, model in HOUSE_SPOTS:
+        half = (2.67, 2.3) if model == "House" else (3.67, 2.8)
+        paint(x, z, half[0] + 0.4, half[1] + 0.4, yaw, MAP_COLOURS["roof"])
+    for x, z, yaw in FENCE_SPOTS:
+        paint(x, z, 1.05, 0.25, yaw, MAP_COLOURS["wood"])
+    for x, z, _ in TREES:
+        paint(x, z, 1.6, 1.6, 45, MAP_COLOURS["tree"])
+    paint(18, 8, 2.6, 2.0, 250, MAP_COLOURS["stone"])   # the smithy
+    paint(-45, -35, 2.0, 2.0, 30, MAP_COLOURS["stone"])  # the windmill
+    return png_bytes(rows)
+
+
+def png_bytes(rows):
+    """RGB rows as PNG bytes (no filter, fixed compression): the same bytes on every run."""
+    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    head = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+QUEST_TARGET = "#smithy"  # the minimap's second marker: the smithy, where the village's work is
+
+
+def hud():
+    """Top right: the minimap (one map unit per metre, world (x, z) from its centre) with the
+    player's and the quest's markers, and the bend / flat presets of the curved world under it."""
+    def frame(anchor, at, size, pivot=(0.5, 0.5)):
+        return {"type": "UiFrame", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+                "anchoredPosition": list(at), "sizeDelta": list(size)}
+
+    def marker(name, ident, colour):
+        return obj(name, [0, 0, 0], id=ident, components=[
+            frame((0.5, 0.5), (0, 0), (9, 9)),
+            {"type": "Image", "sprite": "tex:UiRound", "colour": colour, "raycastTarget": False}])
+
+    def preset(name, label, op, at):
+        return obj(name, [0, 0, 0], components=[
+            frame((1, 1), at, (ui_look.TOUCH_MIN, ui_look.TOUCH_MIN), (1, 1)), ui_look.face("secondary"),
+            dict({"type": "Button", "bindings": [{"target": "#curvedWorld", "op": op}]}, **ui_look.pressed())], children=[
+            obj("Label", [0, 0, 0], components=[
+                {"type": "UiFrame", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Text", "text": label, "fontSize": 22, "colour": ui_look.label_colour("secondary"),
+                 "alignment": "MiddleCenter"}])])
+
+    side = (SIZE - 1)
+    return obj("Hud", [0, 0, 0], components=[ui_look.canvas()], children=[
+        obj("MapFrame", [0, 0, 0], components=[frame((1, 1), (-20, -20), (side + 12, side + 12), (1, 1)),
+                                                 ui_look.plate(0.9)], children=[
+            obj("Minimap", [0, 0, 0], components=[
+                {"type": "UiFrame", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [side, side]},
+                {"type": "Image", "sprite": "tex:VillageMap", "raycastTarget": False},
+                {"type": "PlayerMap", "PlayerSprite": "#playerMarker/Image", "QuestTargetSprite": "#questMarker/Image",
+                 "questTarget": QUEST_TARGET}], children=[
+                marker("QuestMarker", "questMarker", [1, 0.85, 0.1, 1]),
+                marker("PlayerMarker", "playerMarker", [0.15, 0.5, 1, 1])])]),
+        preset("Bend", "Curve", "CurvedStart", (-20 - ui_look.TOUCH_MIN - 8, -20 - side - 12 - 8)),
+        preset("Flat", "Flat", "BattleShader", (-20, -20 - side - 12 - 8)),
+    ])
+
+
+# ---- the rendering utilities: distance bands, flicker, the spinning wheel ----
+
+TREES = [(-60, 40, "Tree"), (-55, 50, "PineTree"), (60, 10, "PineTree"), (58, -10, "Tree2"), (30, -50, "Tree"),
+         (-30, -55, "PineTree"), (0, 50, "Tree2"), (-62, -10, "Tree"), (55, 35, "PineTree"), (12, 40, "Tree"),
+         (-14, -40, "Tree2"), (16, -42, "Tree"), (-30, -30, "PineTree"), (26, -24, "Tree2")]
+# Metres from the camera: the full tree nearer than the first, its lower-detail stand-ins beyond.
+TREE_BANDS = [30, 60]
+TORCH_RANGE = 5
+# The flicker wanders around 3.5 (draws in 0..7): a dim colour keeps the glow a torch's in daylight.
+TORCH_COLOUR = [0.23, 0.16, 0.08, 1]
+TORCH_SMOOTH = 4  # blend rate per second toward each new 0..7 draw
+WHEEL_AT = (17.0, 30.0)  # in the lake's west shallows; the axle along X, 0.6 m over the water
+WHEEL_AXLE = WATER_LEVEL + 0.6
+
+
+def tree(k, x, z, model):
+    """A tree whose LODcontrol keeps one of its three models on by the camera's distance."""
+    ids = ["t%d%s" % (k, band) for band in ("near", "mid", "far")]
+    models = [model, model + "Lod1", model + "Lod2"]
+    return obj("Tree%d" % k, on_ground(x, z), [0, 37 * k, 0], components=[
+        {"type": "CapsuleShape", "radius": 0.35, "height": 4, "center": [0, 2, 0]},
+        {"type": "LODcontrol", "distRanges": TREE_BANDS, "lodModels": ["#" + i for i in ids], "playerCam": "#mainCamera"}],
+        children=[obj(band, [0, 0, 0], id=i, model="model:" + m) for band, i, m in zip(("Near", "Mid", "Far"), ids, models)])
+
+
+def water_wheel():
+    """A paddle wheel dipping into the lake between two posts; Samoflange turns it 30 degrees a second."""
+    x, z = WHEEL_AT
+    bed = height_at(x, z)
+    post = WHEEL_AXLE - bed + 0.2
+    posts = [obj("Post%d" % (i + 1), [dx, round((post / 2) - (WHEEL_AXLE - bed), 3), 0], scale=[0.2, round(post, 3), 0.2],
+                 components=[{"type": "MeshDrawer", "mesh": "box", "materials": ["mat:VillageTimber"]}])
+             for i, dx in enumerate((-0.75, 0.75))]
+    return obj("WaterWheel", [x, round(WHEEL_AXLE, 3), z], children=[
+        *posts, obj("Wheel", [0, 0, 0], model="model:WaterWheel", components=[{"type": "Samoflange"}])])
 
 
 def touch_controls():
@@ -353,11 +559,11 @@ def touch_controls():
 def scene():
     house_list, interiors = houses()
     lake = obj("Lake", [LAKE[0], WATER_LEVEL, LAKE[1]], components=[
-        {"type": "MeshDrawer", "mesh": "none", "materials": ["mat:Water"], "castShadows": False},
+        {"type": "MeshDrawer", "mesh": "none", "materials": ["mat:VillageWater"], "castShadows": False},
         {"type": "Water", "size": [2 * LAKE_RADIUS, 2 * LAKE_RADIUS], "depth": WATER_LEVEL - LAKE_BED + 1,
          "aboveSurface": 0.5, "cells": 48}])
     player = village_player()
-    return {
+    world = {
         "settings": {"ambientIntensity": 1, "reflectionIntensity": 1,
                      "fog": {"on": True, "start": 40, "end": 180, "colour": [0.72, 0.8, 0.88, 1]}},
         "objects": [
@@ -366,14 +572,14 @@ def scene():
                 {"type": "Light", "lightType": "directional", "colour": [1, 0.96, 0.88, 1], "intensity": 1.1,
                  "shadows": True}]),
             obj("Terrain", [ORIGIN[0], 0, ORIGIN[1]], components=[
-                {"type": "MeshDrawer", "mesh": "none", "materials": ["mat:Terrain"]},
+                {"type": "MeshDrawer", "mesh": "none", "materials": ["mat:VillageTerrain"]},
                 {"type": "Heightfield", "columns": SIZE, "rows": SIZE, "cellSize": 1, "heights": HEIGHTS,
                  "rampLow": 3, "rampHigh": 30},
                 {"type": "NavMeshSource"}]),
             lake,
             player,
             *house_list,
-            *fences(),
+            fences(),
             *horses(),
             *animals(),
             *villagers(),
@@ -381,7 +587,12 @@ def scene():
             *props(),
             *interiors,
             touch_controls(),
+            hud(),
+            obj("DeviceReport", [0, 0, 0], components=[{"type": "CpuMain"}]),
         ]}
+    world["objects"].append(obj("CurvedWorld", [0, 0, 0], id="curvedWorld",
+                                components=[{"type": "CurvedControls", "Mats": curved_materials(world["objects"])}]))
+    return world
 
 
 CREATURE_RAGDOLL = {"parts": [
@@ -422,7 +633,7 @@ def village_player():
 
 def orbit_camera():
     above = [0.72, 0.8, 0.88, 1]
-    return obj("Main Camera", [0, 14, -42], [16, 0, 0], tag="MainCamera", components=[
+    return obj("Main Camera", [0, 14, -42], [16, 0, 0], tag="MainCamera", id="mainCamera", components=[
         {"type": "Camera", "fieldOfView": 60, "farClipPlane": 400}, {"type": "AudioListener"},
         {"type": "MouseOrbitImproved", "PlayerCamTarget": "#camTarget", "distance": 6,
          "underWater": [0.1, 0.3, 0.4, 1], "aboveWater": above, "CurrentColor": above}])
@@ -591,7 +802,10 @@ def main():
         save("anim/VillageVillager%d.json" % n, villager_controller("Villager%d" % n), indent=1)
     for name, motion in MOTIONS.items():
         save("anim/motions/%s.json" % name, motion, indent=1)
-    save("materials/Coin.json", GOLD, indent=1)
+    for name, material in MATERIALS.items():
+        save("materials/%s.json" % name, material, indent=1)
+    with open(os.path.join(ASSETS, "textures", "VillageMap.png"), "wb") as f:
+        f.write(map_picture())
     save("templates/ChestLoot.json", CHEST_LOOT, indent=1)
     save("ragdolls/Creature.json", CREATURE_RAGDOLL, indent=1)
     save_characters()
