@@ -505,9 +505,9 @@ TREES = [(-60, 40, "Tree"), (-55, 50, "PineTree"), (60, 10, "PineTree"), (58, -1
          (-14, -40, "Tree2"), (16, -42, "Tree"), (-30, -30, "PineTree"), (26, -24, "Tree2")]
 # Metres from the camera: the full tree nearer than the first, its lower-detail stand-ins beyond.
 TREE_BANDS = [30, 60]
-TORCH_RANGE = 5
+TORCH_RANGE = 4
 # The flicker wanders around 3.5 (draws in 0..7): a dim colour keeps the glow a torch's in daylight.
-TORCH_COLOUR = [0.23, 0.16, 0.08, 1]
+TORCH_COLOUR = [0.13, 0.09, 0.045, 1]
 TORCH_SMOOTH = 4  # blend rate per second toward each new 0..7 draw
 WHEEL_AT = (17.0, 30.0)  # in the lake's west shallows; the axle along X, 0.6 m over the water
 WHEEL_AXLE = WATER_LEVEL + 0.6
