@@ -178,44 +178,127 @@ def headless(bin_, assets, tmp):
     check(not any("CurvedVillage.json" in l for l in p.stderr.splitlines()), "the clean fixture passes --check")
 
 
+def village_headless(bin_, assets, tmp):
+    """The real Village: every drawn material bent by the preset, one LOD model per tree in the
+    band of its distance, flicker, spin, markers, the device report and the combined fences."""
+    bend = os.path.join(tmp, "bend.json")
+    json.dump({"events": [{"frame": 2, "press": {"op": "CurvedStart"}}]}, open(bend, "w"))
+    runs = {n: run(bin_, assets, tmp, "Village", n, ["--input", bend]) for n in (2, 3)}
+    r = runs[3]
+    check(r.code == 0, "Village: exit %d %s" % (r.code, r.err[-400:]))
+    check(not any(t.startswith("error: ") for _, t in r.log), "Village: error lines %s" % [t for _, t in r.log if t.startswith("error: ")][:5])
+    check(r.field("CurvedWorld", "CurvedControls", "Offset_cp") == [0, -1], "Village: the bend preset from its button")
+    # Everything the world draws receives the offsets: no material is left flat.
+    flat = []
+    for o in r.state["objects"]:
+        if not o["activeInHierarchy"] or o["path"].startswith(("Hud", "TouchControls")):
+            continue
+        for c in o["components"]:
+            if c["type"] == "MeshDrawer" and c["enabled"]:
+                for i, m in enumerate(c["fields"]["materialState"]):
+                    if m["vectors"].get("_QOffset_cp") != [0, -1, 0, 0] or m["shader"] != "Curved":
+                        flat.append("%s[%d]" % (o["path"], i))
+    check(not flat, "Village: drawn materials not bent: %s" % flat[:8])
+    # One model per tree, in the band of its distance from the camera (thresholds 30, 60).
+    cam = r.obj("Main Camera")["position"]
+    bands = set()
+    trees = [o for o in r.state["objects"] if "/" not in o["path"] and r.comp(o["path"], "LODcontrol")]
+    check(len(trees) >= 10, "Village: trees with a LODcontrol: %d" % len(trees))
+    for t in trees:
+        ranges = r.field(t["path"], "LODcontrol", "distRanges")
+        d = sum((a - b) ** 2 for a, b in zip(cam, t["position"])) ** 0.5
+        want = next((i for i, limit in enumerate(ranges) if d < limit), len(ranges))
+        on = [i for i, m in enumerate(("Near", "Mid", "Far")) if r.obj(t["path"] + "/" + m)["active"]]
+        check(on == [want], "%s at %.1f m: models on %s, wanted [%d]" % (t["path"], d, on, want))
+        bands.add(want)
+    check(len(bands) == 3, "Village: the start view holds all three bands, has %s" % sorted(bands))
+    # Flicker: a new intensity every frame, within 0..7; the wheel turns 30 degrees a second.
+    glow = [runs[n].field("Torch1/Glow", "Light", "intensity") for n in (2, 3)]
+    check(glow[0] != glow[1] and all(0 <= g <= 7 for g in glow), "Village: torch flicker %s" % glow)
+    check(abs(r.obj("WaterWheel/Wheel")["rotation"][0] - 1.8) < 1e-3, "Village: wheel turned %s" % r.obj("WaterWheel/Wheel")["rotation"])
+    # The minimap's markers at the world (x, z) of the player and the smithy.
+    player, smithy = r.obj("Player")["position"], r.obj("Smithy")["position"]
+    mini = "Hud/MapFrame/Minimap/"
+    got = r.field(mini + "PlayerMarker", "UiFrame", "anchoredPosition")
+    check(got is not None and abs(got[0] - player[0]) < 1e-3 and abs(got[1] - player[2]) < 1e-3, "Village: player marker %s, player %s" % (got, player))
+    got = r.field(mini + "QuestMarker", "UiFrame", "anchoredPosition")
+    check(got == [smithy[0], smithy[2]] and r.comp(mini + "QuestMarker", "Image")["enabled"], "Village: quest marker %s" % got)
+    report = [t for f_, t in runs[2].log if f_ == 1 and not t.startswith(("error: ", "warning: "))]
+    check(len(report) == 5 and report[0] == str(os.cpu_count()), "Village: CpuMain's five lines %s" % report)
+    # The paddock's fences: one child per material of the fence, sources off, colliders on.
+    combined = [o["path"] for o in r.state["objects"] if o["path"].startswith("Paddock/Combined mesh")]
+    check(len(combined) == 2, "Village: paddock combined into %s" % combined)
+    for k in range(1, 7):
+        fence = "Paddock/Wall%d/Fence" % k
+        check(r.comp(fence, "MeshDrawer")["enabled"] is False and r.comp("Paddock/Wall%d" % k, "BoxShape")["enabled"],
+              "Village: %s drawn by the combined mesh, its collider kept" % fence)
+
+
 def png(path):
     from PIL import Image
     import numpy
     return numpy.asarray(Image.open(path).convert("RGB")).astype(int)
 
 
-def window(bin_, assets, tmp, shots):
+def village_window(bin_, assets, tmp, shots):
+    """The real Village at frame 60, flat and with the bend preset pressed at frame 2: the
+    curved ground falls away before the hills, so sky shows where the flat ground ran to the
+    far edge; near the camera the two agree; the minimap shows its picture and both markers."""
     import numpy
-    presets = os.path.join(HERE, "input", "curved_presets.json")
+    bend = os.path.join(tmp, "bend.json")
+    json.dump({"events": [{"frame": 2, "press": {"op": "CurvedStart"}}]}, open(bend, "w"))
     flat_png, curved_png = os.path.join(shots, "village_flat.png"), os.path.join(shots, "village_curved.png")
-    r = run(bin_, assets, tmp, "CurvedVillage", 30, ["--screenshot", flat_png, "--at-frame", "4"], window=True)
-    check(r.code == 0, "flat screenshot: %s" % r.err[-400:])
-    r = run(bin_, assets, tmp, "CurvedVillage", 30, ["--screenshot", curved_png, "--at-frame", "8", "--input", presets], window=True)
-    check(r.code == 0, "curved screenshot: %s" % r.err[-400:])
+    r = run(bin_, assets, tmp, "Village", 62, ["--screenshot", flat_png, "--at-frame", "60"], window=True)
+    check(r.code == 0 and "error: " not in r.err, "Village flat screenshot: %s" % r.err[-400:])
+    r = run(bin_, assets, tmp, "Village", 62, ["--screenshot", curved_png, "--at-frame", "60", "--input", bend], window=True)
+    check(r.code == 0 and "error: " not in r.err, "Village curved screenshot: %s" % r.err[-400:])
     # In a window the report names the driver's renderer and its memory where the driver says.
     report = [t for f_, t in r.log if f_ == 1 and not t.startswith(("error: ", "warning: "))]
     check(len(report) == 5 and report[3].isdigit() and report[4] not in ("", "none"), "CpuMain in a window: %s" % report)
     flat, curved = png(flat_png), png(curved_png)
     h, w, _ = flat.shape
-    sky = numpy.array([135, 178, 224])
+    # The Village's sky is its clear colour (the fog's); anything else is the world.
+    sky = (flat[2, w // 2] == curved[2, w // 2]).all() and flat[2, w // 2]
+    check(sky is not False and abs(int(sky[2]) - 224) < 4, "sky colour at the top %s" % (sky,))
+    is_sky = lambda px: numpy.abs(px - numpy.array(sky)).sum(axis=-1) < 12
+    view = slice(0, int(w * 0.8))  # left of the minimap and the presets
+
+    def horizon(img):
+        """Per column, the first row from the top that is not sky (the far edge of the ground)."""
+        ground = ~is_sky(img[:int(h * 0.6), view])
+        ground[:int(h * 0.1)] = False  # crows
+        return numpy.where(ground.any(axis=0), ground.argmax(axis=0), int(h * 0.6))
+    hf, hc = horizon(flat), horizon(curved)
+    check(numpy.median(hc) - numpy.median(hf) > h * 0.05,
+          "the curved horizon drops: rows %d flat, %d curved" % (numpy.median(hf), numpy.median(hc)))
+    # Flat: from its horizon down, the ground is unbroken to the far edge of the terrain (no sky
+    # under it); curved: that band is sky in most columns.
+    band = slice(int(numpy.median(hf)) + 2, int(numpy.median(hf)) + int(h * 0.04))
+    check((~is_sky(flat[band, view])).mean() > 0.97, "flat: ground under its horizon %.2f" % (~is_sky(flat[band, view])).mean())
+    check(is_sky(curved[band, view]).mean() > 0.6, "curved: sky where the flat ground was %.2f" % is_sky(curved[band, view]).mean())
+    # Near the camera the two hardly differ: the bend grows with the squared distance.
+    rows, mid = slice(int(h * 0.85), int(h * 0.88)), slice(int(w * 0.3), int(w * 0.7))
+    near = numpy.abs(flat[rows, mid] - curved[rows, mid]).sum(axis=-1) > 60
+    check(near.mean() < 0.05, "near ground differs in %.3f of pixels" % near.mean())
+    # The minimap (top right, 150 units at a 720-unit short side): the valley's grass, the lake
+    # and both markers on it.
+    k = h / 720.0
+    mini = flat[int(26 * k):int(176 * k), w - int(176 * k):w - int(26 * k)]
+    near_colour = lambda rgb, tol: (numpy.abs(mini - numpy.array(rgb)).sum(axis=-1) < tol)
+    check(near_colour([86, 128, 60], 40).mean() > 0.4, "minimap picture: grass %.2f" % near_colour([86, 128, 60], 40).mean())
+    check(near_colour([52, 104, 150], 30).sum() > 300, "minimap picture: the lake")
+    check(near_colour([38, 128, 255], 60).sum() > 15, "player marker on the map")
+    check(near_colour([255, 217, 26], 60).sum() > 15, "quest marker on the map")
+    print("shots: " + ", ".join((flat_png, curved_png)))
+
+
+def window(bin_, assets, tmp, shots):
+    import numpy
+    village_window(bin_, assets, tmp, shots)
     grass = lambda px: (px[..., 1] > px[..., 2] + 10) & (px[..., 1] > px[..., 0])
+    sky = numpy.array([135, 178, 224])
     # The plain sky blue, or the level's sky: bright and blue over red, paler towards the horizon.
     skyish = lambda px: (numpy.abs(px - sky).sum(axis=-1) < 60) | ((px[..., 2] > 170) & (px[..., 2] > px[..., 0] + 15))
-    # Flat: the ground reaches the far edge, so the band just under the horizon is ground.
-    band = slice(int(h * 0.48), int(h * 0.56))
-    mid = slice(int(w * 0.44), int(w * 0.52))
-    flat_ground = grass(flat[band, mid]).mean()
-    curved_sky = skyish(curved[band, mid]).mean()
-    check(flat_ground > 0.5, "flat world: ground under the horizon %.2f" % flat_ground)
-    check(curved_sky > 0.5, "curved world: sky where the flat ground was %.2f" % curved_sky)
-    # Near the camera the two hardly differ: the bend grows with the squared distance.
-    near = numpy.abs(flat[int(h * 0.85):int(h * 0.88), mid] - curved[int(h * 0.85):int(h * 0.88), mid]).sum(axis=-1) > 60
-    check(near.mean() < 0.05, "near ground differs in %.3f of pixels" % near.mean())
-    # The minimap picture in the top-right corner with both markers on it.
-    mini = flat[20:220, w - 220:w - 20]
-    check((numpy.abs(mini - numpy.array([70, 120, 60])).sum(axis=-1) < 30).mean() > 0.3, "minimap picture")
-    check((numpy.abs(mini - numpy.array([26, 77, 255])).sum(axis=-1) < 60).sum() > 50, "player marker on the map")
-    check((numpy.abs(mini - numpy.array([255, 230, 26])).sum(axis=-1) < 60).sum() > 50, "quest marker on the map")
 
     # Combined against uncombined: within 0.2% of the pixels.
     scene = json.load(open(os.path.join(assets, "scenes", "CombineCheck.json")))
@@ -231,6 +314,7 @@ def window(bin_, assets, tmp, shots):
     differ = (numpy.abs(a - b).max(axis=-1) > 24).mean()
     check(differ <= 0.002, "combined differs from uncombined in %.4f of pixels" % differ)
     check(len(numpy.unique(a.reshape(-1, 3)[::97], axis=0)) > 20, "the market shows its props")
+    print("shots: " + ", ".join((on_png, off_png)))
 
     # The level scenes on the curved world (the level generator's curved copy), flat and bent.
     levels = os.path.join(tmp, "level-assets")
@@ -247,6 +331,7 @@ def window(bin_, assets, tmp, shots):
             r = run(bin_, levels, tmp, scene, 70, extra, window=True)
             check(r.code == 0 and "error: " not in r.err, "%s level %d %s: %s" % (scene, level, mode, r.err[-300:]))
             shots_of[mode] = png(out)
+            print("shots: " + out)
         flat, curved = shots_of["flat"], shots_of["curved"]
         h, w, _ = flat.shape
         band = (slice(int(h * 0.53), int(h * 0.58)), slice(int(w * 0.05), int(w * 0.4)))
@@ -268,6 +353,7 @@ def main():
             window(bin_, assets, tmp, shots)
         else:
             headless(bin_, assets, tmp)
+            village_headless(bin_, assets, tmp)
     print("%d failures" % len(failures))
     return 1 if failures else 0
 
