@@ -362,9 +362,27 @@ void BM_CombinedMarket(benchmark::State& state) {
 }
 BENCHMARK(BM_CombinedMarket)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The Village (its every material on the Curved shader) 60 frames in with the bend preset,
+// or the same frame with those materials switched to Standard (arg curved), batching on.
+void BM_CurvedVillage(benchmark::State& state) {
+    const bool curved = state.range(0) != 0;
+    Options options;
+    options.scene = "Village";
+    GameScene scene(options);
+    auto controls = scene.world.findComponents<CurvedControls>();
+    if (controls.size() != 1) GameScene::fail("the Village holds no CurvedControls");
+    // Loaded materials are cached across cases: set the shader either way.
+    for (const auto& ref : controls[0]->Mats)
+        if (ref) ref.asset->shared->shader = curved ? "Curved" : "Standard";
+    if (curved) controls[0]->CurvedStart();
+    runFrames(state, scene.world, *scene.render, true, 60);
+    state.counters["curved_materials"] = static_cast<double>(controls[0]->Mats.size());
+}
+BENCHMARK(BM_CurvedVillage)->ArgName("curved")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // A village-like frame (96 ground tiles of 10 x 10 cells, 40 houses with roofs, a sun with
 // shadows) drawn with the Curved shader under the bend preset, or with Standard (arg curved).
-void BM_CurvedVillage(benchmark::State& state) {
+void BM_CurvedVillageLike(benchmark::State& state) {
     const bool curved = state.range(0) != 0;
     auto s = std::make_unique<Scene>();
     s->camera({0, 2.2f, -10}, {3, 0, 0});
@@ -387,7 +405,7 @@ void BM_CurvedVillage(benchmark::State& state) {
     controls->CurvedStart();
     runFrames(state, *s, true);
 }
-BENCHMARK(BM_CurvedVillage)->ArgName("curved")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CurvedVillageLike)->ArgName("curved")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

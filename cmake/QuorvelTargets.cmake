@@ -47,7 +47,7 @@ endfunction()
 # window_bench, the soak) link this one list, so a library added to the game reaches them all.
 set(QUORVEL_GAME_COMPONENTS quorvel_core quorvel_gfx quorvel_anim quorvel_media quorvel_ui quorvel_touch quorvel_gl
     quorvel_physics quorvel_nav quorvel_play quorvel_ads quorvel_social quorvel_menus quorvel_render quorvel_world)
-# The Village headless: the village's characters and the engine parts they stand on, without
-# the renderer or the levels (village_bench, char_bench).
+# The Village headless: the village's characters, its rendering utilities and the engine parts
+# they stand on, without the renderer or the levels (village_bench, char_bench).
 set(QUORVEL_VILLAGE_COMPONENTS quorvel_world quorvel_scene quorvel_model quorvel_nav quorvel_physics quorvel_anim
-    quorvel_gfx quorvel_ui quorvel_touch quorvel_media quorvel_store quorvel_input quorvel_core)
+    quorvel_gfx quorvel_ui quorvel_touch quorvel_media quorvel_store quorvel_input quorvel_render quorvel_core)
