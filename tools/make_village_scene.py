@@ -241,10 +241,9 @@ def interior(k, at, outside, yaw, half):
 def fences():
     # Six vaultable fences around the paddock west of the village, drawn as one mesh per
     # material (their colliders stay on each fence).
-    spots = FENCE_SPOTS
     return obj("Paddock", [0, 0, 0], components=[{"type": "CombineMeshes"}], children=[
         obj("Wall%d" % (k + 1), on_ground(x, z), [0, yaw, 0], tag="wall", model="model:Fence",
-            components=[box((2.1, 1.1, 0.2), (0, 0.55, 0))]) for k, (x, z, yaw) in enumerate(spots)])
+            components=[box((2.1, 1.1, 0.2), (0, 0.55, 0))]) for k, (x, z, yaw) in enumerate(FENCE_SPOTS)])
 
 
 def horses():
@@ -470,7 +469,7 @@ def hud():
 
     def marker(name, ident, colour):
         return obj(name, [0, 0, 0], id=ident, components=[
-            frame((0.5, 0.5), (0, 0), (9, 9)),
+            frame((0.5, 0.5), (0, 0), (11, 11)),
             {"type": "Image", "sprite": "tex:UiRound", "colour": colour, "raycastTarget": False}])
 
     def preset(name, label, op, at):
