@@ -404,11 +404,13 @@ struct Characters : bench::HeadlessWorld {
         std::vector<Json> kinds;
         std::vector<std::string> seen;
         for (const Json& o : (*village)["objects"]) {
+            // The Village draws its models through a shader variant ("model:Player@Curved").
             const std::string model = o.value("model", "");
+            const std::string file = model.substr(0, model.find('@'));
             static const char* const kModels[] = {"model:Player", "model:Villager1", "model:Villager2", "model:Villager3",
                                                   "model:Villager4", "model:Horse", "model:Dog", "model:Creature",
                                                   "model:Cow", "model:Sheep"};
-            if (std::find(std::begin(kModels), std::end(kModels), model) == std::end(kModels) ||
+            if (std::find(std::begin(kModels), std::end(kModels), file) == std::end(kModels) ||
                 std::find(seen.begin(), seen.end(), model) != seen.end())
                 continue;
             seen.push_back(model);
