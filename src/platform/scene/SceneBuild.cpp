@@ -1,6 +1,8 @@
 #include "platform/scene/SceneBuild.h"
 
 #include <algorithm>
+#include <functional>
+#include <type_traits>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
@@ -128,11 +130,34 @@ SceneBuild::Estimate SceneBuild::estimateWork(const Json& entry) {
         ++n.work;
         ++n.objects;
         if (!e->is_object()) continue;
-        if (auto c = e->find("components"); c != e->end() && c->is_array()) n.work += c->size();
-        if (auto k = e->find("children"); k != e->end() && k->is_array())
-            for (const auto& child : *k) todo.push_back(&child);
+        // Keys come in name order and these two sort before most others: reading the entry's
+        // first few nodes finds them, where a lookup of each starts again from the tree's root.
+        static_assert(std::is_same_v<Json::object_comparator_t, std::less<>>, "object keys in name order");
+        for (auto it = e->begin(); it != e->end(); ++it) {
+            const std::string_view key = it.key();
+            if (key == "components") {
+                if (it->is_array()) n.work += it->size();
+                break;  // "children" sorts before it
+            }
+            if (key == "children" && it->is_array())
+                for (const auto& child : *it) todo.push_back(&child);
+            if (key > "components") break;
+        }
     }
     return n;
+}
+
+// The estimate walks every root once, each in its own part of the heap: the entry's map
+// is fetched 16 roots ahead and its first node 8 ahead, so the walk rarely waits on memory.
+void SceneBuild::prefetchRoot(const Json& objects, std::size_t index) {
+    if (index + 16 < objects.size())
+        if (const auto* map = objects[index + 16].get_ptr<const Json::object_t*>()) __builtin_prefetch(map);
+    if (index + 8 < objects.size())
+        if (const auto* map = objects[index + 8].get_ptr<const Json::object_t*>(); map && !map->empty()) {
+            const auto* first = reinterpret_cast<const char*>(&*map->begin());
+            __builtin_prefetch(first);
+            __builtin_prefetch(first + 64);
+        }
 }
 
 void SceneBuild::addScene(std::shared_ptr<const Json> doc, const std::string& file) {
@@ -160,12 +185,14 @@ void SceneBuild::addScene(std::shared_ptr<const Json> doc, const std::string& fi
         return;
     }
     Estimate scene;
-    for (auto it = objects->rbegin(); it != objects->rend(); ++it) {
-        stack_.push_back(Pending{&*it, {}, false, -1, scope, 0, {}});
-        const Estimate e = estimateWork(*it);
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+        prefetchRoot(*objects, i);
+        const Estimate e = estimateWork((*objects)[i]);
         scene.work += e.work;
         scene.objects += e.objects;
     }
+    stack_.reserve(stack_.size() + objects->size());
+    for (auto it = objects->rbegin(); it != objects->rend(); ++it) stack_.push_back(Pending{&*it, {}, false, -1, scope, 0, {}});
     workTotal_ += scene.work;
     // Sized once from the estimate, never past what the limits let a build make.
     const std::size_t objectCount = std::min(scene.objects, limits_.maxObjects);

@@ -128,6 +128,7 @@ private:
         std::size_t work = 0, objects = 0;
     };
     static Estimate estimateWork(const Json& entry);
+    static void prefetchRoot(const Json& objects, std::size_t index);
 
     World& world_;
     ObjectBatch& batch_;
