@@ -499,6 +499,12 @@ void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_
         error(scope, pathOf(info), where() + ": " + ti->name + " could not be added");
         return;
     }
+    // Noted now, while the type is at hand: the scene checks then visit only these components.
+    for (const TypeInfo* t = ti; t; t = t->base)
+        if (!t->sceneChecks.empty()) {
+            withSceneChecks_.push_back(components_.size());
+            break;
+        }
     components_.push_back(Fill{Ref<Component>(c), &entry, info, scope});
     const std::size_t first = fieldValues_.size();
     for (auto it = entry.begin(); it != entry.end(); ++it) {
@@ -577,16 +583,14 @@ void SceneBuild::runLoadChecks(const Component& c, const Fill& f) {
 }
 
 void SceneBuild::runSceneChecks() {
-    if (stopped_) return;
+    if (stopped_ || withSceneChecks_.empty()) return;
     SceneObjects objects;
     for (const ObjectInfo& info : objects_)
         if (const SceneObject* o = info.object.get()) objects.push_back(o);
-    for (const Fill& built : components_) {
+    for (const std::size_t index : withSceneChecks_) {
+        const Fill& built = components_[index];
         const Component* c = built.component.get();
         if (!c) continue;
-        bool any = false;
-        for (const TypeInfo* t = &c->typeInfo(); t && !any; t = t->base) any = !t->sceneChecks.empty();
-        if (!any) continue;
         CheckContext check;
         check.file = scopes_[built.scope]->file;
         check.objectPath = pathOf(built.objectInfo) + ": " + c->typeName();

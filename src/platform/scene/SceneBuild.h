@@ -150,6 +150,7 @@ private:
     std::vector<FieldFill> fills_;
     std::vector<FieldValue> fieldValues_;
     std::vector<Fill> components_;  // every component built, for the checks
+    std::vector<std::size_t> withSceneChecks_;  // those whose type has scene checks, in components_
     std::size_t nextFill_ = 0;
     std::vector<std::shared_ptr<const void>> keep_;  // documents the pending entries point into
     std::vector<Ref<SceneObject>> roots_;
