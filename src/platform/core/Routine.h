@@ -65,23 +65,33 @@ private:
 };
 
 namespace detail {
-enum class WaitKind { NextFrame, Seconds, EndOfFrame, Until };
-struct WaitAwaiter {
-    WaitKind kind;
-    double seconds = 0;
+// The awaiter lives in the routine's frame across the wait, so the common waits carry no
+// predicate: a short routine's frame then stays within one or two cache lines, which is
+// what each resumption reads when many thousand routines wait a frame each.
+struct FrameWait {
+    bool endOfFrame;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+struct SecondsWait {
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+struct UntilWait {
     std::function<bool()> predicate;
-    bool await_ready() const { return kind == WaitKind::Until && predicate && predicate(); }
+    bool await_ready() const { return predicate && predicate(); }
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
 }  // namespace detail
 
-inline detail::WaitAwaiter nextFrame() { return {detail::WaitKind::NextFrame, 0, {}}; }
+inline detail::FrameWait nextFrame() { return {false}; }
 // A negative wait is reported and treated as zero.
-detail::WaitAwaiter seconds(double s);
-inline detail::WaitAwaiter endOfFrame() { return {detail::WaitKind::EndOfFrame, 0, {}}; }
-inline detail::WaitAwaiter until(std::function<bool()> predicate) {
-    return {detail::WaitKind::Until, 0, std::move(predicate)};
-}
+detail::SecondsWait seconds(double s);
+inline detail::FrameWait endOfFrame() { return {true}; }
+inline detail::UntilWait until(std::function<bool()> predicate) { return {std::move(predicate)}; }
 
 }  // namespace quorvel

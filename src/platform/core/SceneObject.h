@@ -88,6 +88,8 @@ public:
     }
     Component* addComponent(const TypeInfo& type);
     Component* addComponent(std::unique_ptr<Component> component);
+    // Room for `n` components in all, so a loader adding several grows the list once.
+    void reserveComponents(std::size_t n) { components_.reserve(n); }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     Component* getComponent(const TypeInfo& type) const;
 

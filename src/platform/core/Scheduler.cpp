@@ -16,23 +16,28 @@ void Routine::promise_type::unhandled_exception() noexcept {
     logError("routine ended by an exception");
 }
 
-detail::WaitAwaiter seconds(double s) {
+detail::SecondsWait seconds(double s) {
     if (!(s >= 0)) {
         logError("seconds: negative or invalid wait ", s, ", waiting 0");
         s = 0;
     }
-    return {detail::WaitKind::Seconds, s, {}};
+    return {s};
 }
 
-void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
+void detail::FrameWait::await_suspend(Routine::Handle h) const {
     Scheduler* s = h.promise().scheduler;
-    const RoutineHandle self = h.promise().self;
-    switch (kind) {
-        case WaitKind::NextFrame: s->waitNextFrame(self); break;
-        case WaitKind::Seconds: s->waitSeconds(self, seconds); break;
-        case WaitKind::EndOfFrame: s->waitEndOfFrame(self); break;
-        case WaitKind::Until: s->waitUntil(self, std::move(predicate)); break;
-    }
+    if (endOfFrame)
+        s->waitEndOfFrame(h.promise().self);
+    else
+        s->waitNextFrame(h.promise().self);
+}
+
+void detail::SecondsWait::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->waitSeconds(h.promise().self, seconds);
+}
+
+void detail::UntilWait::await_suspend(Routine::Handle h) {
+    h.promise().scheduler->waitUntil(h.promise().self, std::move(predicate));
 }
 
 Scheduler::~Scheduler() {

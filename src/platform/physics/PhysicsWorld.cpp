@@ -293,7 +293,10 @@ void PhysicsWorld::buildRigidEntry(RigidBody& rb) {
         std::unique_ptr<btCollisionShape> s = c.makeShape(scale);
         if (!s) return;
         if (Entry* own = entry(c.entry_); own && !own->rigid) destroyEntry(c.entry_);
-        locals.push_back(rootInv * poseOf(o) * btTransform(btQuaternion::getIdentity(), toBt(c.center * scale)));
+        // On the body's own node the offset is exact: the product with the inverse pose would
+        // leave float noise that makes a single box look rotated (and a compound).
+        const btTransform offset(btQuaternion::getIdentity(), toBt(c.center * scale));
+        locals.push_back(&o == &node ? offset : rootInv * poseOf(o) * offset);
         c.entry_ = slot;
         c.childIndex_ = static_cast<int>(e.colliders.size());
         e.colliders.emplace_back(&c);
@@ -301,8 +304,13 @@ void PhysicsWorld::buildRigidEntry(RigidBody& rb) {
         friction += c.friction;
         bounciness += c.bounciness;
     });
-    const bool single = e.children.size() == 1 && locals[0].getOrigin().length2() < 1e-12f &&
-                        locals[0].getRotation().getAngle() < 1e-6f;
+    // The rotation test looks at the quaternion's axis part: its angle (an acos near 1) turns the
+    // last bit of float noise into a milliradian.
+    const auto nearIdentity = [](const btTransform& t) {
+        const btQuaternion q = t.getRotation();
+        return t.getOrigin().length2() < 1e-12f && q.x() * q.x() + q.y() * q.y() + q.z() * q.z() < 1e-12f;
+    };
+    const bool single = e.children.size() == 1 && nearIdentity(locals[0]);
     if (single) {
         e.shape = std::move(e.children[0]);
         e.children.clear();

@@ -1,6 +1,8 @@
 #include "platform/scene/SceneBuild.h"
 
 #include <algorithm>
+#include <functional>
+#include <type_traits>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
@@ -25,8 +27,7 @@ public:
         // "#id/a/b": a node below the object with that id, such as a model's bone.
         const std::string_view body = reference.substr(1);
         const auto slash = body.find('/');
-        auto it = scope_.ids.find(body.substr(0, slash));
-        SceneObject* o = it == scope_.ids.end() ? nullptr : it->second.get();
+        SceneObject* o = scope_.ids.find(body.substr(0, slash));
         if (!o) {
             error("dangling reference \"" + std::string(reference) + "\": no object with that id");
             return nullptr;
@@ -116,20 +117,47 @@ void SceneBuild::stop() {
     nextFill_ = fills_.size();
 }
 
-std::size_t SceneBuild::estimateWork(const Json& entry) {
-    // Iterative: scene data may nest deeply, the walk must not recurse on it.
-    std::size_t n = 0;
-    std::vector<const Json*> todo{&entry};
+SceneBuild::Estimate SceneBuild::estimateWork(const Json& entry) {
+    // Iterative: scene data may nest deeply, the walk must not recurse on it. The list is
+    // kept from call to call: a scene asks once per root object.
+    thread_local std::vector<const Json*> todo;
+    todo.clear();
+    todo.push_back(&entry);
+    Estimate n;
     while (!todo.empty()) {
         const Json* e = todo.back();
         todo.pop_back();
-        ++n;
+        ++n.work;
+        ++n.objects;
         if (!e->is_object()) continue;
-        if (auto c = e->find("components"); c != e->end() && c->is_array()) n += c->size();
-        if (auto k = e->find("children"); k != e->end() && k->is_array())
-            for (const auto& child : *k) todo.push_back(&child);
+        // Keys come in name order and these two sort before most others: reading the entry's
+        // first few nodes finds them, where a lookup of each starts again from the tree's root.
+        static_assert(std::is_same_v<Json::object_comparator_t, std::less<>>, "object keys in name order");
+        for (auto it = e->begin(); it != e->end(); ++it) {
+            const std::string_view key = it.key();
+            if (key == "components") {
+                if (it->is_array()) n.work += it->size();
+                break;  // "children" sorts before it
+            }
+            if (key == "children" && it->is_array())
+                for (const auto& child : *it) todo.push_back(&child);
+            if (key > "components") break;
+        }
     }
     return n;
+}
+
+// The estimate walks every root once, each in its own part of the heap: the entry's map
+// is fetched 16 roots ahead and its first node 8 ahead, so the walk rarely waits on memory.
+void SceneBuild::prefetchRoot(const Json& objects, std::size_t index) {
+    if (index + 16 < objects.size())
+        if (const auto* map = objects[index + 16].get_ptr<const Json::object_t*>()) __builtin_prefetch(map);
+    if (index + 8 < objects.size())
+        if (const auto* map = objects[index + 8].get_ptr<const Json::object_t*>(); map && !map->empty()) {
+            const auto* first = reinterpret_cast<const char*>(&*map->begin());
+            __builtin_prefetch(first);
+            __builtin_prefetch(first + 64);
+        }
 }
 
 void SceneBuild::addScene(std::shared_ptr<const Json> doc, const std::string& file) {
@@ -156,11 +184,25 @@ void SceneBuild::addScene(std::shared_ptr<const Json> doc, const std::string& fi
         error(scope, "", "objects: expected an array, got " + jsonTypeName(*objects));
         return;
     }
-    for (auto it = objects->rbegin(); it != objects->rend(); ++it) {
-        stack_.push_back(Pending{&*it, {}, false, -1, scope, 0, {}});
-        workTotal_ += estimateWork(*it);
+    Estimate scene;
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+        prefetchRoot(*objects, i);
+        const Estimate e = estimateWork((*objects)[i]);
+        scene.work += e.work;
+        scene.objects += e.objects;
     }
-    scopes_[scope]->ids.reserve(workTotal_);
+    stack_.reserve(stack_.size() + objects->size());
+    for (auto it = objects->rbegin(); it != objects->rend(); ++it) stack_.push_back(Pending{&*it, {}, false, -1, scope, 0, {}});
+    workTotal_ += scene.work;
+    // Sized once from the estimate, never past what the limits let a build make.
+    const std::size_t objectCount = std::min(scene.objects, limits_.maxObjects);
+    scopes_[scope]->ids.reserve(objectCount);
+    objects_.reserve(objects_.size() + objectCount);
+    // Components, and the fields of each (two is a guess; the lists grow past it).
+    const std::size_t components = std::min(scene.work - scene.objects, limits_.maxComponents);
+    components_.reserve(components_.size() + components);
+    fills_.reserve(fills_.size() + components);
+    fieldValues_.reserve(fieldValues_.size() + 2 * components);
 }
 
 void SceneBuild::addTemplate(std::shared_ptr<const Template> tmpl, SceneObject* parent) {
@@ -168,9 +210,9 @@ void SceneBuild::addTemplate(std::shared_ptr<const Template> tmpl, SceneObject* 
     keep_.push_back(tmpl);
     const std::size_t scope = newScope(tmpl->file);
     stack_.push_back(Pending{&tmpl->root, Ref<SceneObject>(parent), parent != nullptr, -1, scope, 0, {tmpl->name}});
-    const std::size_t work = estimateWork(tmpl->root);
-    workTotal_ += work;
-    scopes_[scope]->ids.reserve(work);
+    const Estimate work = estimateWork(tmpl->root);
+    workTotal_ += work.work;
+    scopes_[scope]->ids.reserve(work.objects);
 }
 
 bool SceneBuild::finished() const {
@@ -191,6 +233,7 @@ bool SceneBuild::step(std::size_t budget) {
             stack_.pop_back();
             buildOne(std::move(p));
         } else if (nextFill_ < fills_.size()) {
+            prefetchFill(nextFill_ + 4);
             fillOne(fills_[nextFill_++]);
         } else if (hasScene_ && !sceneChecked_) {
             sceneChecked_ = true;
@@ -277,10 +320,10 @@ void SceneBuild::buildOne(Pending p) {
         }
         keep_.push_back(tmpl);
         chain.push_back(name);
-        const std::size_t work = estimateWork(tmpl->root);
-        workTotal_ += work;
+        const Estimate work = estimateWork(tmpl->root);
+        workTotal_ += work.work;
         const std::size_t scope = newScope(tmpl->file);
-        scopes_[scope]->ids.reserve(work);
+        scopes_[scope]->ids.reserve(work.objects);
         layers.push_back(Layer{&tmpl->root, scope, std::move(chain)});
         templateName = name;
         cur = &tmpl->root;
@@ -313,7 +356,8 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
     auto path = [&] { return pathOf(info); };
     std::string why;
     for (auto it = entry.begin(); it != entry.end(); ++it) {
-        const std::string& key = it.key();
+        // A view compares the length first: most names differ there, without a memcmp.
+        const std::string_view key = it.key();
         const Json& v = it.value();
         if (key == "template") continue;  // handled by buildOne
         if (key == "name") {
@@ -331,12 +375,8 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
                 error(scope, path(), "id: " + why);
                 continue;
             }
-            auto& slot = sc.ids[std::string_view(v.get_ref<const std::string&>())];
-            if (slot.get()) {
+            if (!sc.ids.insert(v.get_ref<const std::string&>(), o))
                 error(scope, path(), "id: duplicate id \"" + v.get<std::string>() + "\"");
-                continue;
-            }
-            slot = Ref<SceneObject>(&o);
         } else if (key == "tag") {
             std::string tag;
             if (readValue(v, tag, why))
@@ -368,7 +408,7 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
         } else if (key == "position" || key == "scale") {
             Vec3 vec;
             if (!readValue(v, vec, why))
-                error(scope, path(), key + ": " + why);
+                error(scope, path(), std::string(key) + ": " + why);
             else if (key == "position")
                 o.setLocalPosition(vec);
             else
@@ -384,6 +424,7 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
                 error(scope, path(), "components: expected an array, got " + jsonTypeName(v));
                 continue;
             }
+            o.reserveComponents(o.components().size() + std::min(v.size(), limits_.maxComponents));
             for (std::size_t i = 0; i < v.size(); ++i) addComponentEntry(v[i], o, info, scope, i);
         } else if (key == "model") {
             addModel(v, o, scope, path);
@@ -396,7 +437,7 @@ void SceneBuild::applyEntry(const Json& entry, SceneObject& o, std::size_t info,
                 kids_.push_back(Pending{&child, Ref<SceneObject>(&o), true, static_cast<int>(info), scope, p.depth + 1,
                                        chain});
         } else {
-            error(scope, path(), key + ": unknown key");
+            error(scope, path(), std::string(key) + ": unknown key");
         }
     }
 }
@@ -458,11 +499,18 @@ void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_
         error(scope, pathOf(info), where() + ": " + ti->name + " could not be added");
         return;
     }
+    // Noted now, while the type is at hand: the scene checks then visit only these components.
+    for (const TypeInfo* t = ti; t; t = t->base)
+        if (!t->sceneChecks.empty()) {
+            withSceneChecks_.push_back(components_.size());
+            break;
+        }
     components_.push_back(Fill{Ref<Component>(c), &entry, info, scope});
-    bool hasFields = false;
+    const std::size_t first = fieldValues_.size();
     for (auto it = entry.begin(); it != entry.end(); ++it) {
-        if (it.key() == "type") continue;
-        if (it.key() == "enabled") {
+        const std::string_view key = it.key();
+        if (key == "type") continue;
+        if (key == "enabled") {
             std::string why;
             bool on = true;
             if (readValue(*it, on, why))
@@ -471,36 +519,46 @@ void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_
                 error(scope, pathOf(info), ti->name + ".enabled: " + why);
             continue;
         }
-        if (!ti->findField(it.key())) {
+        const FieldInfo* field = ti->findField(key);
+        if (!field) {
             error(scope, pathOf(info), ti->name + "." + it.key() + ": unknown field");
             continue;
         }
-        hasFields = true;
+        fieldValues_.push_back(FieldValue{field, &*it, &it.key()});
     }
     // A component without fields still gets its load checks (a ragdoll with no description).
     bool checked = false;
     for (const TypeInfo* t = ti; t && !checked; t = t->base) checked = !t->loadChecks.empty();
-    if (hasFields || checked) {
-        fills_.push_back(Fill{Ref<Component>(c), &entry, info, scope});
+    if (fieldValues_.size() > first || checked) {
+        fills_.push_back(
+            FieldFill{Fill{Ref<Component>(c), &entry, info, scope}, first, fieldValues_.size() - first, c});
         ++workTotal_;
     }
 }
 
-void SceneBuild::fillOne(const Fill& f) {
+// The second pass walks fills_ and fieldValues_ in order, but each value and component sits
+// elsewhere in memory: asking for them a few fills ahead hides most of those misses.
+void SceneBuild::prefetchFill(std::size_t index) const {
+    if (index >= fills_.size()) return;
+    const FieldFill& f = fills_[index];
+    for (std::size_t i = f.first; i < f.first + f.count; ++i) __builtin_prefetch(fieldValues_[i].value);
+    __builtin_prefetch(f.component);
+}
+
+void SceneBuild::fillOne(const FieldFill& ff) {
+    const Fill& f = ff.fill;
     Component* c = f.component.get();
     if (!c) return;
     const TypeInfo& ti = c->typeInfo();
     const std::size_t scope = f.scope;
     Context ctx(*scopes_[scope]);
     bool readFailed = false;
-    for (auto it = f.entry->begin(); it != f.entry->end(); ++it) {
-        if (it.key() == "type" || it.key() == "enabled") continue;
-        const FieldInfo* field = ti.findField(it.key());
-        if (!field) continue;  // reported when the component was added
+    for (std::size_t i = ff.first; i < ff.first + ff.count; ++i) {
+        const FieldValue& fv = fieldValues_[i];
         ctx.lastError.clear();
-        if (!field->read(*c, *it, ctx)) {
+        if (!fv.field->read(*c, *fv.value, ctx)) {
             error(scope, pathOf(f.objectInfo),
-                  ti.name + "." + it.key() + ": " + (ctx.lastError.empty() ? "bad value" : ctx.lastError));
+                  ti.name + "." + *fv.key + ": " + (ctx.lastError.empty() ? "bad value" : ctx.lastError));
             readFailed = true;
         }
     }
@@ -525,16 +583,14 @@ void SceneBuild::runLoadChecks(const Component& c, const Fill& f) {
 }
 
 void SceneBuild::runSceneChecks() {
-    if (stopped_) return;
+    if (stopped_ || withSceneChecks_.empty()) return;
     SceneObjects objects;
     for (const ObjectInfo& info : objects_)
         if (const SceneObject* o = info.object.get()) objects.push_back(o);
-    for (const Fill& built : components_) {
+    for (const std::size_t index : withSceneChecks_) {
+        const Fill& built = components_[index];
         const Component* c = built.component.get();
         if (!c) continue;
-        bool any = false;
-        for (const TypeInfo* t = &c->typeInfo(); t && !any; t = t->base) any = !t->sceneChecks.empty();
-        if (!any) continue;
         CheckContext check;
         check.file = scopes_[built.scope]->file;
         check.objectPath = pathOf(built.objectInfo) + ": " + c->typeName();

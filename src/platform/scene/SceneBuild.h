@@ -16,10 +16,12 @@
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 #include "platform/gfx/SceneSettings.h"
+#include "platform/scene/IdMap.h"
 
 namespace quorvel {
 
 struct Template;
+struct FieldInfo;
 
 struct BuildLimits {
     std::size_t maxObjects = 200000;   // per build, template copies included
@@ -59,15 +61,9 @@ public:
 
 private:
     class Context;
-    // Ids are looked up by the text of the file itself (the documents outlive the build):
-    // no string is copied to add or to find one.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
     struct Scope {
         std::string file;
-        std::unordered_map<std::string_view, Ref<SceneObject>, TextHash, std::equal_to<>> ids;
+        IdMap ids;
     };
     struct Pending {
         const Json* entry;
@@ -102,20 +98,37 @@ private:
         std::size_t objectInfo;
         std::size_t scope;  // a template's components resolve inside its copy
     };
+    // A component's fields as the first pass found them, in the entry's key order: the
+    // second pass reads the values without walking the entry or looking up names again.
+    struct FieldValue {
+        const FieldInfo* field;
+        const Json* value;
+        const std::string* key;
+    };
+    struct FieldFill {
+        Fill fill;
+        std::size_t first, count;  // in fieldValues_
+        const void* component;     // where the component lies, to prefetch; never dereferenced
+    };
 
     void buildOne(Pending p);
     void applyEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, const Pending& p,
                     const std::vector<std::string>& chain);
     void addModel(const Json& v, SceneObject& o, std::size_t scope, const std::function<std::string()>& path);
     void addComponentEntry(const Json& entry, SceneObject& o, std::size_t info, std::size_t scope, std::size_t index);
-    void fillOne(const Fill& f);
+    void fillOne(const FieldFill& f);
+    void prefetchFill(std::size_t index) const;
     void runLoadChecks(const Component& c, const Fill& f);
     void runSceneChecks();
     std::size_t newScope(std::string file);
     std::string pathOf(std::size_t info) const;
     void error(std::size_t scope, const std::string& path, const std::string& what);
     void stop();
-    static std::size_t estimateWork(const Json& entry);
+    struct Estimate {
+        std::size_t work = 0, objects = 0;
+    };
+    static Estimate estimateWork(const Json& entry);
+    static void prefetchRoot(const Json& objects, std::size_t index);
 
     World& world_;
     ObjectBatch& batch_;
@@ -134,8 +147,10 @@ private:
     std::vector<ObjectInfo> objects_;
     mutable std::vector<int> ordinals_;  // per object: 1 for the first of its name among its siblings, 2, ...
     mutable std::unordered_map<SiblingKey, int, SiblingKeyHash> siblingNames_;
-    std::vector<Fill> fills_;
+    std::vector<FieldFill> fills_;
+    std::vector<FieldValue> fieldValues_;
     std::vector<Fill> components_;  // every component built, for the checks
+    std::vector<std::size_t> withSceneChecks_;  // those whose type has scene checks, in components_
     std::size_t nextFill_ = 0;
     std::vector<std::shared_ptr<const void>> keep_;  // documents the pending entries point into
     std::vector<Ref<SceneObject>> roots_;

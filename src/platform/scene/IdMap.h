@@ -1,0 +1,56 @@
+#pragma once
+// The "#id" table of one scene or template copy while it is built, sized from the
+// load's estimate: a small open-addressed index over entries kept in insertion order.
+// A lookup reads one index slot and one entry (short ids sit in the entry itself,
+// longer ones point into the document, which outlives the build), where a node-based
+// map reads a bucket, a node and the document's text, each a cache miss once a scene
+// has many thousand objects.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Ref.h"
+
+namespace quorvel {
+
+class IdMap {
+public:
+    // Room for `ids` entries without growing.
+    void reserve(std::size_t ids);
+    // False when a live object holds the id already (an entry whose object is gone is taken over).
+    bool insert(std::string_view id, SceneObject& object);
+    // The live object with that id, or null.
+    SceneObject* find(std::string_view id) const;
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    static constexpr std::size_t kInline = 16;
+    struct Entry {
+        std::uint32_t hash = 0;
+        std::uint32_t length = 0;
+        Ref<SceneObject> object;
+        union {
+            char text[kInline];
+            const char* far;  // ids longer than kInline: the document's own text
+        };
+        std::string_view id() const { return {length <= kInline ? text : far, length}; }
+    };
+    static std::uint32_t hashOf(std::string_view id);
+    // The table position holding `id`, or the empty one where it would go.
+    std::size_t positionOf(std::string_view id, std::uint32_t hash) const;
+    void rehash(std::size_t capacity);
+
+    // Entries in insertion order (a scene's objects are looked up in about that order, so
+    // they are read in sequence). The table, a power of two long and at most half full,
+    // holds entry index + 1 (0: empty) beside the entry's hash, so probing past other ids
+    // reads no entry: 8 bytes a slot, 2 MB for 100,000 ids.
+    struct Slot {
+        std::uint32_t entry = 0;
+        std::uint32_t hash = 0;
+    };
+    std::vector<Entry> entries_;
+    std::vector<Slot> table_;
+};
+
+}  // namespace quorvel
