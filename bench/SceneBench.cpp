@@ -14,6 +14,7 @@
 #include "platform/scene/AssetCheck.h"
 #include "platform/scene/SceneBuild.h"
 #include "platform/scene/Template.h"
+#include "BenchTempPath.h"
 
 namespace quorvel::bench {
 
@@ -169,7 +170,7 @@ Json checkedSceneOf(int objects) {
 void BM_CheckAssets(benchmark::State& state) {
     silence();
     const int n = static_cast<int>(state.range(0));
-    const auto dir = std::filesystem::temp_directory_path() / ("quorvel-check-bench-" + std::to_string(n));
+    const auto dir = quorvel::bench::benchTempPath("quorvel-check-bench-" + std::to_string(n));
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "Bench.json") << checkedSceneOf(n).dump();
     const std::string oldRoot = Assets::get().root();

@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/store/PrefStore.h"
+#include "BenchTempPath.h"
 
 using namespace quorvel;
 
@@ -135,7 +136,7 @@ void BM_ClassTest(benchmark::State& state) {
 BENCHMARK(BM_ClassTest)->ArgName("dynamic_cast")->Arg(0)->Arg(1);
 
 void BM_StoreWritesPerFrame(benchmark::State& state) {
-    const auto path = std::filesystem::temp_directory_path() / "quorvel-bench-prefs.sqlite";
+    const auto path = quorvel::bench::benchTempPath("quorvel-bench-prefs").replace_extension(".sqlite");
     std::filesystem::remove(path);
     {
         PrefStore store(path.string());
