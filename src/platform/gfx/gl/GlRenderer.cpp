@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -15,6 +16,23 @@ constexpr int kMaxLights = 8;
 constexpr float kShadowDistance = 60;  // metres in front of the camera that receive shadows
 
 void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+// Light i's uniform names, built once rather than per program switch.
+struct LightUniforms {
+    std::string kind, position, direction, colour, range, cosCone;
+};
+const LightUniforms& lightUniforms(int i) {
+    static const auto names = [] {
+        std::array<LightUniforms, kMaxLights> all;
+        for (int j = 0; j < kMaxLights; ++j) {
+            const std::string n = "[" + std::to_string(j) + "]";
+            all[static_cast<std::size_t>(j)] = {"uLightKind" + n,  "uLightPos" + n,   "uLightDir" + n,
+                                                "uLightColour" + n, "uLightRange" + n, "uLightCosCone" + n};
+        }
+        return all;
+    }();
+    return names[static_cast<std::size_t>(i)];
+}
 
 struct ParticleInstance {
     Vec4 centreSize;
@@ -354,14 +372,14 @@ void GlRenderer::applyFrame(GlShader& shader, const RenderList& list, const Mat4
     shader.set("uLightCount", count);
     for (int i = 0; i < count; ++i) {
         const DrawLight& l = list.lights[static_cast<std::size_t>(i)];
-        const std::string n = "[" + std::to_string(i) + "]";
-        shader.set("uLightKind" + n, static_cast<int>(l.kind));
-        shader.set("uLightPos" + n, l.position);
+        const LightUniforms& n = lightUniforms(i);
+        shader.set(n.kind, static_cast<int>(l.kind));
+        shader.set(n.position, l.position);
         const float len = glm::length(l.direction);
-        shader.set("uLightDir" + n, len > 1e-6f ? l.direction / len : kForward);
-        shader.set("uLightColour" + n, Vec3(l.colour) * l.intensity);
-        shader.set("uLightRange" + n, std::max(l.range, 1e-3f));
-        shader.set("uLightCosCone" + n, std::cos(glm::radians(std::clamp(l.spotAngle, 0.f, 179.f) * 0.5f)));
+        shader.set(n.direction, len > 1e-6f ? l.direction / len : kForward);
+        shader.set(n.colour, Vec3(l.colour) * l.intensity);
+        shader.set(n.range, std::max(l.range, 1e-3f));
+        shader.set(n.cosCone, std::cos(glm::radians(std::clamp(l.spotAngle, 0.f, 179.f) * 0.5f)));
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowAllocated_ > 0 ? shadowTexture_ : 0);
@@ -383,12 +401,12 @@ void GlRenderer::applyParams(GlShader& shader, const DrawMaterial& m) {
             Vec4 v(0);
             for (const auto& [name, value] : m.vectors)
                 if (name == p.name) v = value;
-            glUniform4f(p.location, v.x, v.y, v.z, v.w);
+            shader.set(p, v);
         } else {
             float v = 0;
             for (const auto& [name, value] : m.floats)
                 if (name == p.name) v = value;
-            glUniform1f(p.location, v);
+            shader.set(p, v);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -131,7 +132,8 @@ bool GlShader::build(const std::string& vertexSource, const std::string& fragmen
     }
     if (program_) glDeleteProgram(program_);
     program_ = p;
-    locations_.clear();
+    uniforms_.clear();
+    values_.clear();
     params_.clear();
     GLint count = 0;
     glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
@@ -140,29 +142,66 @@ bool GlShader::build(const std::string& vertexSource, const std::string& fragmen
         GLint size = 0;
         GLenum type = 0;
         glGetActiveUniform(p, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
-        if (name[0] == '_' && (type == GL_FLOAT || type == GL_FLOAT_VEC4))
-            params_.push_back({name, glGetUniformLocation(p, name), type == GL_FLOAT_VEC4});
+        if (name[0] == '_' && (type == GL_FLOAT || type == GL_FLOAT_VEC4)) {
+            const Uniform& u = uniform(name);
+            params_.push_back({name, u.location, type == GL_FLOAT_VEC4, u.slot});
+        }
     }
     return true;
 }
 
 void GlShader::use() const { glUseProgram(program_); }
 
-int GlShader::location(std::string_view name) const {
-    auto it = locations_.find(std::string(name));
-    if (it != locations_.end()) return it->second;
-    const int loc = glGetUniformLocation(program_, std::string(name).c_str());
-    locations_.emplace(std::string(name), loc);
-    return loc;
+const GlShader::Uniform& GlShader::uniform(std::string_view name) const {
+    auto it = uniforms_.find(name);
+    if (it != uniforms_.end()) return it->second;
+    const std::string key(name);
+    Uniform u{glGetUniformLocation(program_, key.c_str()), static_cast<std::uint32_t>(values_.size())};
+    values_.emplace_back();
+    return uniforms_.emplace(key, u).first->second;
 }
 
-void GlShader::set(std::string_view n, int v) const { glUniform1i(location(n), v); }
-void GlShader::set(std::string_view n, float v) const { glUniform1f(location(n), v); }
-void GlShader::set(std::string_view n, const Vec2& v) const { glUniform2fv(location(n), 1, glm::value_ptr(v)); }
-void GlShader::set(std::string_view n, const Vec3& v) const { glUniform3fv(location(n), 1, glm::value_ptr(v)); }
-void GlShader::set(std::string_view n, const Vec4& v) const { glUniform4fv(location(n), 1, glm::value_ptr(v)); }
+int GlShader::location(std::string_view name) const { return uniform(name).location; }
+
+bool GlShader::changed(std::uint32_t slot, const void* bytes, std::size_t size) const {
+    Value& v = values_[slot];
+    const auto words = static_cast<std::uint32_t>(size / sizeof(std::uint32_t));
+    if (v.words == words && std::memcmp(v.bits.data(), bytes, size) == 0) return false;
+    v.words = words;
+    std::memcpy(v.bits.data(), bytes, size);
+    return true;
+}
+
+// Compared bit for bit: -0 after 0 is uploaded again, which is only a wasted call.
+void GlShader::set(std::string_view n, int v) const {
+    const Uniform& u = uniform(n);
+    if (u.location >= 0 && changed(u.slot, &v, sizeof v)) glUniform1i(u.location, v);
+}
+void GlShader::set(std::string_view n, float v) const {
+    const Uniform& u = uniform(n);
+    if (u.location >= 0 && changed(u.slot, &v, sizeof v)) glUniform1f(u.location, v);
+}
+void GlShader::set(std::string_view n, const Vec2& v) const {
+    const Uniform& u = uniform(n);
+    if (u.location >= 0 && changed(u.slot, &v, sizeof v)) glUniform2fv(u.location, 1, glm::value_ptr(v));
+}
+void GlShader::set(std::string_view n, const Vec3& v) const {
+    const Uniform& u = uniform(n);
+    if (u.location >= 0 && changed(u.slot, &v, sizeof v)) glUniform3fv(u.location, 1, glm::value_ptr(v));
+}
+void GlShader::set(std::string_view n, const Vec4& v) const {
+    const Uniform& u = uniform(n);
+    if (u.location >= 0 && changed(u.slot, &v, sizeof v)) glUniform4fv(u.location, 1, glm::value_ptr(v));
+}
 void GlShader::set(std::string_view n, const Mat4& v) const {
-    glUniformMatrix4fv(location(n), 1, GL_FALSE, glm::value_ptr(v));
+    const Uniform& u = uniform(n);
+    if (u.location >= 0 && changed(u.slot, &v, sizeof v)) glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(v));
+}
+void GlShader::set(const Param& p, float v) const {
+    if (p.location >= 0 && changed(p.slot, &v, sizeof v)) glUniform1f(p.location, v);
+}
+void GlShader::set(const Param& p, const Vec4& v) const {
+    if (p.location >= 0 && changed(p.slot, &v, sizeof v)) glUniform4fv(p.location, 1, glm::value_ptr(v));
 }
 
 }  // namespace quorvel

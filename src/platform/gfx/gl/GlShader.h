@@ -2,6 +2,14 @@
 // A linked GL program built from <dir>/<name>.vert and .frag, with uniform
 // locations looked up by name once. Material parameters are the program's
 // uniforms whose names start with '_'.
+//
+// A program keeps its uniforms' values while others are bound, so the last value
+// set through `set` is remembered per uniform and the same value is not uploaded
+// again (materials that share parameters, such as the curved world's bend, cost
+// one upload a program instead of one per material and pass). Relinking forgets
+// the values; uniforms set with raw GL calls must not also go through `set`.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,12 +52,32 @@ public:
         std::string name;
         int location;
         bool isVector;  // vec4, else float
+        std::uint32_t slot;  // its remembered value
     };
     const std::vector<Param>& materialParams() const { return params_; }
+    void set(const Param& p, float v) const;
+    void set(const Param& p, const Vec4& v) const;
 
 private:
+    struct Uniform {
+        int location = -1;
+        std::uint32_t slot = 0;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    struct Value {
+        std::uint32_t words = 0;  // 0: not set through `set` yet
+        std::array<std::uint32_t, 16> bits{};
+    };
+    const Uniform& uniform(std::string_view name) const;
+    // True (and remembered) when `bytes` differ from the slot's last value.
+    bool changed(std::uint32_t slot, const void* bytes, std::size_t size) const;
+
     unsigned program_ = 0;
-    mutable std::unordered_map<std::string, int> locations_;
+    mutable std::unordered_map<std::string, Uniform, NameHash, std::equal_to<>> uniforms_;
+    mutable std::vector<Value> values_;  // by slot
     std::vector<Param> params_;
 };
 
