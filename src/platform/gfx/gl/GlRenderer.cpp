@@ -300,7 +300,8 @@ bool GlRenderer::renderShadowMap(const RenderList& list, const DrawCamera& camer
     }
     const Mat4 view = glm::lookAtLH(centre - dir * depth * 0.5f, centre, up);
     lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.01f, depth) * view;
-    if (shadowCache_.current(shadowDigest(list, lightViewProj, shadowSize_))) return true;
+    const BendFrame bend = bendFrameOf(camera.position, camera.rotation);
+    if (shadowCache_.current(list, lightViewProj, shadowSize_, bend)) return true;
     ++stats.shadowMapsDrawn;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -317,7 +318,7 @@ bool GlRenderer::renderShadowMap(const RenderList& list, const DrawCamera& camer
     options.skipTransparent = true;
     Pass pass;
     pass.shadow = true;
-    pass.bend = bendFrameOf(camera.position, camera.rotation);
+    pass.bend = bend;
     options.itemBounds = cullBounds_.data();
     const BatchPlan plan = planBatches(list, Frustum(lightViewProj), centre, options, &statics_);
     uploadInstances(list, plan);

@@ -1,9 +1,8 @@
 #include "platform/gfx/gl/ShadowCache.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <cstring>
+#include <type_traits>
 #include <string>
 
 namespace quorvel {
@@ -12,23 +11,18 @@ namespace {
 constexpr int kGpuShadowSize = 2048;
 constexpr int kSoftwareShadowSize = 1024;
 
-struct Digest {
-    std::uint64_t h = 1469598103934665603ull;
+// Appends values as their bytes.
+struct State {
+    std::vector<std::byte>& out;
     void bytes(const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
+        const auto* b = static_cast<const std::byte*>(p);
+        out.insert(out.end(), b, b + n);
     }
     template <class T>
     void value(const T& v) {
+        static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T> ||
+                      std::is_same_v<T, Mat4> || std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3>);
         bytes(&v, sizeof v);
-    }
-    void matrix(const Mat4& m) {
-        std::array<float, 16> f;
-        std::memcpy(f.data(), &m[0][0], sizeof f);
-        bytes(f.data(), sizeof f);
     }
 };
 
@@ -46,10 +40,13 @@ int shadowMapSizeFor(std::string_view glRenderer) {
     return isSoftwareRasteriser(glRenderer) ? kSoftwareShadowSize : kGpuShadowSize;
 }
 
-std::uint64_t shadowDigest(const RenderList& list, const Mat4& lightViewProj, int mapSize) {
-    Digest d;
+void shadowState(const RenderList& list, const Mat4& lightViewProj, int mapSize, const BendFrame& bend,
+                 std::vector<std::byte>& out) {
+    out.clear();
+    State d{out};
     d.value(mapSize);
-    d.matrix(lightViewProj);
+    d.value(lightViewProj);
+    bool bent = false;
     for (const DrawItem& item : list.items) {
         if (!item.castShadows) continue;
         if (item.mesh < list.meshes.size()) {
@@ -60,13 +57,25 @@ std::uint64_t shadowDigest(const RenderList& list, const Mat4& lightViewProj, in
             d.value(mesh.positions.size());
             d.value(mesh.indices.size());
         }
-        d.matrix(item.model);
+        d.value(item.model);
         d.value(item.firstIndex);
         d.value(item.indexCount);
         // A skinned caster poses every frame it plays.
-        for (const Mat4& joint : item.palette) d.matrix(joint);
+        d.value(item.palette.size());
+        if (!item.palette.empty()) d.bytes(item.palette.data(), item.palette.size_bytes());
+        if (item.material < list.materials.size()) {
+            const VertexBend& b = list.materials[item.material].bend;
+            d.value(b.ahead);
+            d.value(b.side);
+            d.value(b.lean);
+            bent = bent || b.any();
+        }
     }
-    return d.h;
+    if (bent) {
+        d.value(bend.origin);
+        d.value(bend.ahead);
+        d.value(bend.right);
+    }
 }
 
 }  // namespace quorvel
