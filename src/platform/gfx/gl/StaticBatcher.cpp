@@ -60,6 +60,8 @@ DrawMesh StaticGroup::mesh() const {
 
 void StaticBatcher::clear() {
     tracks_.clear();
+    itemTracks_.clear();
+    lastTracks_.clear();
     groups_.clear();
     slots_.clear();
     active_.clear();
@@ -68,6 +70,7 @@ void StaticBatcher::clear() {
 void StaticBatcher::update(const RenderList& list) {
     ++frame_;
     slots_.assign(list.items.size(), StaticSlot{});
+    itemTracks_.assign(list.items.size(), nullptr);
     active_.clear();
 
     std::map<GroupKey, std::vector<std::uint32_t>> candidates;
@@ -81,7 +84,14 @@ void StaticBatcher::update(const RenderList& list) {
         const std::span<const std::uint32_t> range = itemIndices(item, mesh);
         const auto first = static_cast<std::uint32_t>(range.data() - mesh.indices.data());
         const auto count = static_cast<std::uint32_t>(range.size());
-        Track& t = tracks_[keyOf(item)];
+        const ItemKey key = keyOf(item);
+        Track* hint = i < lastTracks_.size() ? lastTracks_[i] : nullptr;
+        if (!hint || !(hint->key == key)) {
+            hint = &tracks_[key];
+            hint->key = key;
+        }
+        Track& t = *hint;
+        itemTracks_[i] = hint;
         if (t.lastFrame == frame_) {  // two items under one key: neither can be told apart
             t.still = 0;
             continue;
@@ -117,10 +127,10 @@ void StaticBatcher::update(const RenderList& list) {
         const auto& key = candidate.first;
         auto& items = candidate.second;
         // A key that came twice this frame was reset by its second item: not merged.
-        std::erase_if(items, [&](std::uint32_t i) { return tracks_.at(keyOf(list.items[i])).still == 0; });
+        std::erase_if(items, [&](std::uint32_t i) { return trackOf(i)->still == 0; });
         // One mesh (and range) only: instancing already draws it in one call.
         auto shape = [&](std::uint32_t i) {
-            const Track& t = tracks_.at(keyOf(list.items[i]));
+            const Track& t = *trackOf(i);
             return std::tuple(t.mesh, t.firstIndex, t.indexCount);
         };
         if (items.empty() ||
@@ -136,11 +146,13 @@ void StaticBatcher::update(const RenderList& list) {
             const StaticGroup::Built& b = group.built.at(keyOf(list.items[i]));
             if (b.member < 0) continue;
             slots_[i] = {id, static_cast<std::uint32_t>(b.member)};
-            tracks_[keyOf(list.items[i])].merged = true;
+            trackOf(i)->merged = true;
         }
     }
     std::erase_if(groups_, [&](const auto& g) { return g.second.lastUsed != frame_; });
+    // Only tracks unseen this frame go, and no item of this frame points at one.
     if (frame_ % 256 == 0) std::erase_if(tracks_, [&](const auto& t) { return t.second.lastFrame < frame_ - 1; });
+    lastTracks_.swap(itemTracks_);
 }
 
 // The group was built from every candidate as it is now; items that have gone
@@ -150,7 +162,7 @@ bool StaticBatcher::reusable(const StaticGroup& group, const std::vector<std::ui
     if (group.built.empty() || items.size() * 2 < group.built.size()) return false;
     for (std::uint32_t i : items) {
         auto it = group.built.find(keyOf(list.items[i]));
-        if (it == group.built.end() || it->second.epoch != tracks_.at(keyOf(list.items[i])).epoch) return false;
+        if (it == group.built.end() || it->second.epoch != trackOf(i)->epoch) return false;
     }
     return true;
 }
@@ -171,7 +183,7 @@ void StaticBatcher::rebuild(StaticGroup& group, std::vector<std::uint32_t>& item
         const DrawItem& item = list.items[i];
         const DrawMesh& mesh = list.meshes[item.mesh];
         StaticGroup::Built& built = group.built[keyOf(item)];
-        built.epoch = tracks_.at(keyOf(item)).epoch;
+        built.epoch = trackOf(i)->epoch;
         // A broken mesh stays out, so it is reported where it is drawn on its own.
         if (!indicesInside(mesh)) continue;
         // Only the vertices this item's range uses (a sub-mesh of a bigger mesh), in first-use order.

@@ -72,6 +72,7 @@ public:
 
 private:
     struct Track {
+        ItemKey key;
         Mat4 model{1};
         const void* mesh = nullptr;
         std::uint64_t meshVersion = 0;
@@ -90,7 +91,13 @@ private:
     bool reusable(const StaticGroup& group, const std::vector<std::uint32_t>& items, const RenderList& list) const;
     void rebuild(StaticGroup& group, std::vector<std::uint32_t>& items, const RenderList& list);
 
-    std::unordered_map<ItemKey, Track, ItemKeyHash> tracks_;
+    // The track of an item in the list drawn, found through `tracks_` or the hint; null: not followed.
+    Track* trackOf(std::uint32_t item) const { return itemTracks_[item]; }
+
+    std::unordered_map<ItemKey, Track, ItemKeyHash> tracks_;  // its nodes stay put, so pointers hold
+    // Per item of this frame's list and the last one's: lists keep their order from frame to
+    // frame, so item i's track is usually the one item i had last time, found without hashing.
+    std::vector<Track*> itemTracks_, lastTracks_;
     std::map<GroupKey, StaticGroup> groups_;
     std::vector<StaticSlot> slots_;
     std::vector<const StaticGroup*> active_;
