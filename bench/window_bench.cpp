@@ -169,11 +169,14 @@ void runFrames(benchmark::State& state, World& world, RenderSystem& render, bool
     render.renderer().setBatching(batching);
     for (int i = 0; i < warmup; ++i) world.frame(1.0 / 60);
     glFinish();
+    double shadowMaps = 0;
     for (auto _ : state) {
         world.frame(1.0 / 60);
         glFinish();  // llvmpipe draws asynchronously; count the whole picture
+        shadowMaps += render.lastStats().shadowMapsDrawn;
     }
     const RenderStats& st = render.lastStats();
+    state.counters["shadow_maps_per_frame"] = shadowMaps / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["draw_calls"] = st.drawCalls - st.shadowDrawCalls;
     state.counters["shadow_calls"] = st.shadowDrawCalls;
     state.counters["ui_calls"] = render.lastUiDrawCalls();
