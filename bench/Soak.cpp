@@ -2,12 +2,18 @@
 // reports how much the resident memory grew after a warm-up and fails on any
 // error line the engine or the game logs.
 //
-//   build/bench/soak [--seconds 3600] [--warmup 300] [--max-growth 5] [--prefs FILE]
+//   build/bench/soak [--seconds 3600] [--warmup 300] [--max-growth 5] [--prefs FILE] [--assets DIR]
+//                   [--every S]
 //
 // Prints one line, e.g.
 //   soak: seconds=3600 cycles=412 frames=1236000 rss_warm_kb=81234 rss_end_kb=81950 rss_max_kb=82010
 //         rss_growth_pct=0.88 heap_warm_kb=6000 heap_end_kb=6010 errors=0
-// and exits 1 when an error line was logged or the growth passed --max-growth.
+// then the resident memory by kind of mapping and malloc's totals over all arenas,
+// at the warm-up and at the end (kilobytes):
+//   soak-maps warm: heap=.. arenas=..(n) stacks=..(n) anon=.. file=.. other=.. malloc_arenas=.. ...
+//   soak-maps end: ...
+// With --every S, a "soak-maps t=<seconds>:" line every S seconds as well, to follow a trend.
+// It exits 1 when an error line was logged or the growth passed --max-growth.
 #include <malloc.h>
 
 #include <chrono>
@@ -20,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ProcessMemory.h"
 #include "app/Startup.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -39,7 +46,9 @@ struct Settings {
     double seconds = 3600;
     double warmup = -1;  // default: a tenth of the run, at least 10 s
     double maxGrowthPct = 5;
+    double every = 0;  // seconds between breakdown lines; 0: warm-up and end only
     std::string prefs;
+    std::string assets = QUORVEL_ASSETS_DIR;  // a copy keeps a long run safe from edits to the work tree
 };
 
 bool parse(int argc, char** argv, Settings& s) {
@@ -54,6 +63,10 @@ bool parse(int argc, char** argv, Settings& s) {
             s.maxGrowthPct = std::atof(argv[++i]);
         else if (a == "--prefs" && hasValue)
             s.prefs = argv[++i];
+        else if (a == "--every" && hasValue)
+            s.every = std::atof(argv[++i]);
+        else if (a == "--assets" && hasValue)
+            s.assets = argv[++i];
         else
             return false;
     }
@@ -151,13 +164,13 @@ private:
 int main(int argc, char** argv) {
     Settings settings;
     if (!parse(argc, argv, settings)) {
-        std::cerr << "usage: soak [--seconds S] [--warmup S (< seconds)] [--max-growth PCT] [--prefs FILE]\n";
+        std::cerr << "usage: soak [--seconds S] [--warmup S (< seconds)] [--max-growth PCT] [--prefs FILE] [--assets DIR] [--every S]\n";
         return 2;
     }
     Log::get().setStderr(false);
     ErrorWatch watch;
     Log::get().setListener([&watch](std::string_view line) { watch(line); });
-    Assets::get().setRoot(QUORVEL_ASSETS_DIR);
+    Assets::get().setRoot(settings.assets);
     registerTemplateAssets();
     Random::seed(1);
 
@@ -170,6 +183,9 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     long warmKb = 0, endKb = 0, maxKb = 0, warmHeapKb = 0, endHeapKb = 0;
+    std::string warmMaps, endMaps;
+    auto maps = [] { return describe(readResidentByKind()) + " " + describe(readMallocTotals()); };
+    double nextReport = settings.every;
     int cycles = 0;
     std::int64_t frames = 0;
     bool ok = true;
@@ -193,11 +209,17 @@ int main(int argc, char** argv) {
             const long kb = residentKb();
             endHeapKb = heapInUseKb();
             if (elapsed() >= settings.warmup) {
-                if (warmKb == 0) warmKb = kb, warmHeapKb = endHeapKb;
+                if (warmKb == 0) warmKb = kb, warmHeapKb = endHeapKb, warmMaps = maps();
                 maxKb = std::max(maxKb, kb);
             }
             endKb = kb;
+            if (settings.every > 0 && elapsed() >= nextReport) {
+                std::printf("soak-maps t=%.0f: rss=%ld %s\n", elapsed(), kb, maps().c_str());
+                std::fflush(stdout);
+                nextReport += settings.every;
+            }
         }
+        endMaps = maps();
         frames = run.frameCount();
         prefs.commitFrame();
     }
@@ -208,6 +230,7 @@ int main(int argc, char** argv) {
                 "rss_growth_pct=%.2f heap_warm_kb=%ld heap_end_kb=%ld errors=%d\n",
                 elapsed(), cycles, static_cast<long long>(frames), warmKb, endKb, maxKb, growth, warmHeapKb, endHeapKb,
                 watch.count);
+    std::printf("soak-maps warm: %s\nsoak-maps end: %s\n", warmMaps.c_str(), endMaps.c_str());
     if (warmKb == 0) {
         std::cerr << "soak: the run ended before the warm-up did; nothing measured\n";
         return 1;
