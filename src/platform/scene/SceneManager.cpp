@@ -3,6 +3,7 @@
 #include <chrono>
 #include <limits>
 
+#include "platform/core/FreedMemory.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/AssetFile.h"
@@ -65,16 +66,19 @@ bool SceneManager::loadNow(std::string_view name) {
         fail(world, scene, {error});
         return false;
     }
-    ObjectBatch batch;
-    SceneBuild build(world, batch);
-    build.addScene(std::make_shared<const Json>(std::move(*doc)), file);
-    build.step(std::numeric_limits<std::size_t>::max());
-    if (!build.errors().empty()) {
-        world.discard(batch);
-        fail(world, scene, build.errors());
-        return false;
+    {
+        ObjectBatch batch;
+        SceneBuild build(world, batch);
+        build.addScene(std::make_shared<const Json>(std::move(*doc)), file);
+        build.step(std::numeric_limits<std::size_t>::max());
+        if (!build.errors().empty()) {
+            world.discard(batch);
+            fail(world, scene, build.errors());
+            return false;
+        }
+        activate(world, batch, build, scene);
     }
-    activate(world, batch, build, scene);
+    releaseFreedMemory();  // the old scene and the build's document are gone now
     return true;
 }
 
@@ -124,6 +128,8 @@ void SceneManager::stepAsync(World& world) {
         activate(world, *done->batch, *done->build, h.scene_);
         h.progress_ = 1;
         h.done_ = true;
+        done.reset();
+        releaseFreedMemory();
         return;
     }
     if (!a.build) {
