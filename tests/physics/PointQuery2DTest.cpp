@@ -75,4 +75,35 @@ TEST(PointQuery2D, BadSizesAndPointsAreReported) {
                          "collider left out of the 2D world");
 }
 
+// Nobody queries for a long time while scenes come and go and a shape is switched on and off:
+// the shapes waiting to be built stay as many as there are, and the query still finds them.
+TEST(PointQuery2D, ShapesWaitingForAQueryDoNotPileUp) {
+    TestWorld t;
+    Physics2D& p = Physics2D::of(t.world());
+    SceneObject* button = t.create("Button");
+    button->addComponent<FlatBox>()->size = Vec2(1, 1);
+    for (int i = 0; i < 2000; ++i) {
+        SceneObject* card = t.create("Card");
+        card->setPosition(Vec3(5, 0, 0));
+        card->addComponent<FlatBox>()->size = Vec2(1, 1);
+        t.world().destroy(card);
+        button->setActive(false);
+        button->setActive(true);
+        t.step();
+    }
+    EXPECT_LE(p.waitingShapes(), 4u);
+    EXPECT_EQ(p.overlapPoint(Vec2(0, 0))->object().name(), "Button");
+    EXPECT_EQ(p.overlapPoint(Vec2(5, 0)), nullptr);
+    EXPECT_EQ(p.colliderCount(), 1u);
+    EXPECT_EQ(p.waitingShapes(), 0u);
+    // Switched off before the query: not built; on again: built once.
+    button->setActive(false);
+    EXPECT_EQ(p.overlapPoint(Vec2(0, 0)), nullptr);
+    button->setActive(true);
+    button->setActive(false);
+    button->setActive(true);
+    EXPECT_EQ(p.overlapPointAll(Vec2(0, 0)).size(), 1u);
+    EXPECT_TRUE(t.log().linesStartingWith("error: ").empty()) << t.log().joined();
+}
+
 }  // namespace

@@ -31,6 +31,7 @@ protected:
 private:
     friend class Physics2D;
     std::uint32_t slot_ = 0;
+    bool queued_ = false;  // waits in Physics2D's list of shapes to build
 };
 
 }  // namespace quorvel

@@ -33,11 +33,27 @@ Physics2D::~Physics2D() {
     for (auto& e : slots_)
         if (e)
             if (FlatShape* c = e->collider.get()) c->slot_ = 0;
+    for (auto& r : dirty_)
+        if (FlatShape* c = r.get()) c->queued_ = false;
 }
 
 std::size_t Physics2D::colliderCount() const { return slots_.size(); }
 
-void Physics2D::add(FlatShape& c) { dirty_.emplace_back(&c); }
+// A world that is never queried (no tap on a 2D collider) still enables shapes at every
+// scene load: each is queued once, and the list drops the shapes destroyed or turned off
+// meanwhile before it grows, so it stays as long as the shapes that wait.
+void Physics2D::add(FlatShape& c) {
+    if (c.queued_) return;
+    if (dirty_.size() == dirty_.capacity())
+        std::erase_if(dirty_, [](const Ref<FlatShape>& r) {
+            FlatShape* s = r.get();
+            if (s && s->isActiveAndEnabled()) return false;
+            if (s) s->queued_ = false;
+            return true;
+        });
+    c.queued_ = true;
+    dirty_.emplace_back(&c);
+}
 
 void Physics2D::remove(FlatShape& c) {
     Entry* e = slots_.get(c.slot_);
@@ -77,7 +93,10 @@ void Physics2D::sync() {
     auto dirty = std::move(dirty_);
     dirty_.clear();
     for (auto& r : dirty)
-        if (FlatShape* c = r.get()) build(*c);
+        if (FlatShape* c = r.get()) {
+            c->queued_ = false;
+            build(*c);
+        }
     if (SceneObject::latestPoseVersion() == seenPoseVersion_) return;
     for (std::uint32_t i = 1; i < slots_.capacity(); ++i) {
         Entry* e = slots_.get(i);

@@ -32,13 +32,15 @@ public:
     void remove(FlatShape& c);
     void sync();
     std::size_t colliderCount() const;
+    // Shapes enabled since the last query, waiting to be built.
+    std::size_t waitingShapes() const { return dirty_.size(); }
 
 private:
     struct Entry;
     void build(FlatShape& c);
     std::unique_ptr<b2World> world_;
     SlotPool<Entry> slots_;
-    std::vector<Ref<FlatShape>> dirty_;
+    std::vector<Ref<FlatShape>> dirty_;  // built at the next query; each shape once
     std::uint64_t seenPoseVersion_ = 0;
 };
 
