@@ -15,9 +15,9 @@ constexpr std::uint64_t kMaxGuard = 1ull << 20;
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
-// "start-end perms offset dev inode [path]"; false for a field line ("Rss:   4 kB").
 using Mapping = SmapsTally::Mapping;
 
+// "start-end perms offset dev inode [path]"; false for a field line ("Rss:   4 kB").
 bool parseHeader(std::string_view line, Mapping& m) {
     const std::size_t dash = line.find('-');
     const std::size_t space = line.find(' ');
@@ -35,9 +35,16 @@ bool parseHeader(std::string_view line, Mapping& m) {
     return true;
 }
 
+// Named anonymous mappings ("[anon: ...]") are still anonymous.
+bool isAnonymous(const Mapping& m) { return m.path.empty() || m.path.rfind("[anon:", 0) == 0; }
+
+bool isGuardBelow(const Mapping* below, const Mapping& m) {
+    return below && isAnonymous(*below) && below->perms.rfind("---", 0) == 0 && below->end == m.start &&
+           below->end - below->start <= kMaxGuard;
+}
+
 void add(ResidentByKind& r, const Mapping& m, const Mapping* below, long rssKb) {
-    // Named anonymous mappings ("[anon: ...]") are still anonymous.
-    const bool anonymous = m.path.empty() || m.path.rfind("[anon:", 0) == 0;
+    const bool anonymous = isAnonymous(m);
     const bool readWrite = m.perms.rfind("rw", 0) == 0;
     if (m.path == "[heap]") {
         r.heapKb += rssKb;
@@ -46,8 +53,7 @@ void add(ResidentByKind& r, const Mapping& m, const Mapping* below, long rssKb) 
     } else if (anonymous && readWrite && m.start % kArenaAlign == 0) {
         r.arenaKb += rssKb;
         ++r.arenas;
-    } else if (anonymous && readWrite && below && (below->path.empty() || below->path.rfind("[anon:", 0) == 0) && below->perms.rfind("---", 0) == 0 &&
-               below->end == m.start && below->end - below->start <= kMaxGuard) {
+    } else if (anonymous && readWrite && isGuardBelow(below, m)) {
         r.stackKb += rssKb;
         ++r.stacks;
     } else if (anonymous) {

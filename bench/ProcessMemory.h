@@ -12,7 +12,7 @@ struct ResidentByKind {
     long heapKb = 0;     // [heap]: the main arena's brk heap
     long arenaKb = 0;    // the heaps of malloc's other arenas (threads that allocated)
     long stackKb = 0;    // [stack] and threads' stacks
-    long anonKb = 0;     // other anonymous mappings (malloc's large blocks, the GPU stub, ...)
+    long anonKb = 0;     // other anonymous mappings (malloc's own large blocks and the like)
     long fileKb = 0;     // mappings of files (the program, libraries, assets read by map)
     long otherKb = 0;    // [vdso], [vvar] and the like
     int arenas = 0;      // mappings counted as arena heaps
