@@ -83,8 +83,9 @@ long residentKb() {
     return 0;
 }
 
-// Bytes the program holds from malloc: tells a leak (this grows) from a heap that
-// only spreads out (resident memory grows, this does not).
+// Bytes the program holds from malloc's main arena. Blocks malloc maps on their own
+// (a vector past 128 KB) are not in it, so it can fall while a list grows: the
+// soak-maps lines' malloc_in_use counts every arena and those blocks.
 long heapInUseKb() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 // Errors are counted through the log's listener; the first few are shown.
