@@ -268,6 +268,23 @@ std::string SceneBuild::pathOf(std::size_t info) const {
     return path;
 }
 
+// One walk over an entry's keys (in name order) finds both: a lookup of each would start
+// again from the tree's root, comparing names on the way down.
+SceneBuild::EntryKeys SceneBuild::keysOf(const Json& entry) {
+    EntryKeys keys;
+    if (!entry.is_object()) return keys;
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const std::string_view key = it.key();
+        if (key == "name") {
+            keys.name = &*it;
+        } else if (key == "template") {
+            keys.templ = &*it;
+            break;  // "name" sorts before it
+        }
+    }
+    return keys;
+}
+
 void SceneBuild::buildOne(Pending p) {
     const Json& e = *p.entry;
     // Paths are only spelled out for errors: counting same-named siblings costs.
@@ -291,10 +308,15 @@ void SceneBuild::buildOne(Pending p) {
     // The entry, then the templates it is based on, outermost first.
     std::vector<Layer>& layers = layers_;
     layers.clear();
-    layers.push_back(Layer{&e, p.scope, p.chain});
     std::string templateName;
-    for (const Json* cur = &e; cur->is_object() && cur->contains("template");) {
-        const Json& t = (*cur)["template"];
+    for (const Json* cur = &e;;) {
+        const EntryKeys keys = keysOf(*cur);
+        if (cur == &e)
+            layers.push_back(Layer{&e, p.scope, p.chain, keys.name});
+        else
+            layers.back().name = keys.name;
+        if (!keys.templ) break;
+        const Json& t = *keys.templ;
         const Layer& outer = layers.back();
         if (!t.is_string()) {
             error(outer.scope, here(), "template: expected a template name, got " + jsonTypeName(t));
@@ -324,15 +346,15 @@ void SceneBuild::buildOne(Pending p) {
         workTotal_ += work.work;
         const std::size_t scope = newScope(tmpl->file);
         scopes_[scope]->ids.reserve(work.objects);
-        layers.push_back(Layer{&tmpl->root, scope, std::move(chain)});
+        layers.push_back(Layer{&tmpl->root, scope, std::move(chain), nullptr});
         templateName = name;
         cur = &tmpl->root;
     }
 
     std::string name = templateName.empty() ? "Object" : templateName;
     for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-        if (auto n = it->entry->find("name");
-            n != it->entry->end() && n->is_string() && textLimitError(n->get_ref<const std::string&>().size()).empty())
+        if (const Json* n = it->name;
+            n && n->is_string() && textLimitError(n->get_ref<const std::string&>().size()).empty())
             name = n->get<std::string>();
 
     SceneObject* o = world_.createObject(name, parent, &batch_);
@@ -475,8 +497,16 @@ void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_
         error(scope, pathOf(info), where() + ": expected an object, got " + jsonTypeName(entry));
         return;
     }
-    auto type = entry.find("type");
-    if (type == entry.end() || !type->is_string()) {
+    // The keys are walked once, in name order, and kept: "type" sorts after most fields, and
+    // a lookup of it would start again from the tree's root.
+    std::vector<std::pair<const std::string*, const Json*>>& keys = entryKeys_;
+    keys.clear();
+    const Json* type = nullptr;
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        keys.emplace_back(&it.key(), &*it);
+        if (std::string_view(it.key()) == "type") type = &*it;
+    }
+    if (!type || !type->is_string()) {
         error(scope, pathOf(info), where() + ": missing \"type\" (a component type name)");
         return;
     }
@@ -507,13 +537,13 @@ void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_
         }
     components_.push_back(Fill{Ref<Component>(c), &entry, info, scope});
     const std::size_t first = fieldValues_.size();
-    for (auto it = entry.begin(); it != entry.end(); ++it) {
-        const std::string_view key = it.key();
+    for (const auto& [keyText, value] : keys) {
+        const std::string_view key = *keyText;
         if (key == "type") continue;
         if (key == "enabled") {
             std::string why;
             bool on = true;
-            if (readValue(*it, on, why))
+            if (readValue(*value, on, why))
                 c->setEnabled(on);
             else
                 error(scope, pathOf(info), ti->name + ".enabled: " + why);
@@ -521,10 +551,10 @@ void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_
         }
         const FieldInfo* field = ti->findField(key);
         if (!field) {
-            error(scope, pathOf(info), ti->name + "." + it.key() + ": unknown field");
+            error(scope, pathOf(info), ti->name + "." + *keyText + ": unknown field");
             continue;
         }
-        fieldValues_.push_back(FieldValue{field, &*it, &it.key()});
+        fieldValues_.push_back(FieldValue{field, value, keyText});
     }
     // A component without fields still gets its load checks (a ragdoll with no description).
     bool checked = false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/FieldCodec.h"
@@ -140,10 +141,18 @@ private:
         const Json* entry;
         std::size_t scope;
         std::vector<std::string> chain;
+        const Json* name;  // its "name" value, or null
     };
+    struct EntryKeys {
+        const Json* name = nullptr;
+        const Json* templ = nullptr;
+    };
+    static EntryKeys keysOf(const Json& entry);
     // Of the object being built; members so their storage is reused from object to object.
     std::vector<Pending> kids_;
     std::vector<Layer> layers_;
+    // The keys of the component entry being added, walked once.
+    std::vector<std::pair<const std::string*, const Json*>> entryKeys_;
     std::vector<ObjectInfo> objects_;
     mutable std::vector<int> ordinals_;  // per object: 1 for the first of its name among its siblings, 2, ...
     mutable std::unordered_map<SiblingKey, int, SiblingKeyHash> siblingNames_;
