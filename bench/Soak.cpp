@@ -37,6 +37,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Template.h"
 #include "platform/store/PrefStore.h"
+#include "BenchTempPath.h"
 
 using namespace quorvel;
 
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
     Random::seed(1);
 
     const auto prefsPath = settings.prefs.empty()
-                               ? (std::filesystem::temp_directory_path() / "quorvel-soak.sqlite").string()
+                               ? quorvel::bench::benchTempPath("quorvel-soak").replace_extension(".sqlite").string()
                                : settings.prefs;
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefsPath + suffix);
 
