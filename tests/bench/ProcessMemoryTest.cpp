@@ -7,13 +7,7 @@
 
 #include "ProcessMemory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVEL_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEL_OWN_ALLOCATOR 1
-#endif
-#endif
+#include "support/Sanitizers.h"
 
 using namespace quorvel;
 

@@ -11,13 +11,7 @@
 
 #include "platform/core/FreedMemory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVEL_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEL_OWN_ALLOCATOR 1
-#endif
-#endif
+#include "support/Sanitizers.h"
 
 namespace {
 

@@ -9,9 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 namespace quorvel {
-namespace {
-
-bool readFile(const std::string& path, std::string& out) {
+bool readShaderFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::stringstream s;
@@ -19,6 +17,8 @@ bool readFile(const std::string& path, std::string& out) {
     out = s.str();
     return true;
 }
+
+namespace {
 
 std::string firstLine(std::string text) {
     const auto nl = text.find('\n');
@@ -74,7 +74,7 @@ bool GlShader::expandIncludes(const std::string& dir, std::string& source, std::
                     name.rfind("..", 0) == 0)
                     return error = "bad include line: " + std::string(line), false;
                 std::string part;
-                if (!readFile(dir + "/" + name, part)) return error = name + ": cannot read the included file", false;
+                if (!readShaderFile(dir + "/" + name, part)) return error = name + ": cannot read the included file", false;
                 out += part;
                 if (part.empty() || part.back() != '\n') out += '\n';
                 any = true;
@@ -98,8 +98,8 @@ bool GlShader::load(const std::string& dir, const std::string& vertexName, const
                     std::string& error) {
     std::string vs, fs;
     const std::string vpath = dir + "/" + vertexName + ".vert", fpath = dir + "/" + fragmentName + ".frag";
-    if (!readFile(vpath, vs)) return error = vpath + ": cannot read the shader", false;
-    if (!readFile(fpath, fs)) return error = fpath + ": cannot read the shader", false;
+    if (!readShaderFile(vpath, vs)) return error = vpath + ": cannot read the shader", false;
+    if (!readShaderFile(fpath, fs)) return error = fpath + ": cannot read the shader", false;
     std::string why;
     if (!expandIncludes(dir, vs, why)) return error = vpath + ": " + why, false;
     if (!expandIncludes(dir, fs, why)) return error = fpath + ": " + why, false;

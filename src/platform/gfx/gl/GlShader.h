@@ -19,6 +19,9 @@
 
 namespace quorvel {
 
+// The whole file at `path`; false when it cannot be read.
+bool readShaderFile(const std::string& path, std::string& out);
+
 class GlShader {
 public:
     GlShader() = default;

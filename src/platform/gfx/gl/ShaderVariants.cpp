@@ -2,25 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 
 #include "platform/core/Log.h"
+#include "platform/gfx/gl/GlShader.h"
 
 namespace quorvel {
 namespace {
 
 constexpr int kMaxLights = 8;
-
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -142,8 +133,8 @@ std::string withDefines(const std::string& source, const std::string& defines) {
 bool GlShaderVariants::load(const std::string& dir, const std::string& name, std::string& error) {
     name_ = name;
     const std::string vpath = dir + "/" + name + ".vert", fpath = dir + "/" + name + ".frag";
-    if (!readFile(vpath, vertex_)) return error = vpath + ": cannot read the shader", false;
-    if (!readFile(fpath, fragment_)) return error = fpath + ": cannot read the shader", false;
+    if (!readShaderFile(vpath, vertex_)) return error = vpath + ": cannot read the shader", false;
+    if (!readShaderFile(fpath, fragment_)) return error = fpath + ": cannot read the shader", false;
     std::string why;
     if (!GlShader::expandIncludes(dir, vertex_, why)) return error = vpath + ": " + why, false;
     if (!GlShader::expandIncludes(dir, fragment_, why)) return error = fpath + ": " + why, false;
