@@ -22,6 +22,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/gfx/Camera.h"
@@ -202,6 +203,8 @@ struct GameScene {
         std::string error;
         if (const char* dir = std::getenv("QUORVEL_BENCH_ASSETS")) options.assetsDir = dir;
         if (!useAssetsFolder(options, error)) fail(error);
+        // The same world in every case: the Village's animals, birds and torches draw at random.
+        Random::seed(options.seed.value_or(1));
         applySetPrefs(options, prefs);
         prepareWorld(world, prefs);
         if (!startFirstScene(options, world)) fail("scene " + options.scene + " did not load (see quorvel --check)");
@@ -367,8 +370,11 @@ BENCHMARK(BM_CombinedMarket)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benc
 
 // The Village (its every material on the Curved shader) 60 frames in with the bend preset,
 // or the same frame with those materials switched to Standard (arg curved), batching on.
+// curved: 1 the Village's materials on Curved under the bend preset, 2 on Curved left flat
+// (the shader's own cost, without the casters the bend brings into the shadow), 0 on Standard.
 void BM_CurvedVillage(benchmark::State& state) {
     const bool curved = state.range(0) != 0;
+    const bool bent = state.range(0) == 1;
     Options options;
     options.scene = "Village";
     GameScene scene(options);
@@ -377,11 +383,12 @@ void BM_CurvedVillage(benchmark::State& state) {
     // Loaded materials are cached across cases: set the shader either way.
     for (const auto& ref : controls[0]->Mats)
         if (ref) ref.asset->shared->shader = curved ? "Curved" : "Standard";
-    if (curved) controls[0]->CurvedStart();
+    if (bent) controls[0]->CurvedStart();
+    else if (curved) controls[0]->BattleShader();  // an earlier case's bend stays on the cached materials
     runFrames(state, scene.world, *scene.render, true, 60);
     state.counters["curved_materials"] = static_cast<double>(controls[0]->Mats.size());
 }
-BENCHMARK(BM_CurvedVillage)->ArgName("curved")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CurvedVillage)->ArgName("curved")->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // A village-like frame (96 ground tiles of 10 x 10 cells, 40 houses with roofs, a sun with
 // shadows) drawn with the Curved shader under the bend preset, or with Standard (arg curved).
