@@ -170,19 +170,25 @@ void runFrames(benchmark::State& state, World& world, RenderSystem& render, bool
     render.renderer().setBatching(batching);
     for (int i = 0; i < warmup; ++i) world.frame(1.0 / 60);
     glFinish();
-    double shadowMaps = 0;
+    // Per-frame means over the timed frames: in a scene that moves the counts change from frame
+    // to frame, and the last frame's would depend on how many frames the case happened to run.
+    double shadowMaps = 0, calls = 0, shadowCalls = 0, items = 0;
     for (auto _ : state) {
         world.frame(1.0 / 60);
         glFinish();  // llvmpipe draws asynchronously; count the whole picture
-        shadowMaps += render.lastStats().shadowMapsDrawn;
+        const RenderStats& st = render.lastStats();
+        shadowMaps += st.shadowMapsDrawn;
+        calls += st.drawCalls - st.shadowDrawCalls;
+        shadowCalls += st.shadowDrawCalls;
+        items += st.instances;
     }
-    const RenderStats& st = render.lastStats();
-    state.counters["shadow_maps_per_frame"] = shadowMaps / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-    state.counters["draw_calls"] = st.drawCalls - st.shadowDrawCalls;
-    state.counters["shadow_calls"] = st.shadowDrawCalls;
+    const double frames = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["shadow_maps_per_frame"] = shadowMaps / frames;
+    state.counters["draw_calls"] = calls / frames;
+    state.counters["shadow_calls"] = shadowCalls / frames;
     state.counters["ui_calls"] = render.lastUiDrawCalls();
     state.counters["materials"] = static_cast<double>(render.lastList().materials.size());
-    state.counters["items"] = st.instances;
+    state.counters["items"] = items / frames;
     state.counters["variants_built"] = static_cast<double>(render.renderer().shaderVariantsBuilt());
 }
 void runFrames(benchmark::State& state, Scene& scene, bool batching) {
