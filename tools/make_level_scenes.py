@@ -81,6 +81,7 @@ def make_level(n):
     person = look.person(n, "candy", {"type": "BoxShape", "center": [0, 0.9, 0], "size": [0.6, 1.8, 0.45]})
     children = [person]
     hits = 0
+    stands = []  # drawn only, after the targets so their order stays as it was
     for k in range(p["targets"]):
         place = PLACES[(k + n) % len(PLACES)]
         tough = p["tough"] and k == 0
@@ -107,6 +108,9 @@ def make_level(n):
             children.append(obj("Spinner%d" % (k + 1), (x, 1.6, 0.5), components=[
                 mesh("cylinder", "Metal"), {"type": "Rotate", "x": 0, "y": 0, "z": p["spin"]}],
                 children=[fruit(name, (0.9, 0, 0), health, broken, colour, radius=radius)]))
+            # The stand it turns on, behind the arm's circle, so the spinner does not float.
+            stands.append(obj("SpinnerStand%d" % (k + 1), (x, 0.8, 1.1), scale=[0.12, 1.6, 0.12],
+                              components=[mesh("cylinder", "Wood")]))
         elif place == "apple":
             x = -1.3 * side
             children.append(obj("AppleStand%d" % (k + 1), (x, 0.7, 0.2), components=[
@@ -125,7 +129,7 @@ def make_level(n):
                 {"type": "HealthController", "health": 100, "PrefabObject": "template:FallShard",
                  "BreakPrefab": "template:Splinters"}])]))
     assert hits >= p["targets"], n
-    return obj("Level%d" % n, (0, 0, z), active=False, children=children), p
+    return obj("Level%d" % n, (0, 0, z), active=False, children=children + stands), p
 
 
 rect, ui_text, button = look.rect, look.text, look.button
