@@ -258,6 +258,12 @@ TEST(ModelImport, BrokenFilesGiveOneLocatedErrorAndNoModel) {
          "material 'Glass': texture 0 has no image"},
         {"image that is no picture", [](GltfBuilder& b) { b.doc["images"][0]["bufferView"] = 0; },
          "image 0 is not a readable PNG or JPEG"},
+        {"an image's view past its buffer",
+         [](GltfBuilder& b) {
+             const std::size_t view = b.doc["images"][0]["bufferView"].get<std::size_t>();
+             b.doc["bufferViews"][view]["byteLength"] = 1 << 20;
+         },
+         "image 0: its buffer view runs past the end of its buffer"},
         {"no version", [](GltfBuilder& b) { b.doc.erase("asset"); }, "models/Bad.glb: "},
         {"a required extension",
          [](GltfBuilder& b) { b.doc["extensionsRequired"] = {"KHR_draco_mesh_compression"}; },

@@ -79,8 +79,19 @@ bool refuseWrite(std::string* err, const std::string&, const std::vector<unsigne
 }
 
 // Images stay encoded: the renderer decodes them like texture files. Only the size is read here.
+// `user` is the model being loaded: its buffers are read before its images. The reader does not
+// check that an image's buffer view lies inside its buffer, so that is checked here, before the
+// bytes are read.
 bool keepEncodedImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
-                      const unsigned char* bytes, int size, void*) {
+                      const unsigned char* bytes, int size, void* user) {
+    if (const auto* model = static_cast<const tinygltf::Model*>(user); model && image->bufferView >= 0) {
+        const auto& view = model->bufferViews[static_cast<std::size_t>(image->bufferView)];
+        const std::size_t have = model->buffers[static_cast<std::size_t>(view.buffer)].data.size();
+        if (view.byteOffset > have || view.byteLength > have - view.byteOffset) {
+            if (err) *err = "image " + std::to_string(index) + ": its buffer view runs past the end of its buffer";
+            return false;
+        }
+    }
     int w = 0, h = 0, channels = 0;
     if (!bytes || size <= 0 || !stbi_info_from_memory(bytes, size, &w, &h, &channels)) {
         if (err) *err = "image " + std::to_string(index) + " is not a readable PNG or JPEG";
@@ -631,8 +642,8 @@ bool importGltf(const std::string& relative, const std::vector<unsigned char>& b
     tinygltf::TinyGLTF reader;
     FileAccess access{std::filesystem::path(relative).parent_path().string()};
     reader.SetFsCallbacks({&fileExists, &expandPath, &readWholeFile, &refuseWrite, &access});
-    reader.SetImageLoader(&keepEncodedImage, nullptr);
     tinygltf::Model model;
+    reader.SetImageLoader(&keepEncodedImage, &model);
     std::string err, warn;
     const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
     if (bytes.size() > std::numeric_limits<unsigned int>::max()) return error = relative + ": too big", false;
