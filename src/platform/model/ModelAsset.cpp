@@ -55,30 +55,35 @@ std::string modelFile(std::string_view fullName, std::string& relative, std::str
     return {};
 }
 
-std::shared_ptr<const void> loadClip(std::string_view name, std::string& error) {
+// "<model>/<part>": the loaded model and the part's name, or null with `error` set.
+std::shared_ptr<const ModelAsset> modelOfPart(std::string_view name, const char* partWord, std::string_view& part,
+                                              std::string& error) {
     const auto slash = name.rfind('/');
     if (slash == std::string_view::npos)
-        return error = "expected \"<model>/<clip>\", got \"" + std::string(name) + "\"", nullptr;
+        return error = "expected \"<model>/<" + std::string(partWord) + ">\", got \"" + std::string(name) + "\"",
+               nullptr;
     std::string why;
     auto any = Assets::get().load(ModelAsset::kAssetKind, name.substr(0, slash), why);
     if (!any) return error = why, nullptr;
-    auto model = std::static_pointer_cast<const ModelAsset>(any);
-    const Motion* clip = model->clip(name.substr(slash + 1));
-    if (!clip) return error = model->file + ": no clip named '" + std::string(name.substr(slash + 1)) + "'", nullptr;
+    part = name.substr(slash + 1);
+    return std::static_pointer_cast<const ModelAsset>(any);
+}
+
+std::shared_ptr<const void> loadClip(std::string_view name, std::string& error) {
+    std::string_view wanted;
+    auto model = modelOfPart(name, "clip", wanted, error);
+    if (!model) return nullptr;
+    const Motion* clip = model->clip(wanted);
+    if (!clip) return error = model->file + ": no clip named '" + std::string(wanted) + "'", nullptr;
     // Shares the model's lifetime.
-    return std::shared_ptr<const void>(any, clip);
+    return std::shared_ptr<const void>(model, clip);
 }
 
 // "House@Curved/Roof": the material named Roof that every drawer of that model variant shares.
 std::shared_ptr<const void> loadMaterial(std::string_view name, std::string& error) {
-    const auto slash = name.rfind('/');
-    if (slash == std::string_view::npos)
-        return error = "expected \"<model>/<material>\", got \"" + std::string(name) + "\"", nullptr;
-    std::string why;
-    auto any = Assets::get().load(ModelAsset::kAssetKind, name.substr(0, slash), why);
-    if (!any) return error = why, nullptr;
-    auto model = std::static_pointer_cast<const ModelAsset>(any);
-    const std::string_view wanted = name.substr(slash + 1);
+    std::string_view wanted;
+    auto model = modelOfPart(name, "material", wanted, error);
+    if (!model) return nullptr;
     for (const auto& mesh : model->meshes)
         for (const auto& m : mesh.materials)
             if (m && m->name == wanted) return MaterialAsset::wrap(m);
