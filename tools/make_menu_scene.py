@@ -217,6 +217,8 @@ def menu_stage():
         obj("PostRight", (-2.7, -0.1, 6.1), scale=[0.2, 1.4, 0.2], components=[drawn("box", "Wood")]),
         obj("Trophy", (3.1, 0.9, 2.5), id="achievements", scale=[0.7, 0.7, 0.7], components=[
             {"type": "FlatBox", "size": [1.2, 1.2]}, {"type": "ShowAchievemnt"}], children=trophy()),
+        # The trophy is tapped at eye height; its stand carries it down to the grass.
+        obj("TrophyStand", (3.1, -0.15, 2.5), scale=[0.45, 1.12, 0.45], components=[drawn("box", "Wood")]),
         obj("Crate", (-2.6, -0.4, 1.5), scale=[0.9, 0.7, 0.7], components=[drawn("box", "Wood")]),
         obj("FruitA", (-2.8, 0.12, 1.5), scale=[0.32] * 3, components=[drawn("sphere", "Apple")]),
         obj("FruitB", (-2.4, 0.12, 1.6), scale=[0.34] * 3, components=[drawn("sphere", "Orange")]),
