@@ -160,7 +160,7 @@ void paintUi(World& world, UiPainter& painter) {
             painter.ring(c, radius, std::max(2.f, radius * 0.06f), {1, 1, 1, 0.6f});
             const Vec2 knob = c + Vec2(stick->value().x, -stick->value().y) * radius;
             const float k = radius * 0.35f;
-            painter.rect({knob - Vec2(k), knob + Vec2(k)}, {1, 1, 1, 0.5f});
+            painter.ring(knob, k, k, {1, 1, 1, 0.5f});  // a ring as thick as its radius is a disc
         }
         if (const auto* tb = o.getComponent<TouchButton>(); tb && tb->isActiveAndEnabled()) {
             const Vec2 c = (r.min + r.max) * 0.5f;
