@@ -64,14 +64,18 @@ def level_plan(n):
 PLACES = ["head", "hand", "shelfLeft", "spinRight", "apple", "shelfRight", "spinLeft", "handLeft"]
 
 
-def fruit(name, local, health=100, broken="template:FruitBroken", colour="Orange", tag="Untagged", radius=0.16):
+def fruit(name, local, health=100, broken="template:FruitBroken", colour="Orange", tag="Untagged", radius=0.16,
+          drops=False):
     if broken == "template:FruitBroken":
         broken = "template:FruitBroken" + colour
-    return obj(name, local, tag=tag, scale=[radius * 2] * 3, children=look.fruit_look(colour), components=[
+    components = [
         {"type": "SphereShape", "radius": 0.5},
         {"type": "HealthController", "health": health, "PrefabObject": broken,
          "BreakPrefab": "template:" + look.burst_name(colour)},
-    ])
+    ]
+    if drops:  # held by the person: when the person goes down, the fruit falls instead of hanging in the air
+        components.append({"type": "FallDown"})
+    return obj(name, local, tag=tag, scale=[radius * 2] * 3, children=look.fruit_look(colour), components=components)
 
 
 def make_level(n):
@@ -92,10 +96,10 @@ def make_level(n):
         radius = 0.21 if tough else 0.16
         broken = "template:AppleDrop" if place == "apple" else "template:FruitBroken"
         if place == "head":
-            children.append(fruit(name, (0, 1.76 + radius, 0), health, broken, colour, radius=radius))
+            children.append(fruit(name, (0, 1.76 + radius, 0), health, broken, colour, radius=radius, drops=True))
         elif place in ("hand", "handLeft"):
             x = 0.62 if place == "hand" else -0.62
-            children.append(fruit(name, (x, 1.25, 0.15), health, broken, colour, radius=radius))
+            children.append(fruit(name, (x, 1.25, 0.15), health, broken, colour, radius=radius, drops=True))
         elif place.startswith("shelf"):
             x = (2.2 + 0.4 * k) * (1 if place == "shelfRight" else -1) * side
             # The fruit rides on the shelf: once the shelf drops, both fall as one body.

@@ -73,6 +73,18 @@ TEST(LevelScenes, HittingThePersonAbortsThreeSecondsLater) {
     EXPECT_TRUE(r.has("Levels/Level3/AppleStand2", "RigidBody")) << "props drop after a person hit";
 }
 
+TEST(LevelScenes, FruitHeldByThePersonFallsWhenThePersonIsHit) {
+    // Level 7: a fruit in the left hand, one on the head, one in the right hand.
+    const LevelRun r = play(level(7) + " --bot hit-person --frames 400");
+    ASSERT_EQ(r.code, 0) << r.errors;
+    for (const char* fruit : {"Levels/Level7/Fruit1", "Levels/Level7/Fruit2", "Levels/Level7/Fruit3"}) {
+        SCOPED_TRACE(fruit);
+        ASSERT_NE(r.object(fruit), nullptr);
+        EXPECT_TRUE(r.has(fruit, "RigidBody"));
+        EXPECT_LT(r.object(fruit)->at("position")[1].get<double>(), 0.8) << "held at 1.25 m or more; it must lie low";
+    }
+}
+
 TEST(LevelScenes, EmptyingTheMagazineEjectsThenAborts) {
     const LevelRun r = play(level(5) + " --bot empty-magazine --frames 3000");
     ASSERT_EQ(r.code, 0) << r.errors;
