@@ -9,6 +9,7 @@
 #include "platform/physics/Shape.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/VectorRows.h"
 
 namespace quorvel {
 
@@ -62,7 +63,7 @@ struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
     TriggerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    VectorRowSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     struct Filter : btOverlapFilterCallback {
         const PhysicsWorld* owner = nullptr;
