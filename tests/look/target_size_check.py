@@ -2,7 +2,8 @@
 """Every target of every level covers at least MIN_PX pixels across through the scope:
     target_size_check.py ASSETS_DIR [MIN_PX] [WxH ...]   (default 24, 1280x720 720x1280)
 Worked out from the level scenes alone: the eye is the camera rig, the scoped field of view is
-the camera's times the aim rig's zoomed factor (vertical, as the renderer's projection); a
+the camera's times the aim rig's zoomed factor (vertical, as the renderer's projection, or
+across the short side for a camera with fitShortSide); a
 target is every object with a HealthController under a level object, its world position the
 sum of the positions down the tree (a spinning parent may swing it by its offset, so that
 offset is added to the distance), its size the smallest side of its scaled unit mesh (or the
@@ -70,7 +71,8 @@ def main():
         scene = json.load(open(os.path.join(assets, "scenes", scene_name + ".json")))
         rig = find(scene["objects"], "CameraRig")
         eye = rig.get("position", [0, 0, 0])
-        fov = component(rig, "Camera").get("fieldOfView", 60) * component(rig, "AimRig").get("zoomedFactor", 1)
+        camera = component(rig, "Camera")
+        fov = camera.get("fieldOfView", 60) * component(rig, "AimRig").get("zoomedFactor", 1)
         levels = find(scene["objects"], "Levels")["children"]
         for level in levels:
             found = []
@@ -80,7 +82,9 @@ def main():
                 ok = False
                 continue
             for w, h in sizes:
-                px_per_radian = (h / 2) / math.tan(math.radians(fov) / 2)
+                # fitShortSide: the angle spans the short side (the width, in portrait).
+                span = min(w, h) if camera.get("fitShortSide") else h
+                px_per_radian = (span / 2) / math.tan(math.radians(fov) / 2)
                 smallest = None
                 for name, pos, swing, size in found:
                     dist = math.dist(eye, pos) + swing

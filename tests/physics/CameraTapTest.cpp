@@ -49,6 +49,33 @@ TEST_F(Cameras, ScreenAndWorldAgree) {
     near3(cam->screenPointToRay(Vec2(960, 360)).direction, Vec3(1, 0, 0));
 }
 
+// fitShortSide: in portrait the angle spans the width, so what frames a landscape view's sides
+// (a weapon beside the eye) stays in view; a landscape view is as without it. The screen, the
+// rays and the projection the renderer draws with must all agree.
+TEST_F(Cameras, FitShortSideSpansTheWidthInPortraitOnly) {
+    const float half = 10 * std::tan(glm::radians(30.0f));  // half of 60 degrees, 10 m ahead
+    auto ndc = [&](const Vec3& p) {
+        const Vec4 c = cam->projectionMatrix() * cam->viewMatrix() * Vec4(p, 1);
+        return Vec2(c.x / c.w, c.y / c.w);
+    };
+    cam->fitShortSide = true;
+    near3(cam->worldToScreenPoint(Vec3(0, half, 0)), Vec3(640, 0, 10), 1e-2f);
+    EXPECT_FLOAT_EQ(cam->verticalFieldOfView(), 60);
+
+    Camera::setScreenSize(720, 1280);
+    near3(cam->worldToScreenPoint(Vec3(half, 0, 0)), Vec3(720, 640, 10), 1e-2f);
+    EXPECT_NEAR(ndc(Vec3(half, 0, 0)).x, 1, 1e-4f);
+    EXPECT_NEAR(ndc(Vec3(0, half * 1280 / 720, 0)).y, 1, 1e-4f);
+    EXPECT_NEAR(cam->verticalFieldOfView(), 91.49f, 0.01f);  // 2 atan(tan 30° × 16/9)
+    near3(cam->screenPointToRay(Vec2(720, 640)).direction, glm::normalize(Vec3(half, 0, 10)));
+    for (Vec3 p : {Vec3(1, 2, 3), Vec3(-4, 0.5f, 20)}) near3(cam->screenToWorldPoint(cam->worldToScreenPoint(p)), p);
+
+    cam->fitShortSide = false;
+    EXPECT_FLOAT_EQ(cam->verticalFieldOfView(), 60);
+    EXPECT_GT(cam->worldToScreenPoint(Vec3(half, 0, 0)).x, 720) << "the landscape angle leaves it outside";
+    Camera::setScreenSize(1280, 720);
+}
+
 TEST_F(Cameras, MainCameraNeedsTheTagAndAnActiveCamera) {
     cam->setEnabled(false);
     EXPECT_EQ(Camera::main(t.world()), nullptr);

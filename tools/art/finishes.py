@@ -1,6 +1,7 @@
 """The loadout finishes the texture ring shows (Ring1..Ring8, in ring order): woodland camo,
 engraved gold, carbon weave, desert camo, walnut, winter camo, tiger stripes, digital camo.
-Loadout k wears finish k (wrapping after eight) in the shop. Each tiles, 128 x 128;
+Loadout k wears finish k (wrapping after eight) in the shop. Each tiles, 512 x 512: the shop's
+panel fills a portrait screen's width (about 1100 px across), where 128 px showed coarse;
 textures.py lists them with the other textures."""
 import math
 
@@ -8,7 +9,7 @@ import numpy as np
 
 from artlib.image import colourise, noise, to_image
 
-SIZE = 128
+SIZE = 512
 
 
 def _grid(size=SIZE):
@@ -39,9 +40,11 @@ def winter():
 
 
 def digital():
-    """Camo in square pixels: the blobs sampled on an 8 px grid."""
-    blocks = _blotches([(92, 104, 78), (60, 72, 52), (130, 132, 108), (40, 44, 36)], 304, cells=4)[4::8, 4::8]
-    return to_image(np.repeat(np.repeat(blocks, 8, axis=0), 8, axis=1))
+    """Camo in square pixels: the blobs sampled on a grid of 16 x 16 blocks."""
+    block = SIZE // 16
+    blocks = _blotches([(92, 104, 78), (60, 72, 52), (130, 132, 108), (40, 44, 36)], 304, cells=4)[
+        block // 2::block, block // 2::block]
+    return to_image(np.repeat(np.repeat(blocks, block, axis=0), block, axis=1))
 
 
 def walnut():

@@ -21,6 +21,7 @@ void Camera::describe(TypeBuilder<Camera>& type) {
         .field("nearClipPlane", &Camera::nearClipPlane)
         .field("farClipPlane", &Camera::farClipPlane)
         .field("rect", &Camera::rect)
+        .field("fitShortSide", &Camera::fitShortSide)
         .check([](const Camera& c, CheckContext& ctx) {
             if (!(c.fieldOfView > 0 && c.fieldOfView < 180)) ctx.error("fieldOfView must be within (0, 180)");
             if (!(c.nearClipPlane > 0 && c.farClipPlane > c.nearClipPlane))
@@ -57,6 +58,12 @@ float Camera::aspect() const {
     return h > 0 ? w / h : 1;
 }
 
+float Camera::verticalFieldOfView() const {
+    const float a = aspect();
+    if (!fitShortSide || a >= 1) return fieldOfView;
+    return glm::degrees(2 * std::atan(std::tan(glm::radians(fieldOfView) * 0.5f) / a));
+}
+
 Vec2 Camera::toViewport(const Vec2& s) const {
     const float left = rect.x * g_screen.x, bottom = rect.y * g_screen.y;
     const float w = rect.z * g_screen.x, h = rect.w * g_screen.y;
@@ -69,7 +76,7 @@ Ray Camera::screenPointToRay(const Vec2& screen) const {
     Ray ray{o.position(), o.forward()};
     if (!valid("screenPointToRay")) return ray;
     const Vec2 v = toViewport(screen);
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = std::tan(glm::radians(verticalFieldOfView()) * 0.5f);
     const Vec3 local(v.x * t * aspect(), v.y * t, 1);
     const Quat q = o.rotation();
     ray.direction = glm::normalize(q * local);
@@ -81,7 +88,7 @@ Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
     const SceneObject& o = object();
     if (!valid("screenToWorldPoint")) return o.position();
     const Vec2 v = toViewport(Vec2(screen));
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = std::tan(glm::radians(verticalFieldOfView()) * 0.5f);
     const Vec3 local(v.x * t * aspect() * screen.z, v.y * t * screen.z, screen.z);
     return o.position() + o.rotation() * local;
 }
@@ -91,7 +98,7 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     if (!valid("worldToScreenPoint")) return Vec3(0);
     const Vec3 local = glm::inverse(o.rotation()) * (world - o.position());
     if (std::abs(local.z) < 1e-7f) return Vec3(0, 0, local.z);
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = std::tan(glm::radians(verticalFieldOfView()) * 0.5f);
     const Vec2 v(local.x / (local.z * t * aspect()), local.y / (local.z * t));
     const float left = rect.x * g_screen.x, bottom = rect.y * g_screen.y;
     const float w = rect.z * g_screen.x, h = rect.w * g_screen.y;
@@ -109,7 +116,7 @@ Mat4 Camera::viewMatrix() const {
 }
 
 Mat4 Camera::projectionMatrix() const {
-    return glm::perspective(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+    return glm::perspective(glm::radians(verticalFieldOfView()), aspect(), nearClipPlane, farClipPlane);
 }
 
 }  // namespace quorvel

@@ -17,7 +17,10 @@ struct Ray {
 class Camera : public Component {
     QUORVEL_COMPONENT(Camera, Component)
 public:
-    float fieldOfView = 60;  // vertical, degrees
+    float fieldOfView = 60;  // vertical, degrees (see fitShortSide)
+    // The field of view spans the view's short side: vertical in landscape, horizontal in a
+    // portrait view, so a view framed for landscape keeps its sides in portrait.
+    bool fitShortSide = false;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     Vec4 rect{0, 0, 1, 1};
@@ -29,6 +32,9 @@ public:
     static Camera* main(World& world);
 
     float aspect() const;
+    // The vertical angle the projection uses, in degrees: fieldOfView, or wider in a portrait
+    // view under fitShortSide.
+    float verticalFieldOfView() const;
     // A screen point with z = distance in front of the camera, to the world.
     Vec3 screenToWorldPoint(const Vec3& screen) const;
     // The ray from the near plane through a screen point.

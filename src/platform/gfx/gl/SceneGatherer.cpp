@@ -110,7 +110,7 @@ void gatherScene(World& world, RenderList& list) {
         DrawCamera d;
         d.position = c->object().position();
         d.rotation = c->object().rotation();
-        d.fieldOfView = c->fieldOfView;
+        d.fieldOfView = c->verticalFieldOfView();
         d.nearPlane = c->nearClipPlane;
         d.farPlane = c->farClipPlane;
         d.viewport = c->rect;
