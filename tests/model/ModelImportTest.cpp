@@ -367,6 +367,9 @@ TEST(ModelImport, TruncatedAndGarbledFilesNeverCrash) {
 TEST(ModelImport, AShaderVariantIsItsOwnCopyAndItsMaterialsAreReachableByName) {
     AssetsFixture assets;
     assets.write("models/Box.glb", text(twoPrimitiveBox().glb()));
+    // A variant's shader must be one the renderer has.
+    assets.write("shaders/Curved.vert", "");
+    assets.write("shaders/Curved.frag", "");
     assets.scene("Two", R"({ "objects": [
         { "name": "Plain", "model": "model:Box" },
         { "name": "Bent", "model": "model:Box@Curved" },
@@ -397,9 +400,18 @@ TEST(ModelImport, AShaderVariantIsItsOwnCopyAndItsMaterialsAreReachableByName) {
         const char* entry;
         const char* says;
     };
+    // A malformed name is one line saying what is wrong with it, not a missing file.
     const Case cases[] = {
-        {R"({ "name": "X", "model": "model:Box@Cur-ved" })", "dangling reference \"model:Box@Cur-ved\""},
-        {R"({ "name": "X", "model": "model:Box@" })", "dangling reference \"model:Box@\""},
+        {R"({ "name": "X", "model": "model:Box@Cur-ved" })",
+         "X: model: \"model:Box@Cur-ved\": the shader name \"Cur-ved\" is not letters and digits"},
+        {R"({ "name": "X", "model": "model:Box@" })", "X: model: \"model:Box@\": no shader after '@'"},
+        {R"({ "name": "X", "model": "model:@Curved" })", "X: model: \"model:@Curved\": the model's name is empty"},
+        {R"({ "name": "X", "model": "model:" })", "X: model: \"model:\": the model's name is empty"},
+        {R"({ "name": "X", "model": "model:Box@Curved@Unlit" })", "X: model: \"model:Box@Curved@Unlit\": more than one '@'"},
+        {R"({ "name": "X", "model": "model:Box@Bent" })",
+         "X: model: \"model:Box@Bent\": no shader \"Bent\" (shaders/Bent.vert and .frag)"},
+        {R"({ "name": "X", "components": [ { "type": "MeshDrawer", "materials": [ "mat:model:Box@Bent/Red" ] } ] })",
+         "model \"Box@Bent\": no shader \"Bent\""},
         {R"({ "name": "X", "components": [ { "type": "MeshDrawer", "materials": [ "mat:model:Box@Curved/Nope" ] } ] })",
          "models/Box.glb: no material named 'Nope'"},
         {R"({ "name": "X", "components": [ { "type": "MeshDrawer", "materials": [ "mat:model:Box" ] } ] })",
@@ -412,6 +424,7 @@ TEST(ModelImport, AShaderVariantIsItsOwnCopyAndItsMaterialsAreReachableByName) {
         TestWorld bad;
         EXPECT_FALSE(SceneManager::of(bad.world()).loadNow("Bad")) << c.entry;
         EXPECT_TRUE(bad.log().contains(c.says)) << c.entry << "\n" << bad.log().joined();
+        EXPECT_FALSE(bad.log().contains("dangling")) << c.entry << "\n" << bad.log().joined();
     }
 }
 

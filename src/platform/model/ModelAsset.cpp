@@ -37,13 +37,20 @@ bool plainName(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
+bool shaderExists(std::string_view shader) {
+    for (const char* ext : {".vert", ".frag"}) {
+        std::string error;
+        const std::string path = Assets::get().resolvePath("shaders/" + std::string(shader) + ext, error);
+        if (path.empty() || !std::filesystem::is_regular_file(path)) return false;
+    }
+    return true;
+}
+
 // The file of model `name`: .glb first, then .gltf; empty when neither exists or the name leaves assets/.
 std::string modelFile(std::string_view fullName, std::string& relative, std::string& error) {
-    const auto [name, shader] = splitVariant(fullName);
-    if (fullName.find('@') != std::string_view::npos && !plainName(shader)) {
-        error = "model \"" + std::string(fullName) + "\": expected \"<name>@<shader>\" with a shader name of letters and digits";
-        return {};
-    }
+    if (const std::string problem = ModelAsset::nameProblem(fullName); !problem.empty())
+        return error = "model \"" + std::string(fullName) + "\": " + problem, std::string();
+    const auto name = splitVariant(fullName).first;
     for (const char* ext : {".glb", ".gltf"}) {
         relative = "models/" + std::string(name) + ext;
         const std::string path = Assets::get().resolvePath(relative, error);
@@ -91,6 +98,20 @@ std::shared_ptr<const void> loadMaterial(std::string_view name, std::string& err
 }
 
 }  // namespace
+
+std::string ModelAsset::nameProblem(std::string_view fullName) {
+    const auto at = fullName.find('@');
+    if (at != std::string_view::npos && fullName.find('@', at + 1) != std::string_view::npos)
+        return "more than one '@' (expected \"<name>@<shader>\")";
+    const auto [name, shader] = splitVariant(fullName);
+    if (name.empty()) return "the model's name is empty";
+    if (at == std::string_view::npos) return {};
+    if (shader.empty()) return "no shader after '@' (expected \"<name>@<shader>\")";
+    if (!plainName(shader)) return "the shader name \"" + std::string(shader) + "\" is not letters and digits";
+    if (!shaderExists(shader))
+        return "no shader \"" + std::string(shader) + "\" (shaders/" + std::string(shader) + ".vert and .frag)";
+    return {};
+}
 
 bool ModelAsset::exists(std::string_view name) {
     std::string relative, error;

@@ -55,6 +55,9 @@ struct ModelAsset {
 
     // Reads assets/models/<name>.glb (or .gltf); nullptr with `error` naming the file and node.
     static std::shared_ptr<const ModelAsset> load(std::string_view name, std::string& error);
+    // What is wrong with the form of a name ("", "@Curved", "Box@", "Box@A@B", a shader with no
+    // files in shaders/), in a few words; empty for a well-formed one.
+    static std::string nameProblem(std::string_view name);
     // Whether assets/models/<name>.glb or .gltf exists (a missing model is a dangling reference,
     // a broken one bad data).
     static bool exists(std::string_view name);
