@@ -16,6 +16,14 @@ namespace quorvel {
 
 QUORVEL_REGISTER_COMPONENT(WeaponScript)
 
+namespace {
+// What the rifle writes on `a` every frame; its registration declares the same list.
+constexpr AnimParamWrite kAiming{"aiming", AnimParamKind::Bool}, kCurSpeed{"curSpeed", AnimParamKind::Float},
+    kJumping{"jumping", AnimParamKind::Bool}, kReloading{"reloading", AnimParamKind::Bool},
+    kGrounded{"grounded", AnimParamKind::Bool};
+constexpr AnimParamWrite kWrites[] = {kAiming, kCurSpeed, kJumping, kReloading, kGrounded};
+}  // namespace
+
 void WeaponScript::describe(TypeBuilder<WeaponScript>& t) {
     t.field("a", &WeaponScript::a)
         .field("co", &WeaponScript::co)
@@ -53,6 +61,8 @@ void WeaponScript::describe(TypeBuilder<WeaponScript>& t) {
         .op("Eject", &WeaponScript::Eject)
         .op("LoadMag", &WeaponScript::LoadMag)
         .op("LoadSingle", &WeaponScript::LoadSingle);
+    // `a` is filled in onStart with the first controller at or below the rifle.
+    t.writesAnimParametersFirstBelow(kWrites);
     t.check([](const WeaponScript& w, CheckContext& ctx) {
         if (!w.shootPoint) ctx.error("WeaponScript.shootPoint is not set");
         if (!(w.range > 0)) ctx.error("WeaponScript.range must be above 0");
@@ -121,12 +131,12 @@ void WeaponScript::onFrame() {
     }
     curSpeed += (speedTarget - curSpeed) * std::clamp(dt * acceleration, 0.0f, 1.0f);
     if (AnimationController* anim = a.get()) {
-        anim->setBool("aiming", aiming);
-        anim->setFloat("curSpeed", curSpeed);
-        anim->setBool("jumping", jumping);
-        anim->setBool("reloading", reloading);
+        anim->setBool(kAiming.name, aiming);
+        anim->setFloat(kCurSpeed.name, curSpeed);
+        anim->setBool(kJumping.name, jumping);
+        anim->setBool(kReloading.name, reloading);
         const CharacterMover* mover = co.get();
-        anim->setBool("grounded", mover ? mover->isGrounded() : true);
+        anim->setBool(kGrounded.name, mover ? mover->isGrounded() : true);
     }
     CheckForAiming();
 }

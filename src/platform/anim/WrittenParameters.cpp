@@ -33,27 +33,36 @@ const TypeInfo* writerType(const Component& c) {
     return nullptr;
 }
 
-// Does `writer`'s object (or, for a type writing on another object's controller, the
-// nearest holder at or above it) hold this controller's object?
-bool writesHere(const Component& writer, const TypeInfo& type, const SceneObject& here) {
+// Does `writer` write on this controller: the one its object holds (or, for a type writing on
+// another object's controller, the nearest holder at or above it, or the first controller at or
+// below it)? Below, inactive objects count: the writer may find them once they are switched on.
+bool writesHere(const Component& writer, const TypeInfo& type, const AnimationController& controller) {
+    const SceneObject& here = controller.object();
+    if (type.animWritesFirstBelow) return writer.object().getComponentInChildren<AnimationController>(true) == &controller;
     if (type.animWritesOnObjectOf.empty()) return &writer.object() == &here;
     for (const SceneObject* o = &writer.object(); o; o = o->parent())
         if (holdsType(*o, type.animWritesOnObjectOf)) return o == &here;
     return false;
 }
 
-void collectWriters(const SceneObject& o, const SceneObject& here, std::vector<std::pair<const Component*, const TypeInfo*>>& out) {
+using Writers = std::vector<std::pair<const Component*, const TypeInfo*>>;
+
+void collectWriters(const SceneObject& o, const AnimationController& controller, Writers& out) {
     for (const auto& c : o.components())
-        if (const TypeInfo* t = writerType(*c); t && writesHere(*c, *t, here)) out.emplace_back(c.get(), t);
-    for (const SceneObject* child : o.children()) collectWriters(*child, here, out);
+        if (const TypeInfo* t = writerType(*c); t && writesHere(*c, *t, controller)) out.emplace_back(c.get(), t);
+    for (const SceneObject* child : o.children()) collectWriters(*child, controller, out);
 }
 
 }  // namespace
 
 void checkWrittenParameters(const AnimationController& controller, CheckContext& ctx) {
-    const SceneObject& here = controller.object();
-    std::vector<std::pair<const Component*, const TypeInfo*>> writers;
-    collectWriters(here, here, writers);
+    Writers writers;
+    collectWriters(controller.object(), controller, writers);
+    // Writers above that reach down to their first controller.
+    for (const SceneObject* o = controller.object().parent(); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (const TypeInfo* t = writerType(*c); t && t->animWritesFirstBelow && writesHere(*c, *t, controller))
+                writers.emplace_back(c.get(), t);
     const AnimationGraph* graph = controller.controller.get();
     const std::string asset = "\"anim:" + controller.controller.name + "\"";
     for (const auto& [writer, type] : writers) {

@@ -76,9 +76,12 @@ struct TypeInfo {
     std::vector<SceneCheckFn> sceneChecks;
     // The parameters this type writes, and where: the controller on its own object, or
     // (`animWritesOnObjectOf` set) on the object of the nearest component of that type at
-    // or above its own. The controller's load check holds the controller to this list.
+    // or above its own, or (`animWritesFirstBelow`) through a reference field the component
+    // fills before its first frame with the first controller at or below its own object.
+    // The controller's load check holds the controller to this list.
     std::vector<AnimParamWrite> animWrites;
     std::string animWritesOnObjectOf;
+    bool animWritesFirstBelow = false;
 
     const FieldInfo* findField(std::string_view n) const;
     const OpInfo* findOp(std::string_view n) const;
@@ -253,6 +256,14 @@ public:
     TypeBuilder& writesAnimParameters(const AnimParamWrite (&params)[N], std::string onObjectOf = {}) {
         info_.animWrites.assign(params, params + N);
         info_.animWritesOnObjectOf = std::move(onObjectOf);
+        return *this;
+    }
+    // Writes through a reference field that the component fills, before its first frame, with
+    // the first controller at or below its own object (getComponentInChildren).
+    template <std::size_t N>
+    TypeBuilder& writesAnimParametersFirstBelow(const AnimParamWrite (&params)[N]) {
+        writesAnimParameters(params);
+        info_.animWritesFirstBelow = true;
         return *this;
     }
 
