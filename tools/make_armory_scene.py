@@ -42,9 +42,6 @@ def gun():
 def make():
     scene = levels.make_scene("GamePlayArmory", False)
     rig = next(o for o in scene["objects"] if o.get("name") == "CameraRig")
-    # The gun sits right of the eye; a portrait view with the landscape's vertical angle would
-    # leave it outside, so the angle spans the short side and the gun is framed as in landscape.
-    next(c for c in rig["components"] if c["type"] == "Camera")["fitShortSide"] = True
     rifle = find(rig, "Rifle")
     rig["children"].remove(rifle)
     # The rifle keeps its own controller; the mount around it carries the lower-and-raise one.

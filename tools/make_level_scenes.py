@@ -196,7 +196,9 @@ def make_scene(scene, challenge):
              "PlusOne": "#plusOne", "crack": "#basket/AudioSource"}], id="basket"),
     ])
     rig = obj("CameraRig", (0, 1.6, 0), id="rig", tag="MainCamera", components=[
-        {"type": "Camera", "fieldOfView": 60},
+        # The rifle sits right of the eye: in portrait the angle spans the short side, so the
+        # rifle is framed as in landscape instead of falling outside the view.
+        {"type": "Camera", "fieldOfView": 60, "fitShortSide": True},
         # A 4x scope: the farthest fruit still covers 24 px of a 720 px-high view.
         # The view starts turned a little right of the person, so the crosshair is not on them.
         {"type": "AimRig", "sensitivity": 1, "zoomedFactor": 0.25, "rifle": "#rifle/WeaponScript", "yaw": 7,
