@@ -322,8 +322,10 @@ def make_scene():
         obj("Floor", (20, -0.75, 0), scale=[60, 0.1, 12], components=[
             {"type": "MeshDrawer", "mesh": "box", "materials": ["mat:Ground"]}])])
     stage = menu_stage()
+    # The angle spans the short side: in portrait the stage and the shop's loadout keep the
+    # landscape's width in view instead of being cut at the sides.
     camera = obj("Main Camera", (0, 0.6, 5.2), id="camera", tag="MainCamera", components=[
-        {"type": "Camera", "fieldOfView": 60}, {"type": "AudioListener"}])
+        {"type": "Camera", "fieldOfView": 60, "fitShortSide": True}, {"type": "AudioListener"}])
     ads = obj("CallingAds", components=[{"type": "CallingAds"}])
     # The same afternoon sun as the levels, so the showroom and the board are lit.
     sun = obj("Sun", (0, 20, 0), rotation=[50, 30, 0], components=[
