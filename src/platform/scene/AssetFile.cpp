@@ -43,24 +43,25 @@ std::size_t nestingDepth(const Json& root) {
 
 }  // namespace
 
-std::optional<Json> parseJsonText(std::string_view text, std::string_view label, std::string& error) {
-    std::optional<Json> doc;
+namespace {
+
+bool parseInto(Json& out, std::string_view text, std::string_view label, std::string& error) {
     try {
-        doc = Json::parse(text.begin(), text.end());
+        out = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
         error = std::string(label) + ": malformed JSON: " + e.what();
-        return std::nullopt;
+        return false;
     }
     // The JSON library copies, compares and prints recursively; a hostile file must not
     // reach that with a nesting that would exhaust the stack.
-    if (nestingDepth(*doc) > kMaxJsonDepth) {
+    if (nestingDepth(out) > kMaxJsonDepth) {
         error = std::string(label) + ": JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        return std::nullopt;
+        return false;
     }
-    return doc;
+    return true;
 }
 
-std::optional<Json> readJsonFile(const std::string& path, std::string_view label, std::string& error) {
+std::optional<std::string> readFileText(const std::string& path, std::string_view label, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
@@ -82,7 +83,49 @@ std::optional<Json> readJsonFile(const std::string& path, std::string_view label
     std::string text(static_cast<std::size_t>(size), '\0');
     in.read(text.data(), static_cast<std::streamsize>(size));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    return parseJsonText(text, label, error);
+    return text;
+}
+
+// The arena is declared first so it goes last, after every node of the root.
+struct ArenaDocument {
+    DocumentArena arena;
+    Json root;
+};
+
+}  // namespace
+
+std::optional<Json> parseJsonText(std::string_view text, std::string_view label, std::string& error) {
+    std::optional<Json> doc(std::in_place);
+    if (!parseInto(*doc, text, label, error)) return std::nullopt;
+    return doc;
+}
+
+std::shared_ptr<const Json> parseJsonDocument(std::string_view text, std::string_view label, std::string& error) {
+    auto held = std::make_shared<ArenaDocument>();
+    {
+        DocumentArena::Use use(held->arena);
+        if (!parseInto(held->root, text, label, error)) return nullptr;
+    }
+    // Shares ownership of the arena: the root cannot outlive its nodes.
+    return std::shared_ptr<const Json>(held, &held->root);
+}
+
+std::optional<Json> readJsonFile(const std::string& path, std::string_view label, std::string& error) {
+    const auto text = readFileText(path, label, error);
+    if (!text) return std::nullopt;
+    return parseJsonText(*text, label, error);
+}
+
+std::shared_ptr<const Json> readJsonDocument(const std::string& path, std::string_view label, std::string& error) {
+    const auto text = readFileText(path, label, error);
+    if (!text) return nullptr;
+    return parseJsonDocument(*text, label, error);
+}
+
+std::shared_ptr<const Json> readAssetDocument(std::string_view relative, std::string& error) {
+    const std::string path = locateAssetFile(relative, error);
+    if (path.empty()) return nullptr;
+    return readJsonDocument(path, relative, error);
 }
 
 std::optional<Json> readAssetJson(std::string_view relative, std::string& error) {
