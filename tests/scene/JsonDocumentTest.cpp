@@ -7,6 +7,8 @@
 
 #include <future>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/DocumentArena.h"
 #include "platform/scene/AssetFile.h"
@@ -104,16 +106,36 @@ TEST(JsonDocument, ParsedOnAWorkerThreadAndDroppedOnThisOne) {
     EXPECT_EQ(Json::parse(text)["objects"].size(), 500u);
 }
 
+// The depth is counted during the parse; broken syntax anywhere still wins over depth, with
+// the library's own message, as when the depth was measured on the finished document.
 TEST(JsonDocument, BadTextFailsWithTheSameLineAsTheHeapParse) {
     const std::string deep = std::string(600, '[') + std::string(600, ']');
-    for (const std::string& text : {std::string(""), std::string(R"({ "objects": [ )"), std::string("{} trailing"),
-                                    std::string(R"({ "a": 1, })"), deep}) {
+    const std::string atLimit = std::string(512, '[') + std::string(512, ']');
+    auto malformed = [](const std::string& text) {
+        try {
+            const Json parsed = Json::parse(text);
+        } catch (const Json::exception& e) {
+            return "scenes/Bad.json: malformed JSON: " + std::string(e.what());
+        }
+        return std::string("parsed");
+    };
+    const std::string tooDeep = "scenes/Bad.json: JSON nested deeper than 512 levels";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", malformed("")},
+        {R"({ "objects": [ )", malformed(R"({ "objects": [ )")},
+        {"{} trailing", malformed("{} trailing")},
+        {R"({ "a": 1, })", malformed(R"({ "a": 1, })")},
+        {deep, tooDeep},
+        {"[" + deep + ",]", malformed("[" + deep + ",]")},
+        {atLimit, ""},
+    };
+    for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text.substr(0, 20));
         std::string heapError, arenaError;
-        EXPECT_FALSE(parseJsonText(text, "scenes/Bad.json", heapError));
-        EXPECT_FALSE(parseJsonDocument(text, "scenes/Bad.json", arenaError));
-        EXPECT_FALSE(heapError.empty());
-        EXPECT_EQ(arenaError, heapError);
+        EXPECT_EQ(parseJsonText(text, "scenes/Bad.json", heapError).has_value(), expected.empty());
+        EXPECT_EQ(parseJsonDocument(text, "scenes/Bad.json", arenaError) != nullptr, expected.empty());
+        EXPECT_EQ(heapError, expected);
+        EXPECT_EQ(arenaError, expected);
     }
 }
 
