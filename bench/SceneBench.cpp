@@ -12,6 +12,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/scene/AssetCheck.h"
+#include "platform/scene/AssetFile.h"
 #include "platform/scene/SceneBuild.h"
 #include "platform/scene/Template.h"
 #include "BenchTempPath.h"
@@ -101,23 +102,40 @@ void perObject(benchmark::State& state, int objects) {
         benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_BuildScene(benchmark::State& state) {
+// The document parsed from the file's text (nodes in parse order): on the heap, or as
+// the loader makes it, in an arena of its own (AssetFile's parseJsonDocument).
+std::shared_ptr<const Json> heapDocument(int objects) {
+    return std::make_shared<const Json>(Json::parse(sceneOf(objects).dump()));
+}
+std::shared_ptr<const Json> loaderDocument(int objects) {
+    std::string error;
+    return parseJsonDocument(sceneOf(objects).dump(), "scenes/Bench.json", error);
+}
+// Built in place, each node where the heap had room between temporaries.
+std::shared_ptr<const Json> builtDocument(int objects) { return std::make_shared<const Json>(sceneOf(objects)); }
+
+void warmBuild(benchmark::State& state, std::shared_ptr<const Json> (*make)(int)) {
     silence();
     const int n = static_cast<int>(state.range(0));
-    auto doc = std::make_shared<const Json>(sceneOf(n));
+    auto doc = make(n);
     World world;
     for (auto _ : state) buildOnce(state, world, doc);
     perObject(state, n);
 }
+void BM_BuildScene(benchmark::State& state) { warmBuild(state, builtDocument); }
+void BM_BuildParsedScene(benchmark::State& state) { warmBuild(state, heapDocument); }
+void BM_BuildLoadedScene(benchmark::State& state) { warmBuild(state, loaderDocument); }
 BENCHMARK(BM_BuildScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildParsedScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLoadedScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The same with the caches emptied before each build, as when the file was parsed on the
 // loader's worker thread (another core): at 1,000 objects the warm figure above reads a
 // document that stays in this core's cache from one repetition to the next.
-void BM_BuildSceneColdCache(benchmark::State& state) {
+void coldBuild(benchmark::State& state, std::shared_ptr<const Json> (*make)(int)) {
     silence();
     const int n = static_cast<int>(state.range(0));
-    auto doc = std::make_shared<const Json>(sceneOf(n));
+    auto doc = make(n);
     std::vector<char> evict(64 << 20);
     World world;
     for (auto _ : state) {
@@ -129,8 +147,12 @@ void BM_BuildSceneColdCache(benchmark::State& state) {
     }
     perObject(state, n);
 }
+void BM_BuildSceneColdCache(benchmark::State& state) { coldBuild(state, builtDocument); }
+void BM_BuildLoadedSceneColdCache(benchmark::State& state) { coldBuild(state, loaderDocument); }
 BENCHMARK(BM_BuildSceneColdCache)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLoadedSceneColdCache)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Parse, build and drop the document each time: on the heap, or as the loader does.
 void BM_ParseAndBuildScene(benchmark::State& state) {
     silence();
     const int n = static_cast<int>(state.range(0));
@@ -140,6 +162,17 @@ void BM_ParseAndBuildScene(benchmark::State& state) {
     perObject(state, n);
 }
 BENCHMARK(BM_ParseAndBuildScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndBuildScene(benchmark::State& state) {
+    silence();
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = sceneOf(n).dump();
+    World world;
+    std::string error;
+    for (auto _ : state) buildOnce(state, world, parseJsonDocument(text, "scenes/Bench.json", error));
+    perObject(state, n);
+}
+BENCHMARK(BM_LoadAndBuildScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The JSON parse alone (an asynchronous load does it on a worker thread).
 void BM_ParseScene(benchmark::State& state) {

@@ -21,13 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)ready;
     std::string error;
-    auto doc = parseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), "scenes/Fuzz.json", error);
+    // Parsed as the loader parses scene files, into an arena of its own.
+    auto doc = parseJsonDocument(std::string_view(reinterpret_cast<const char*>(data), size), "scenes/Fuzz.json", error);
     if (!doc) return 0;
     World world;
     ObjectBatch batch;
     {
         SceneBuild build(world, batch);
-        build.addScene(std::make_shared<const Json>(std::move(*doc)), "scenes/Fuzz.json");
+        build.addScene(std::move(doc), "scenes/Fuzz.json");
         // Small slices, as an asynchronous load takes them.
         for (int slices = 0; !build.step(64); ++slices) {
         }

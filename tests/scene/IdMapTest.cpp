@@ -1,6 +1,7 @@
 // The loader's id table: every id found again after the table grew past its estimate,
 // ids longer than the part kept in the entry told apart by their tail, duplicates refused,
-// and an id whose object was destroyed mid-build free again.
+// and an id whose object was destroyed mid-build free again; a duplicate is refused however
+// recently its first was inserted (new ids' slots are written a few inserts late).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,33 @@ TEST(IdMap, RefusesALiveDuplicateAndTakesOverTheIdOfADestroyedObject) {
     EXPECT_TRUE(ids.insert("x", *second));
     EXPECT_EQ(ids.find("x"), second);
     EXPECT_EQ(ids.size(), 1u);
+}
+
+TEST(IdMap, RefusesADuplicateWhateverItsDistanceFromTheFirst) {
+    World world;
+    for (const int back : {0, 1, 5, 7, 8, 9, 40, 299}) {
+        SCOPED_TRACE(back);
+        IdMap ids;
+        ids.reserve(300);
+        std::vector<SceneObject*> objects;
+        for (int i = 0; i < 300; ++i) {
+            objects.push_back(world.createObject("O"));
+            ASSERT_TRUE(ids.insert("id" + std::to_string(i), *objects.back()));
+        }
+        const std::string again = "id" + std::to_string(299 - back);
+        EXPECT_FALSE(ids.insert(again, *world.createObject("Again")));
+        EXPECT_EQ(ids.find(again), objects[static_cast<std::size_t>(299 - back)]);
+        EXPECT_EQ(ids.size(), 300u);
+    }
+    // Found right after its insert, before its slot would be written.
+    IdMap ids;
+    ids.reserve(64);
+    for (int i = 0; i < 64; ++i) {
+        SceneObject* o = world.createObject("O");
+        ASSERT_TRUE(ids.insert("n" + std::to_string(i), *o));
+        EXPECT_EQ(ids.find("n" + std::to_string(i)), o);
+        EXPECT_EQ(ids.find("n" + std::to_string(i + 1)), nullptr);
+    }
 }
 
 }  // namespace

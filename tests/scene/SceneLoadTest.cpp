@@ -344,5 +344,24 @@ TEST(SceneLoad, LightsOfEveryKindLoad) {
     EXPECT_EQ(dumpedField(dump, "Torch", "Light", "lightType"), "spot");
 }
 
+// Ids are checked as the objects come: each duplicate is reported at its own object, in
+// file order, whether its first came just before or long before.
+TEST(SceneLoad, DuplicateIdsAreReportedInFileOrder) {
+    Json objects = Json::array();
+    for (int i = 0; i < 40; ++i) objects.push_back({{"id", "i" + std::to_string(i)}, {"name", "N" + std::to_string(i)}});
+    for (const auto& [name, id] : std::vector<std::pair<std::string, std::string>>{
+             {"D1", "i39"}, {"D2", "i0"}, {"Fresh", "j0"}, {"D3", "j0"}, {"D4", "i33"}})
+        objects.push_back({{"id", id}, {"name", name}});
+    AssetsFixture assets;
+    assets.scene("Bad", Json{{"objects", objects}}.dump());
+    TestWorld tw;
+    EXPECT_FALSE(SceneManager::of(tw.world()).loadNow("Bad"));
+    EXPECT_EQ(SceneManager::of(tw.world()).lastErrors(),
+              (std::vector<std::string>{"scenes/Bad.json: D1: id: duplicate id \"i39\"",
+                                        "scenes/Bad.json: D2: id: duplicate id \"i0\"",
+                                        "scenes/Bad.json: D3: id: duplicate id \"j0\"",
+                                        "scenes/Bad.json: D4: id: duplicate id \"i33\""}));
+}
+
 }  // namespace
 }  // namespace quorvel::test

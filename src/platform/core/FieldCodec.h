@@ -1,7 +1,6 @@
 #pragma once
 // How each field type reads from and writes to scene/state JSON. Specialise
 // FieldCodec<T> for new field types (asset handles, engine structs).
-#include <nlohmann/json.hpp>
 
 #include <climits>
 #include <cmath>
@@ -12,12 +11,12 @@
 
 #include "platform/core/EnumNames.h"
 #include "platform/core/FieldContext.h"
+#include "platform/core/Json.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 namespace quorvel {
 
-using Json = nlohmann::json;
 
 std::string jsonTypeName(const Json& j);
 std::string objectPathOf(const SceneObject& object);

@@ -21,7 +21,6 @@ class Component;
 class Routine;
 class SceneObject;
 
-using Json = nlohmann::json;
 
 struct FieldInfo {
     std::string name;

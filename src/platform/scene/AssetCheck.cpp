@@ -51,14 +51,14 @@ CheckReport checkAssets() {
         ++report.scenes;
         const std::string file = "scenes/" + name + ".json";
         std::string error;
-        auto doc = readAssetJson(file, error);
+        auto doc = readAssetDocument(file, error);
         if (!doc) {
             report.errors.push_back(error);
             continue;
         }
         ObjectBatch batch;
         SceneBuild build(world, batch);
-        build.addScene(std::make_shared<const Json>(std::move(*doc)), file);
+        build.addScene(std::move(doc), file);
         finish(world, batch, build, report);
     }
     for (const std::string& name : listNames("templates")) {

@@ -27,40 +27,70 @@ std::string locateAssetFile(std::string_view relative, std::string& error) {
 
 namespace {
 
-// Deepest nesting of arrays and objects, found without recursion.
-std::size_t nestingDepth(const Json& root) {
-    std::size_t deepest = 0;
-    std::vector<std::pair<const Json*, std::size_t>> todo{{&root, 1}};
-    while (!todo.empty()) {
-        auto [j, depth] = todo.back();
-        todo.pop_back();
-        if (!j->is_structured()) continue;
-        deepest = std::max(deepest, depth);
-        for (const auto& child : *j) todo.emplace_back(&child, depth + 1);
+// The library's document builder, counting nesting on the way: a hostile depth is refused
+// during the parse instead of by a second walk over the whole document.
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit DepthLimitedBuilder(Json& into) : json_sax_dom_parser<Json>(into, true) {}
+    bool tooDeep = false;
+    bool start_object(std::size_t n) { return deeper() && json_sax_dom_parser<Json>::start_object(n); }
+    bool start_array(std::size_t n) { return deeper() && json_sax_dom_parser<Json>::start_array(n); }
+    bool end_object() { return --depth_, json_sax_dom_parser<Json>::end_object(); }
+    bool end_array() { return --depth_, json_sax_dom_parser<Json>::end_array(); }
+
+private:
+    bool deeper() {
+        tooDeep = ++depth_ > kMaxJsonDepth;
+        return !tooDeep;
     }
-    return deepest;
-}
+    std::size_t depth_ = 0;
+};
 
-}  // namespace
+// Reads the rest of a text for its syntax only, keeping the library's message.
+struct SyntaxOnly {
+    std::string message;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Json::number_integer_t) { return true; }
+    bool number_unsigned(Json::number_unsigned_t) { return true; }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
+    bool string(Json::string_t&) { return true; }
+    bool binary(Json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(Json::string_t&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        message = e.what();
+        return false;
+    }
+};
 
-std::optional<Json> parseJsonText(std::string_view text, std::string_view label, std::string& error) {
-    std::optional<Json> doc;
+bool parseInto(Json& out, std::string_view text, std::string_view label, std::string& error) {
+    DepthLimitedBuilder builder(out);
     try {
-        doc = Json::parse(text.begin(), text.end());
+        Json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const Json::exception& e) {
         error = std::string(label) + ": malformed JSON: " + e.what();
-        return std::nullopt;
+        return false;
     }
     // The JSON library copies, compares and prints recursively; a hostile file must not
-    // reach that with a nesting that would exhaust the stack.
-    if (nestingDepth(*doc) > kMaxJsonDepth) {
-        error = std::string(label) + ": JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        return std::nullopt;
+    // reach that with a nesting that would exhaust the stack. Broken syntax further on is
+    // reported first, as when the depth was measured after a whole parse.
+    if (builder.tooDeep) {
+        SyntaxOnly syntax;
+        if (!Json::sax_parse(text.begin(), text.end(), &syntax) && !syntax.message.empty())
+            error = std::string(label) + ": malformed JSON: " + syntax.message;
+        else
+            error = std::string(label) + ": JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        out = Json();
+        return false;
     }
-    return doc;
+    return true;
 }
 
-std::optional<Json> readJsonFile(const std::string& path, std::string_view label, std::string& error) {
+std::optional<std::string> readFileText(const std::string& path, std::string_view label, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
@@ -82,7 +112,49 @@ std::optional<Json> readJsonFile(const std::string& path, std::string_view label
     std::string text(static_cast<std::size_t>(size), '\0');
     in.read(text.data(), static_cast<std::streamsize>(size));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    return parseJsonText(text, label, error);
+    return text;
+}
+
+// The arena is declared first so it goes last, after every node of the root.
+struct ArenaDocument {
+    DocumentArena arena;
+    Json root;
+};
+
+}  // namespace
+
+std::optional<Json> parseJsonText(std::string_view text, std::string_view label, std::string& error) {
+    std::optional<Json> doc(std::in_place);
+    if (!parseInto(*doc, text, label, error)) return std::nullopt;
+    return doc;
+}
+
+std::shared_ptr<const Json> parseJsonDocument(std::string_view text, std::string_view label, std::string& error) {
+    auto held = std::make_shared<ArenaDocument>();
+    {
+        DocumentArena::Use use(held->arena);
+        if (!parseInto(held->root, text, label, error)) return nullptr;
+    }
+    // Shares ownership of the arena: the root cannot outlive its nodes.
+    return std::shared_ptr<const Json>(held, &held->root);
+}
+
+std::optional<Json> readJsonFile(const std::string& path, std::string_view label, std::string& error) {
+    const auto text = readFileText(path, label, error);
+    if (!text) return std::nullopt;
+    return parseJsonText(*text, label, error);
+}
+
+std::shared_ptr<const Json> readJsonDocument(const std::string& path, std::string_view label, std::string& error) {
+    const auto text = readFileText(path, label, error);
+    if (!text) return nullptr;
+    return parseJsonDocument(*text, label, error);
+}
+
+std::shared_ptr<const Json> readAssetDocument(std::string_view relative, std::string& error) {
+    const std::string path = locateAssetFile(relative, error);
+    if (path.empty()) return nullptr;
+    return readJsonDocument(path, relative, error);
 }
 
 std::optional<Json> readAssetJson(std::string_view relative, std::string& error) {

@@ -2,6 +2,7 @@
 // Reading JSON files from the assets folder: the path must stay inside it,
 // the file must exist and be at most kMaxAssetFileBytes, and the JSON must parse.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +27,12 @@ std::optional<Json> parseJsonText(std::string_view text, std::string_view label,
 
 // A file of the assets folder: locate, then read.
 std::optional<Json> readAssetJson(std::string_view relative, std::string& error);
+
+// The same for big documents read once (scene files): the nodes lie in an arena of their
+// own, in parse order, and go all at once with the last pointer to the document. The
+// document is const: a value copied out of it is an ordinary heap value.
+std::shared_ptr<const Json> parseJsonDocument(std::string_view text, std::string_view label, std::string& error);
+std::shared_ptr<const Json> readJsonDocument(const std::string& path, std::string_view label, std::string& error);
+std::shared_ptr<const Json> readAssetDocument(std::string_view relative, std::string& error);
 
 }  // namespace quorvel

@@ -5,6 +5,12 @@
 // longer ones point into the document, which outlives the build), where a node-based
 // map reads a bucket, a node and the document's text, each a cache miss once a scene
 // has many thousand objects.
+//
+// A scene's ids are almost all new, and the slot an insert would probe is a miss in a big
+// table: a bit filter (16 bits an id, in cache) answers "new" at once, and the new id's
+// slot is written a few inserts later, fetched ahead meanwhile. Only when the filter says
+// "maybe" is the table searched there and then, so a duplicate is refused by the insert
+// that brings it, as before.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,6 +29,9 @@ public:
     // The live object with that id, or null.
     SceneObject* find(std::string_view id) const;
     std::size_t size() const { return entries_.size(); }
+    // Fetches the slot an id with this hash starts at, for a find soon after.
+    void prefetch(std::uint32_t hash) const;
+    static std::uint32_t hashOf(std::string_view id);
 
 private:
     static constexpr std::size_t kInline = 16;
@@ -36,7 +45,6 @@ private:
         };
         std::string_view id() const { return {length <= kInline ? text : far, length}; }
     };
-    static std::uint32_t hashOf(std::string_view id);
     // The table position holding `id`, or the empty one where it would go.
     std::size_t positionOf(std::string_view id, std::uint32_t hash) const;
     void rehash(std::size_t capacity);
@@ -50,7 +58,17 @@ private:
         std::uint32_t hash = 0;
     };
     std::vector<Entry> entries_;
-    std::vector<Slot> table_;
+    mutable std::vector<Slot> table_;  // a find first writes the deferred slots
+
+    bool mayHold(std::uint32_t hash) const;
+    void addToFilter(std::uint32_t hash);
+    void place(Slot slot) const;  // into the first empty slot of its probe sequence
+    void placeDeferred() const;   // every slot still to be written
+    static constexpr std::size_t kDeferred = 8;
+    std::vector<std::uint64_t> filter_;  // a power of two long, 8 bits a table slot
+    // New entries whose slots are not written yet, oldest first from deferredHead_.
+    mutable Slot deferred_[kDeferred] = {};
+    mutable std::size_t deferredHead_ = 0, deferredCount_ = 0;
 };
 
 }  // namespace quorvel

@@ -559,7 +559,13 @@ void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_
             error(scope, pathOf(info), ti->name + "." + *keyText + ": unknown field");
             continue;
         }
-        fieldValues_.push_back(FieldValue{field, value, keyText});
+        // A reference's id is hashed now, while its text is at hand, so the fields pass can
+        // fetch its slot in the id table ahead (anything else starting with '#' costs one
+        // useless fetch).
+        std::uint32_t idHash = 0;
+        if (const auto* text = value->get_ptr<const std::string*>(); text && text->size() > 1 && (*text)[0] == '#')
+            idHash = IdMap::hashOf(std::string_view(*text).substr(1, text->find('/') - 1));
+        fieldValues_.push_back(FieldValue{field, value, keyText, idHash});
     }
     // A component without fields still gets its load checks (a ragdoll with no description).
     bool checked = false;
@@ -576,7 +582,11 @@ void SceneBuild::addComponentEntry(const Json& entry, SceneObject& o, std::size_
 void SceneBuild::prefetchFill(std::size_t index) const {
     if (index >= fills_.size()) return;
     const FieldFill& f = fills_[index];
-    for (std::size_t i = f.first; i < f.first + f.count; ++i) __builtin_prefetch(fieldValues_[i].value);
+    const IdMap& ids = scopes_[f.fill.scope]->ids;
+    for (std::size_t i = f.first; i < f.first + f.count; ++i) {
+        __builtin_prefetch(fieldValues_[i].value);
+        if (fieldValues_[i].idHash != 0) ids.prefetch(fieldValues_[i].idHash);
+    }
     __builtin_prefetch(f.component);
 }
 
@@ -642,6 +652,11 @@ void SceneBuild::runChecks(std::vector<std::string>& errors) const {
     for (const Fill& built : components_) {
         const Component* c = built.component.get();
         if (!c) continue;
+        // Most types have no data checks: their path (a walk up the parents and a string
+        // per component) is built only for an error line that may come.
+        bool any = false;
+        for (const TypeInfo* t = &c->typeInfo(); t && !any; t = t->base) any = !t->checks.empty();
+        if (!any) continue;
         CheckContext ctx;
         ctx.file = scopes_[built.scope]->file;
         ctx.objectPath = pathOf(built.objectInfo) + ": " + c->typeName();

@@ -5,6 +5,7 @@
 // frames. Problems are collected as "<file>: <object path>: <what>" lines;
 // the caller commits the batch only when there are none.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,6 +106,7 @@ private:
         const FieldInfo* field;
         const Json* value;
         const std::string* key;
+        std::uint32_t idHash;  // of the id a "#id..." string names, else 0
     };
     struct FieldFill {
         Fill fill;

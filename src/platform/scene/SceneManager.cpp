@@ -57,11 +57,11 @@ bool SceneManager::loadNow(std::string_view name) {
     const std::string scene(name);
     const std::string file = sceneFile(name);
     std::string error;
-    std::optional<Json> doc;
+    std::shared_ptr<const Json> doc;
     if (name.empty())
         error = "scene name is empty";
     else
-        doc = readAssetJson(file, error);
+        doc = readAssetDocument(file, error);
     if (!doc) {
         fail(world, scene, {error});
         return false;
@@ -69,7 +69,7 @@ bool SceneManager::loadNow(std::string_view name) {
     {
         ObjectBatch batch;
         SceneBuild build(world, batch);
-        build.addScene(std::make_shared<const Json>(std::move(*doc)), file);
+        build.addScene(std::move(doc), file);
         build.step(std::numeric_limits<std::size_t>::max());
         if (!build.errors().empty()) {
             world.discard(batch);
@@ -105,7 +105,7 @@ std::shared_ptr<SceneLoad> SceneManager::loadAsync(std::string name) {
     // Only the file read and the parse leave the main thread; the world is never touched there.
     a->parsing = std::async(std::launch::async, [path, label = a->file] {
         Parsed p;
-        p.doc = readJsonFile(path, label, p.error);
+        p.doc = readJsonDocument(path, label, p.error);
         return p;
     });
     async_ = std::move(a);
@@ -146,7 +146,7 @@ void SceneManager::stepAsync(World& world) {
         }
         a.batch = std::make_unique<ObjectBatch>();
         a.build = std::make_unique<SceneBuild>(world, *a.batch);
-        a.build->addScene(std::make_shared<const Json>(std::move(*parsed.doc)), a.file);
+        a.build->addScene(std::move(parsed.doc), a.file);
         h.advance(0.1f);
     }
     const bool finished = a.build->step(sliceSize_);

@@ -76,7 +76,7 @@ public:
 
 private:
     struct Parsed {
-        std::optional<Json> doc;
+        std::shared_ptr<const Json> doc;
         std::string error;
     };
     struct Async {

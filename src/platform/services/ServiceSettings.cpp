@@ -13,49 +13,49 @@
 namespace quorvel {
 namespace {
 
-using Json = nlohmann::json;
+using SettingsJson = nlohmann::json;
 constexpr int kMaxFrames = 1000000;
 
 // Each setter reads one value; on a wrong value it fills `why` and returns false.
-using Setter = std::function<bool(Services&, const Json&, std::string& why)>;
+using Setter = std::function<bool(Services&, const SettingsJson&, std::string& why)>;
 
 Setter boolean(bool ServiceSettings::*field) {
-    return [field](Services& s, const Json& v, std::string& why) {
+    return [field](Services& s, const SettingsJson& v, std::string& why) {
         if (!v.is_boolean()) return why = "expected true or false", false;
         s.settings().*field = v.get<bool>();
         return true;
     };
 }
 Setter boolean(bool LoadBehaviour::*field, LoadBehaviour ServiceSettings::*which) {
-    return [field, which](Services& s, const Json& v, std::string& why) {
+    return [field, which](Services& s, const SettingsJson& v, std::string& why) {
         if (!v.is_boolean()) return why = "expected true or false", false;
         s.settings().*which.*field = v.get<bool>();
         return true;
     };
 }
-bool readFrames(const Json& v, int& out, std::string& why) {
+bool readFrames(const SettingsJson& v, int& out, std::string& why) {
     if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > kMaxFrames)
         return why = "expected a whole number of frames from 1 to 1000000", false;
     out = v.get<int>();
     return true;
 }
 Setter frames(int ServiceSettings::*field) {
-    return [field](Services& s, const Json& v, std::string& why) { return readFrames(v, s.settings().*field, why); };
+    return [field](Services& s, const SettingsJson& v, std::string& why) { return readFrames(v, s.settings().*field, why); };
 }
 Setter latency(LoadBehaviour ServiceSettings::*which) {
-    return [which](Services& s, const Json& v, std::string& why) {
+    return [which](Services& s, const SettingsJson& v, std::string& why) {
         return readFrames(v, (s.settings().*which).latencyFrames, why);
     };
 }
 Setter message(LoadBehaviour ServiceSettings::*which) {
-    return [which](Services& s, const Json& v, std::string& why) {
+    return [which](Services& s, const SettingsJson& v, std::string& why) {
         if (!v.is_string()) return why = "expected a message string", false;
         (s.settings().*which).error = v.get<std::string>();
         return true;
     };
 }
 Setter text(std::string ServiceSettings::*field, const char* expected) {
-    return [field, expected](Services& s, const Json& v, std::string& why) {
+    return [field, expected](Services& s, const SettingsJson& v, std::string& why) {
         if (!v.is_string()) return why = expected, false;
         s.settings().*field = v.get<std::string>();
         return true;
@@ -64,7 +64,7 @@ Setter text(std::string ServiceSettings::*field, const char* expected) {
 // A string that must be one of `names`, stored as the matching value.
 template <class T>
 Setter oneOf(T ServiceSettings::*field, std::vector<std::pair<const char*, T>> names) {
-    return [field, names](Services& s, const Json& v, std::string& why) {
+    return [field, names](Services& s, const SettingsJson& v, std::string& why) {
         if (v.is_string())
             for (const auto& [n, value] : names)
                 if (v.get<std::string>() == n) return s.settings().*field = value, true;
@@ -92,7 +92,7 @@ const std::vector<std::pair<std::string_view, Setter>>& setters() {
         {"rewarded.result", oneOf(&ServiceSettings::rewardedResult,
                                   {{"finished", VideoResult::Finished}, {"skipped", VideoResult::Skipped}})},
         {"rewarded.amount",
-         [](Services& s, const Json& v, std::string& why) {
+         [](Services& s, const SettingsJson& v, std::string& why) {
              if (!v.is_number()) return why = "expected a number", false;
              s.settings().rewardAmount = v.get<double>();
              return true;
@@ -107,7 +107,7 @@ const std::vector<std::pair<std::string_view, Setter>>& setters() {
         {"interstitialnet.cached", boolean(&LoadBehaviour::fill, &ServiceSettings::interstitialNet)},
         {"interstitialnet.latencyFrames", latency(&ServiceSettings::interstitialNet)},
         {"interstitialnet.error",
-         [](Services& s, const Json& v, std::string& why) {
+         [](Services& s, const SettingsJson& v, std::string& why) {
              if (!v.is_string() || !enumFromName<ImpressionError>(v.get<std::string>()))
                  return why = "expected an impression error name", false;
              s.settings().interstitialNet.error = v.get<std::string>();
@@ -118,15 +118,15 @@ const std::vector<std::pair<std::string_view, Setter>>& setters() {
         {"signIn", oneOf(&ServiceSettings::signInAccept, {{"accept", true}, {"refuse", false}})},
         {"signIn.latencyFrames", frames(&ServiceSettings::signInLatencyFrames)},
         {"signedIn",
-         [](Services& s, const Json& v, std::string& why) {
+         [](Services& s, const SettingsJson& v, std::string& why) {
              if (!v.is_boolean()) return why = "expected true or false", false;
              s.gameServices().setAuthenticated(v.get<bool>());
              return true;
          }},
         {"share.choice", text(&ServiceSettings::shareChoice, "expected a share target or \"cancel\"")},
         {"inject",
-         [](Services& s, const Json& v, std::string& why) {
-             const Json list = v.is_array() ? v : Json::array({v});
+         [](Services& s, const SettingsJson& v, std::string& why) {
+             const SettingsJson list = v.is_array() ? v : SettingsJson::array({v});
              std::vector<std::pair<NetEvent, int>> parsed;
              for (const auto& one : list) {
                  auto p = InterstitialNetwork::parseInjection(one, why);
@@ -140,7 +140,7 @@ const std::vector<std::pair<std::string_view, Setter>>& setters() {
     return table;
 }
 
-bool readStrings(const Json& v, std::vector<std::string>& out, std::string& why) {
+bool readStrings(const SettingsJson& v, std::vector<std::string>& out, std::string& why) {
     if (!v.is_array() || v.empty()) return why = "expected a non-empty list of strings", false;
     std::vector<std::string> list;
     for (const auto& e : v) {
@@ -162,7 +162,7 @@ bool applySettings(World& world, const nlohmann::json& services, bool trace) {
     for (const auto& item : services.items()) {
         // Named copies: lambdas cannot capture structured bindings before C++20's fix (clang 14).
         const std::string& key = item.key();
-        const Json& value = item.value();
+        const SettingsJson& value = item.value();
         const auto& table = setters();
         auto it = std::find_if(table.begin(), table.end(), [&key](const auto& e) { return e.first == key; });
         std::string why;
@@ -196,10 +196,10 @@ bool applyServiceConfig(World& world, const nlohmann::json& doc) {
         logError("game.json: ", where, ": ", why);
         ok = false;
     };
-    auto text = [&](const Json& section, const std::string& sectionName, const char* key, std::string& out,
+    auto text = [&](const SettingsJson& section, const std::string& sectionName, const char* key, std::string& out,
                     bool allowEmpty = false) {
         if (!section.contains(key)) return;
-        const Json& v = section[key];
+        const SettingsJson& v = section[key];
         if (!v.is_string() || (!allowEmpty && v.get<std::string>().empty()))
             return fail(sectionName + "." + key, "expected a non-empty string");
         out = v.get<std::string>();
@@ -214,7 +214,7 @@ bool applyServiceConfig(World& world, const nlohmann::json& doc) {
     };
     for (const auto& item : doc.items()) {
         const std::string& name = item.key();
-        const Json& section = item.value();
+        const SettingsJson& section = item.value();
         auto k = std::find_if(known.begin(), known.end(), [&name](const auto& e) { return e.first == name; });
         if (k == known.end()) {
             fail(name, "unknown section");
@@ -228,8 +228,8 @@ bool applyServiceConfig(World& world, const nlohmann::json& doc) {
         for (const auto& [key, v] : section.items())
             if (std::find(k->second.begin(), k->second.end(), key) == k->second.end()) fail(name + "." + key, "unknown key");
     }
-    const Json none = Json::object();
-    const Json& ads = doc.contains("ads") && doc["ads"].is_object() ? doc["ads"] : none;
+    const SettingsJson none = SettingsJson::object();
+    const SettingsJson& ads = doc.contains("ads") && doc["ads"].is_object() ? doc["ads"] : none;
     text(ads, "ads", "bannerId", c.bannerId);
     text(ads, "ads", "interstitialId", c.interstitialId);
     text(ads, "ads", "rewardedId", c.rewardedId);
@@ -238,7 +238,7 @@ bool applyServiceConfig(World& world, const nlohmann::json& doc) {
         if (ads["videoTestMode"].is_boolean()) c.videoTestMode = ads["videoTestMode"].get<bool>();
         else fail("ads.videoTestMode", "expected true or false");
     }
-    const Json& store = doc.contains("store") && doc["store"].is_object() ? doc["store"] : none;
+    const SettingsJson& store = doc.contains("store") && doc["store"].is_object() ? doc["store"] : none;
     text(store, "store", "scheme", c.storeScheme);
     text(store, "store", "gamePage", c.gameStorePage);
     text(store, "store", "makerPage", c.makerStorePage);
@@ -252,7 +252,7 @@ bool applyServiceConfig(World& world, const nlohmann::json& doc) {
         doc["interstitialnet"].contains("locations") &&
         !readStrings(doc["interstitialnet"]["locations"], c.interstitialLocations, why))
         fail("interstitialnet.locations", why);
-    const Json& url = doc.contains("url") && doc["url"].is_object() ? doc["url"] : none;
+    const SettingsJson& url = doc.contains("url") && doc["url"].is_object() ? doc["url"] : none;
     text(url, "url", "opener", c.opener);
     if (doc.contains("services") && doc["services"].is_object() && !applySettings(world, doc["services"], false))
         ok = false;
