@@ -267,8 +267,24 @@ def graph_name(model):
     return model + "Scared"
 
 
+def fallen_graph(model):
+    """The flinch of the hit, then the fall onto the back; both hold their last pose."""
+    return {
+        "layers": [{"name": "Base", "default": "Hit", "states": [
+            {"name": "Hit", "clip": "model:%s/hit" % model, "loop": False, "transitions": [
+                {"to": "Fall", "exitTime": 0.85, "duration": 0.1}]},
+            {"name": "Fall", "clip": "model:%s/fall" % model, "loop": False}]}],
+    }
+
+
+def fallen_graph_name(model):
+    return model + "Fallen"
+
+
 def anim_graphs():
-    return {graph_name(model): person_graph(model) for model in OUTFITS}
+    graphs = {graph_name(model): person_graph(model) for model in OUTFITS}
+    graphs.update({fallen_graph_name(model): fallen_graph(model) for model in OUTFITS})
+    return graphs
 
 
 def person(level, tag, collider):
@@ -277,6 +293,15 @@ def person(level, tag, collider):
     # The models face +Z, as the rifle looks: turned round to face the shooter.
     return obj("Person", (0, 0, 0), rotation=[0, 180, 0], tag=tag, model="model:" + model, components=[
         {"type": "AnimationController", "controller": "anim:" + graph_name(model)}, collider])
+
+
+def person_hit():
+    """What replaces the person who is shot: every outfit, switched off; FallenPerson switches on
+    the one the person wore and turns it as they stood. One template serves every level."""
+    return obj("PersonHit", components=[{"type": "FallenPerson"}], children=[
+        obj(model, active=False, model="model:" + model,
+            components=[{"type": "AnimationController", "controller": "anim:" + fallen_graph_name(model)}])
+        for model in OUTFITS])
 
 
 def fruit_look(colour):

@@ -23,7 +23,7 @@ LOADOUTS = 11
 DAMAGE = 100
 
 COLOURS = {
-    "Ground": [0.35, 0.55, 0.3, 1], "Skin": [0.93, 0.76, 0.62, 1], "Shirt": [0.2, 0.35, 0.75, 1],
+    "Ground": [0.35, 0.55, 0.3, 1],
     "Trousers": [0.2, 0.2, 0.25, 1], "Wood": [0.55, 0.36, 0.2, 1], "Metal": [0.6, 0.62, 0.66, 1],
     "Apple": [0.85, 0.1, 0.1, 1], "Orange": [1.0, 0.55, 0.05, 1], "Melon": [0.3, 0.7, 0.25, 1],
     "Vase": [0.4, 0.3, 0.7, 1], "Casing": [0.85, 0.7, 0.2, 1], "Ui": [0.1, 0.1, 0.12, 0.8],
@@ -256,9 +256,7 @@ def broken_fruit(colour):
 
 def templates():
     t = {
-        "PersonHit": obj("PersonHit", components=[], children=[
-            obj("Body", (0, 0.2, 0), rotation=[0, 0, 90], scale=[0.5, 0.8, 0.3], components=[mesh("capsule", "Shirt")]),
-            obj("Head", (0.9, 0.2, 0), scale=[0.26] * 3, components=[mesh("sphere", "Skin")])]),
+        "PersonHit": look.person_hit(),
         **{"FruitBroken" + colour: broken_fruit(colour) for colour in ("Orange", "Apple", "Melon")},
         # Knocked off its stand: one push away from the rifle, so it rolls into the basket.
         "AppleDrop": obj("AppleDrop", tag="apple", scale=[0.3] * 3, components=[

@@ -85,6 +85,40 @@ TEST(LevelScenes, FruitHeldByThePersonFallsWhenThePersonIsHit) {
     }
 }
 
+// One template replaces every level's person: the copy must wear the outfit of the one who was
+// hit, face the rifle as they did, and end lying after "hit" then "fall".
+TEST(LevelScenes, TheHitPersonFallsInTheirOwnOutfit) {
+    const std::vector<std::pair<int, std::string>> outfits = {
+        {1, "Person"}, {2, "Person2"}, {3, "Person3"}, {4, "Person4"}, {5, "Person"}};
+    const std::vector<std::string> all = {"Person", "Person2", "Person3", "Person4"};
+    for (const auto& [n, worn] : outfits) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const LevelRun r = play(level(n) + " --bot hit-person --frames 500");
+        ASSERT_EQ(r.code, 0) << r.errors;
+        EXPECT_EQ(r.countPrefix("error: "), 0u);
+        const std::string person = "Levels/Level" + std::to_string(n) + "/Person";
+        ASSERT_NE(r.object(person), nullptr);
+        ASSERT_FALSE(r.active(person));
+        for (const std::string& outfit : all)
+            EXPECT_EQ(r.active("PersonHit/" + outfit), outfit == worn) << outfit;
+        const std::string copy = "PersonHit/" + worn;
+        ASSERT_NE(r.object(copy), nullptr);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(r.object(copy)->at("position")[k].get<double>(),
+                        r.object(person)->at("position")[k].get<double>(), 1e-4);
+            EXPECT_NEAR(r.object(copy)->at("rotation")[k].get<double>(),
+                        r.object(person)->at("rotation")[k].get<double>(), 1e-3)
+                << "the copy faces the rifle as the person did";
+        }
+        const Json runtime = r.field(copy, "AnimationController", "runtime");
+        EXPECT_EQ(runtime["layers"][0]["state"], "Fall");
+        EXPECT_EQ(runtime["layers"][0]["clip"], "fall");
+        const Json* hips = r.object(copy + "/" + worn + "/root/hips");
+        ASSERT_NE(hips, nullptr);
+        EXPECT_LT(hips->at("position")[1].get<double>(), 0.3) << "standing hips are at 0.95 m; fallen they lie low";
+    }
+}
+
 TEST(LevelScenes, EmptyingTheMagazineEjectsThenAborts) {
     const LevelRun r = play(level(5) + " --bot empty-magazine --frames 3000");
     ASSERT_EQ(r.code, 0) << r.errors;
