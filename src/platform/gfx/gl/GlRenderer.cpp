@@ -429,18 +429,41 @@ void GlRenderer::applyMaterial(GlShader& shader, const RenderList& list, std::ui
     applyParams(shader, m);
 }
 
+namespace {
+// The value named `name` in `values` (the last of equal names), or null. Materials of one
+// program mostly list their values in the same order: `hint`, where the previous one had
+// it, is tried first and then holds where this one has it.
+template <class T>
+const T* namedValue(const std::vector<std::pair<std::string, T>>& values, const std::string& name, std::uint32_t& hint) {
+    const std::size_t n = values.size();
+    if (hint < n && values[hint].first == name) {
+        bool later = false;
+        for (std::size_t i = hint + 1; i < n && !later; ++i) later = values[i].first == name;
+        if (!later) return &values[hint].second;
+    }
+    for (std::size_t i = n; i-- > 0;)
+        if (values[i].first == name) {
+            hint = static_cast<std::uint32_t>(i);
+            return &values[i].second;
+        }
+    return nullptr;
+}
+}  // namespace
+
 void GlRenderer::applyParams(GlShader& shader, const DrawMaterial& m) {
-    for (const GlShader::Param& p : shader.materialParams()) {
+    const auto& params = shader.materialParams();
+    if (paramHintsOf_ != &shader) {
+        paramHintsOf_ = &shader;
+        paramHints_.assign(params.size(), 0);
+    }
+    for (std::size_t k = 0; k < params.size(); ++k) {
+        const GlShader::Param& p = params[k];
         if (p.isVector) {
-            Vec4 v(0);
-            for (const auto& [name, value] : m.vectors)
-                if (name == p.name) v = value;
-            shader.set(p, v);
+            const Vec4* v = namedValue(m.vectors, p.name, paramHints_[k]);
+            shader.set(p, v ? *v : Vec4(0));
         } else {
-            float v = 0;
-            for (const auto& [name, value] : m.floats)
-                if (name == p.name) v = value;
-            shader.set(p, v);
+            const float* v = namedValue(m.floats, p.name, paramHints_[k]);
+            shader.set(p, v ? *v : 0.f);
         }
     }
 }

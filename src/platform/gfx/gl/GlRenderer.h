@@ -94,6 +94,8 @@ private:
     std::size_t materialStride_ = sizeof(float) * 12;
     std::vector<unsigned char> materialBytes_;
     std::int64_t boundMaterial_ = -1;  // whose range is at the block's binding
+    const GlShader* paramHintsOf_ = nullptr;  // applyParams' guesses, per parameter of this program
+    std::vector<std::uint32_t> paramHints_;
     std::uint32_t identitySlot_ = 0;  // an identity matrix in the instance buffer, for merged groups
     unsigned particleVao_ = 0, particleQuad_ = 0, particleBuffer_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
