@@ -430,17 +430,13 @@ void GlRenderer::applyMaterial(GlShader& shader, const RenderList& list, std::ui
 }
 
 namespace {
-// The value named `name` in `values` (the last of equal names), or null. Materials of one
-// program mostly list their values in the same order: `hint`, where the previous one had
-// it, is tried first and then holds where this one has it.
+// The value named `name` in `values`, or null. Materials of one program mostly list their
+// values in the same order (by name): `hint`, where the previous one had it, is tried first
+// and then holds where this one has it.
 template <class T>
 const T* namedValue(const std::vector<std::pair<std::string, T>>& values, const std::string& name, std::uint32_t& hint) {
     const std::size_t n = values.size();
-    if (hint < n && values[hint].first == name) {
-        bool later = false;
-        for (std::size_t i = hint + 1; i < n && !later; ++i) later = values[i].first == name;
-        if (!later) return &values[hint].second;
-    }
+    if (hint < n && values[hint].first == name) return &values[hint].second;
     for (std::size_t i = n; i-- > 0;)
         if (values[i].first == name) {
             hint = static_cast<std::uint32_t>(i);
