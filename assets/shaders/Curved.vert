@@ -12,7 +12,7 @@ layout(location = 3) in mat4 aModel;
 
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform vec4 uMainTexST;  // scale in xy, offset in zw
+#include "Material.glsl"
 uniform vec4 _QOffset_a2;
 uniform vec4 _QOffset_l2;
 uniform float _ScrollA;

@@ -3,6 +3,7 @@
 // Blinn-Phong highlights and linear fog by distance from the camera. Only what the variant
 // holds is compiled in (Features.glsl).
 #include "Features.glsl"
+#include "Material.glsl"  // _Glossiness
 #define MAX_LIGHTS 8
 
 uniform vec3 uCameraPos;
@@ -35,7 +36,6 @@ float shadowAt() {
 #endif
 #ifdef HAS_SPECULAR
 uniform float uReflection;
-uniform float _Glossiness;  // 0 matte .. 1 shiny
 #endif
 #ifdef HAS_FOG
 uniform vec4 uFog;  // on, start, end

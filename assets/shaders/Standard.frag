@@ -10,9 +10,8 @@ in vec2 vUv;
 in vec4 vLightPos;
 #endif
 
-uniform vec4 uColour;
+#include "Material.glsl"
 uniform sampler2D uMainTex;
-uniform float uAlphaCutoff;  // cut-out materials: less alpha is not drawn (0 for the others)
 
 #include "Lighting.glsl"
 

@@ -8,7 +8,7 @@ layout(location = 3) in mat4 aModel;
 
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform vec4 uMainTexST;  // scale in xy, offset in zw
+#include "Material.glsl"
 
 #include "Skinning.glsl"
 

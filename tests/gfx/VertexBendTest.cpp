@@ -44,4 +44,40 @@ TEST(VertexBend, BentBoundsHoldEveryBentPointOfTheBox) {
     }
 }
 
+// Where the box lies square to the camera its spans ahead and to the side are exact, so the
+// grown box reaches no further than its bent points do; behind the camera the lean lifts
+// what the squared term lowers, and the two must not be bounded apart.
+TEST(VertexBend, BentBoundsAreTheBentPointsOwnWhereTheBoxIsSquareToTheCamera) {
+    const VertexBend preset{{0, -1}, {0, -1}, {0, -1}};
+    const BendFrame frame = bendFrameOf({0, 2, 0}, quatFromEuler({15, 0, 0}));  // along +z
+    struct Case {
+        const char* where;
+        Vec3 centre, half;
+    };
+    const Case cases[] = {
+        {"behind, where the lean lifts", {0, 0, -5}, {2, 1, 5}},
+        {"straddling the camera", {3, 0, 2}, {4, 1, 6}},
+        {"far ahead and aside", {-20, 1, 70}, {6, 2, 10}},
+    };
+    for (const Case& c : cases) {
+        const Bounds box{c.centre - c.half, c.centre + c.half};
+        const Bounds grown = bentBounds(preset, frame, box);
+        float lo = 1e9f, hi = -1e9f;
+        constexpr int kSteps = 40;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int k = 0; k <= kSteps; ++k)
+                for (float y : {box.min.y, box.max.y}) {
+                    const Vec3 p{box.min.x + (box.max.x - box.min.x) * static_cast<float>(i) / kSteps, y,
+                                 box.min.z + (box.max.z - box.min.z) * static_cast<float>(k) / kSteps};
+                    const float bent = p.y + bendOffset(preset, frame, p).y;
+                    lo = std::min(lo, bent);
+                    hi = std::max(hi, bent);
+                }
+        EXPECT_NEAR(grown.min.y, lo, 1e-3f) << c.where;
+        EXPECT_NEAR(grown.max.y, hi, 1e-3f) << c.where;
+        EXPECT_EQ(grown.min.x, box.min.x) << c.where << ": no sideways bend, no sideways growth";
+        EXPECT_EQ(grown.max.z, box.max.z) << c.where;
+    }
+}
+
 }  // namespace

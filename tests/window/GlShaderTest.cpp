@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/gfx/gl/GlShader.h"
+#include "platform/gfx/gl/MaterialBlock.h"
 #include "window/GlFixture.h"
 
 namespace quorvel::test {
@@ -65,6 +66,50 @@ TEST_F(GlShaderTest, HeldValuesFollowEverySetAcrossProgramsAndRelinks) {
     EXPECT_EQ(tintOf(a), red) << "set again after the relink";
     EXPECT_EQ(modeOf(a), 1);
     glUseProgram(0);
+}
+
+// The renderer writes MaterialBlock by its own layout: a shader whose block is laid out
+// otherwise would read colours from the wrong bytes, so it does not build.
+TEST_F(GlShaderTest, AMaterialBlockMustHaveTheRenderersLayout) {
+    const std::string vertex = "#version 330 core\nlayout(location = 0) in vec3 aPosition;\n"
+                               "void main() { gl_Position = vec4(aPosition, 1.0); }\n";
+    const auto fragment = [](const std::string& members) {
+        return "#version 330 core\nlayout(std140) uniform MaterialBlock {\n" + members +
+               "};\nuniform vec4 _Tint;\nout vec4 o;\n"
+               "void main() { o = uColour * uMainTexST * uAlphaCutoff * _Glossiness + _Tint; }\n";
+    };
+    struct Case {
+        const char* what;
+        std::string members;
+        const char* error;  // empty: builds
+    };
+    const Case cases[] = {
+        {"the layout", "vec4 uColour; vec4 uMainTexST; float uAlphaCutoff; float _Glossiness;", ""},
+        {"two members swapped", "vec4 uMainTexST; vec4 uColour; float uAlphaCutoff; float _Glossiness;",
+         "uColour is not at byte 0"},
+        {"a member more", "vec4 uColour; vec4 uMainTexST; float uAlphaCutoff; float _Glossiness; vec4 uExtra;",
+         "is 64 bytes, not 48"},
+    };
+    for (const Case& c : cases) {
+        GlShader s;
+        std::string error;
+        const bool built = s.build(vertex, fragment(c.members), error);
+        if (std::string(c.error).empty()) {
+            ASSERT_TRUE(built) << c.what << ": " << error;
+            EXPECT_TRUE(s.hasMaterialBlock()) << c.what;
+            // The block's _Glossiness goes with the block; _Tint stays a parameter.
+            ASSERT_EQ(s.materialParams().size(), 1u) << c.what;
+            EXPECT_EQ(s.materialParams()[0].name, "_Tint") << c.what;
+            GLint binding = -1;
+            glGetActiveUniformBlockiv(s.id(), glGetUniformBlockIndex(s.id(), kMaterialBlockName), GL_UNIFORM_BLOCK_BINDING,
+                                      &binding);
+            EXPECT_EQ(binding, static_cast<GLint>(kMaterialBlockBinding)) << c.what;
+        } else {
+            EXPECT_FALSE(built) << c.what;
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+            EXPECT_EQ(s.id(), 0u) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -639,7 +639,7 @@ TEST_F(RendererTest, MaterialParametersReachTheShaderByName) {
             std::ifstream in(builtinShaderDir() + "/" + name + ext);
             std::ofstream(dir.file(std::string(name) + ext)) << in.rdbuf();
         }
-    for (const char* part : {"Features.glsl", "Skinning.glsl", "Lighting.glsl"}) {
+    for (const char* part : {"Features.glsl", "Skinning.glsl", "Lighting.glsl", "Material.glsl"}) {
         std::ifstream in(builtinShaderDir() + "/" + part);
         std::ofstream(dir.file(part)) << in.rdbuf();
     }

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/gfx/SkinnedMesh.h"
+#include "platform/gfx/gl/MaterialBlock.h"
 
 namespace quorvel {
 namespace {
@@ -54,6 +56,7 @@ GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteBuffers(1, &materialBuffer_);
     glDeleteBuffers(1, &particleQuad_);
     glDeleteBuffers(1, &particleBuffer_);
     glDeleteVertexArrays(1, &particleVao_);
@@ -70,6 +73,11 @@ bool GlRenderer::init(const std::string& shaderDir, std::string& error) {
     if (!shadowShader_.load(shaderDir, "Shadow", error)) return false;
     if (!particleShader_.load(shaderDir, "Particle", error)) return false;
     glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &materialBuffer_);
+    GLint align = 0;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+    const auto a = static_cast<std::size_t>(std::max(align, 1));
+    materialStride_ = (sizeof(MaterialBlockData) + a - 1) / a * a;
 
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
     glGenVertexArrays(1, &particleVao_);
@@ -162,6 +170,7 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
     std::vector<const DrawCamera*> cameras;
     for (const DrawCamera& c : list.cameras) cameras.push_back(&c);
     std::stable_sort(cameras.begin(), cameras.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+    uploadMaterialBlocks(list);
     glEnable(GL_SCISSOR_TEST);
     for (const DrawCamera* c : cameras) drawCamera(list, *c, width, height, stats);
     glDisable(GL_SCISSOR_TEST);
@@ -387,27 +396,70 @@ void GlRenderer::applyFrame(GlShader& shader, const RenderList& list, const Mat4
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::applyMaterial(GlShader& shader, const DrawMaterial& m) {
-    shader.set("uColour", Vec4(m.colour));
-    shader.set("uMainTexST", Vec4(m.textureScale, m.textureOffset));
+// Every material's block, whether a lit shader draws it or not: one upload, and the
+// binding point (shared by all programs) then only moves between ranges.
+void GlRenderer::uploadMaterialBlocks(const RenderList& list) {
+    materialBytes_.assign(std::max<std::size_t>(list.materials.size(), 1) * materialStride_, 0);
+    for (std::size_t i = 0; i < list.materials.size(); ++i) {
+        const MaterialBlockData d = materialBlockOf(list.materials[i]);
+        std::memcpy(materialBytes_.data() + i * materialStride_, &d, sizeof d);
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, materialBuffer_);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(materialBytes_.size()), materialBytes_.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    boundMaterial_ = -1;
+}
+
+void GlRenderer::applyMaterial(GlShader& shader, const RenderList& list, std::uint32_t index) {
+    const DrawMaterial& m = list.materials[index];
+    if (shader.hasMaterialBlock()) {
+        if (boundMaterial_ != index) {
+            glBindBufferRange(GL_UNIFORM_BUFFER, kMaterialBlockBinding, materialBuffer_,
+                              static_cast<GLintptr>(index * materialStride_), sizeof(MaterialBlockData));
+            boundMaterial_ = index;
+        }
+    } else {
+        shader.set("uColour", Vec4(m.colour));
+        shader.set("uMainTexST", Vec4(m.textureScale, m.textureOffset));
+        shader.set("uAlphaCutoff", m.alphaCutoff);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures_.get(m.texturePath, m.textureBytes.get()));
-    shader.set("uAlphaCutoff", m.alphaCutoff);
     applyParams(shader, m);
 }
 
+namespace {
+// The value named `name` in `values`, or null. Materials of one program mostly list their
+// values in the same order (by name): `hint`, where the previous one had it, is tried first
+// and then holds where this one has it.
+template <class T>
+const T* namedValue(const std::vector<std::pair<std::string, T>>& values, const std::string& name, std::uint32_t& hint) {
+    const std::size_t n = values.size();
+    if (hint < n && values[hint].first == name) return &values[hint].second;
+    for (std::size_t i = n; i-- > 0;)
+        if (values[i].first == name) {
+            hint = static_cast<std::uint32_t>(i);
+            return &values[i].second;
+        }
+    return nullptr;
+}
+}  // namespace
+
 void GlRenderer::applyParams(GlShader& shader, const DrawMaterial& m) {
-    for (const GlShader::Param& p : shader.materialParams()) {
+    const auto& params = shader.materialParams();
+    if (paramHintsOf_ != &shader) {
+        paramHintsOf_ = &shader;
+        paramHints_.assign(params.size(), 0);
+    }
+    for (std::size_t k = 0; k < params.size(); ++k) {
+        const GlShader::Param& p = params[k];
         if (p.isVector) {
-            Vec4 v(0);
-            for (const auto& [name, value] : m.vectors)
-                if (name == p.name) v = value;
-            shader.set(p, v);
+            const Vec4* v = namedValue(m.vectors, p.name, paramHints_[k]);
+            shader.set(p, v ? *v : Vec4(0));
         } else {
-            float v = 0;
-            for (const auto& [name, value] : m.floats)
-                if (name == p.name) v = value;
-            shader.set(p, v);
+            const float* v = namedValue(m.floats, p.name, paramHints_[k]);
+            shader.set(p, v ? *v : 0.f);
         }
     }
 }
@@ -455,7 +507,7 @@ void GlRenderer::drawBatches(const RenderList& list, const BatchPlan& plan, std:
         if (!batching_ || currentMaterial != batch.material) {
             // The shadow pass needs only what moves vertices (a bending shader's parameters).
             if (!forced)
-                applyMaterial(*shader, material);
+                applyMaterial(*shader, list, batch.material);
             else if (!shader->materialParams().empty())
                 applyParams(*shader, material);
             currentMaterial = batch.material;

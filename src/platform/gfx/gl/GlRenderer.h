@@ -70,7 +70,8 @@ private:
                          RenderStats& stats);
     void drawBatches(const RenderList& list, const BatchPlan& plan, std::size_t from, std::size_t to,
                      const Mat4& viewProj, const Pass& pass, RenderStats& stats);
-    void applyMaterial(GlShader& shader, const DrawMaterial& material);
+    void uploadMaterialBlocks(const RenderList& list);
+    void applyMaterial(GlShader& shader, const RenderList& list, std::uint32_t material);
     // The material's named parameters: every '_' uniform from its value, or 0.
     void applyParams(GlShader& shader, const DrawMaterial& material);
     void applySkin(GlShader& shader, std::span<const Mat4> palette);
@@ -89,6 +90,12 @@ private:
     GlTextureCache textures_;
     StaticBatcher statics_;
     unsigned instanceBuffer_ = 0;
+    unsigned materialBuffer_ = 0;  // the frame's material blocks (MaterialBlock.h)
+    std::size_t materialStride_ = sizeof(float) * 12;
+    std::vector<unsigned char> materialBytes_;
+    std::int64_t boundMaterial_ = -1;  // whose range is at the block's binding
+    const GlShader* paramHintsOf_ = nullptr;  // applyParams' guesses, per parameter of this program
+    std::vector<std::uint32_t> paramHints_;
     std::uint32_t identitySlot_ = 0;  // an identity matrix in the instance buffer, for merged groups
     unsigned particleVao_ = 0, particleQuad_ = 0, particleBuffer_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;

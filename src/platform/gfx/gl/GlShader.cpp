@@ -8,6 +8,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/gfx/gl/MaterialBlock.h"
+
 namespace quorvel {
 bool readShaderFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -130,8 +132,17 @@ bool GlShader::build(const std::string& vertexSource, const std::string& fragmen
         glDeleteProgram(p);
         return error = "program does not link: " + firstLine(log), false;
     }
+    const GLuint block = glGetUniformBlockIndex(p, kMaterialBlockName);
+    if (block != GL_INVALID_INDEX) {
+        if (!materialBlockMatches(p, block, why)) {
+            glDeleteProgram(p);
+            return error = why, false;
+        }
+        glUniformBlockBinding(p, block, kMaterialBlockBinding);
+    }
     if (program_) glDeleteProgram(program_);
     program_ = p;
+    materialBlock_ = block != GL_INVALID_INDEX;
     uniforms_.clear();
     values_.clear();
     params_.clear();
@@ -142,7 +153,11 @@ bool GlShader::build(const std::string& vertexSource, const std::string& fragmen
         GLint size = 0;
         GLenum type = 0;
         glGetActiveUniform(p, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
-        if (name[0] == '_' && (type == GL_FLOAT || type == GL_FLOAT_VEC4)) {
+        // Members of a block are written with the block, not one by one.
+        const auto index = static_cast<GLuint>(i);
+        GLint inBlock = -1;
+        glGetActiveUniformsiv(p, 1, &index, GL_UNIFORM_BLOCK_INDEX, &inBlock);
+        if (inBlock < 0 && name[0] == '_' && (type == GL_FLOAT || type == GL_FLOAT_VEC4)) {
             const Uniform& u = uniform(name);
             params_.push_back({name, u.location, type == GL_FLOAT_VEC4, u.slot});
         }

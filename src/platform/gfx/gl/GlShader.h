@@ -8,6 +8,9 @@
 // again (materials that share parameters, such as the curved world's bend, cost
 // one upload a program instead of one per material and pass). Relinking forgets
 // the values; uniforms set with raw GL calls must not also go through `set`.
+//
+// A program that declares MaterialBlock (MaterialBlock.h) gets it at kMaterialBlockBinding;
+// its members are not among the material parameters.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -58,6 +61,8 @@ public:
         std::uint32_t slot;  // its remembered value
     };
     const std::vector<Param>& materialParams() const { return params_; }
+    // It reads its material's values from the block bound at kMaterialBlockBinding.
+    bool hasMaterialBlock() const { return materialBlock_; }
     void set(const Param& p, float v) const;
     void set(const Param& p, const Vec4& v) const;
 
@@ -82,6 +87,7 @@ private:
     mutable std::unordered_map<std::string, Uniform, NameHash, std::equal_to<>> uniforms_;
     mutable std::vector<Value> values_;  // by slot
     std::vector<Param> params_;
+    bool materialBlock_ = false;
 };
 
 }  // namespace quorvel

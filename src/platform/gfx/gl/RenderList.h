@@ -38,7 +38,8 @@ struct DrawMaterial {
     float alphaCutoff = 0;  // fragments with less alpha are dropped (cut-out materials)
     Vec2 textureOffset{0, 0};
     Vec2 textureScale{1, 1};
-    // Passed to the shader as uniforms of the same names (when it declares them).
+    // Passed to the shader as uniforms of the same names (when it declares them); one value
+    // per name, as a Material holds them.
     std::vector<std::pair<std::string, float>> floats;
     std::vector<std::pair<std::string, Vec4>> vectors;
     bool transparent = false;
