@@ -1,6 +1,5 @@
 // Big pools' memory: 2 MB-aligned whatever the system hands out, usable when the
-// system refuses the 2 MB-page advice, kept for reuse until given back, and the heap
-// again when large pages are off.
+// system refuses the 2 MB-page advice, and the heap again when large pages are off.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -53,7 +52,6 @@ struct FakeSystem {
 class LargePagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        releaseKeptLargeBlocks();
         was_ = largePagesEnabled();
         FakeSystem::refuseMap = false;
         FakeSystem::advised = 0;
@@ -61,7 +59,6 @@ protected:
         setLargePageCallsForTest(&FakeSystem::calls);
     }
     void TearDown() override {
-        releaseKeptLargeBlocks();
         setLargePageCallsForTest(nullptr);
         setLargePagesEnabled(was_);
     }
@@ -104,31 +101,17 @@ TEST_F(LargePagesTest, BlocksAreAlignedWholePagesWhateverTheAdvice) {
             trimmed += bytes;
         }
         EXPECT_EQ(trimmed, FakeSystem::mappedBytes - block.bytes);
-        std::memset(block.data, 0x5a, block.bytes);  // writable end to end
+        // Zeroed and writable from end to end.
+        auto* bytes = static_cast<unsigned char*>(block.data);
+        EXPECT_EQ(bytes[0], 0);
+        EXPECT_EQ(bytes[block.bytes - 1], 0);
+        std::memset(block.data, 0x5a, block.bytes);
 
-        // Released, it is kept and handed out again for the same size, not for another.
         FakeSystem::unmapped.clear();
         releaseLarge(block);
-        EXPECT_TRUE(FakeSystem::unmapped.empty());
-        EXPECT_EQ(keptLargeBytes(), block.bytes);
-        const LargeBlock other = allocateLarge(kLargePageBytes);
-        EXPECT_NE(other.data, block.data);
-        const LargeBlock again = allocateLarge(4 * 1024 * 1024);
-        EXPECT_EQ(again.data, block.data);
-        EXPECT_EQ(keptLargeBytes(), 0u);
-        releaseLarge(again);
-        releaseLarge(other);
-        FakeSystem::unmapped.clear();
-        releaseKeptLargeBlocks();
-        EXPECT_EQ(keptLargeBytes(), 0u);
-        std::size_t returned = 0;
-        bool blockReturned = false;
-        for (const auto& [at, bytes] : FakeSystem::unmapped) {
-            returned += bytes;
-            blockReturned |= at == start && bytes == block.bytes;
-        }
-        EXPECT_TRUE(blockReturned);
-        EXPECT_EQ(returned, block.bytes + other.bytes);
+        ASSERT_EQ(FakeSystem::unmapped.size(), 1u);
+        EXPECT_EQ(FakeSystem::unmapped[0].first, start);
+        EXPECT_EQ(FakeSystem::unmapped[0].second, block.bytes);
     }
 }
 

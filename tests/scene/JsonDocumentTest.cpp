@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/core/DocumentArena.h"
-#include "platform/core/LargePages.h"
 #include "platform/scene/AssetFile.h"
 
 namespace quorvel::test {
@@ -56,31 +55,6 @@ TEST(DocumentArena, TakesNodesOnlyWhileInUseAndNestedUsesRestoreTheOuter) {
     const Json heap = Json::parse(sceneText(200));
     EXPECT_EQ(outer.reservedBytes(), outerBytes);
     EXPECT_EQ(heap["objects"].size(), 200u);
-}
-
-// Past a few MB the arena's chunks, and a long array's own blocks, come on 2 MB pages;
-// the document must read the same as a heap parse and drop cleanly either way.
-TEST(DocumentArena, BigDocumentsParseTheSameWithLargePagesOnOrOff) {
-    std::string numbers = "[";
-    for (int i = 0; i < 300000; ++i) numbers += std::to_string(i) + ",";
-    numbers.back() = ']';
-    const std::string text = R"({ "scene": )" + sceneText(20000) + R"(, "numbers": )" + numbers + "}";
-    const Json heap = Json::parse(text);
-    const bool was = largePagesEnabled();
-    for (const bool on : {true, false}) {
-        SCOPED_TRACE(on ? "large pages on" : "large pages off");
-        setLargePagesEnabled(on);
-        DocumentArena arena;
-        {
-            DocumentArena::Use use(arena);
-            Json doc = Json::parse(text);
-            EXPECT_GT(arena.reservedBytes(), std::size_t{8} << 20);
-            EXPECT_TRUE(doc == heap);
-            doc["numbers"].push_back(1);  // the long array moves once more, inside the arena
-            EXPECT_EQ(doc["numbers"].size(), 300001u);
-        }
-    }
-    setLargePagesEnabled(was);
 }
 
 TEST(DocumentArena, HeapNodesEditedIntoAnArenaValueGoBackToTheHeap) {

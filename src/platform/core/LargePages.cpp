@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdint>
-#include <mutex>
 #include <new>
-#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -39,45 +37,6 @@ std::atomic<const LargePageCalls*> calls{&kSystem};
 
 std::size_t roundUp(std::size_t bytes) { return (bytes + kLargePageBytes - 1) & ~(kLargePageBytes - 1); }
 
-// Released blocks, newest last; any thread (a document may drop on another one).
-struct Keeping {
-    std::mutex mutex;
-    std::vector<LargeBlock> blocks;
-    std::size_t bytes = 0;
-};
-Keeping& keeping() {
-    static Keeping* k = new Keeping;  // never destroyed: blocks may be released during exit
-    return *k;
-}
-
-bool takeKept(std::size_t bytes, LargeBlock& out) {
-    Keeping& k = keeping();
-    std::lock_guard lock(k.mutex);
-    for (std::size_t i = k.blocks.size(); i-- > 0;) {
-        if (k.blocks[i].bytes != bytes) continue;
-        out = k.blocks[i];
-        k.blocks.erase(k.blocks.begin() + static_cast<std::ptrdiff_t>(i));
-        k.bytes -= bytes;
-        return true;
-    }
-    return false;
-}
-
-bool keep(const LargeBlock& block) {
-    Keeping& k = keeping();
-    std::lock_guard lock(k.mutex);
-    if (k.bytes + block.bytes > kKeptLargeBytes) return false;
-    try {
-        k.blocks.push_back(block);
-    } catch (...) {
-        return false;
-    }
-    k.bytes += block.bytes;
-    return true;
-}
-
-void giveBack(const LargeBlock& block) noexcept;
-
 }  // namespace
 
 bool largePagesEnabled() {
@@ -99,14 +58,14 @@ void setLargePageCallsForTest(const LargePageCalls*) {}
 LargeBlock allocateLarge(std::size_t bytes) {
     if (bytes == 0 || bytes > (std::size_t{1} << 46)) throw std::bad_alloc();
     const std::size_t size = roundUp(bytes);
-    LargeBlock kept;
-    if (takeKept(size, kept)) return kept;
-    return {::operator new(size, std::align_val_t(kLargePageBytes)), size, false};
+    void* p = ::operator new(size, std::align_val_t(kLargePageBytes));
+    std::memset(p, 0, size);
+    return {p, size, false};
 }
 
-namespace {
-void giveBack(const LargeBlock& block) noexcept { ::operator delete(block.data, std::align_val_t(kLargePageBytes)); }
-}  // namespace
+void releaseLarge(const LargeBlock& block) noexcept {
+    if (block.data) ::operator delete(block.data, std::align_val_t(kLargePageBytes));
+}
 #else
 void setLargePageCallsForTest(const LargePageCalls* replacement) { calls.store(replacement ? replacement : &kSystem); }
 
@@ -114,8 +73,6 @@ LargeBlock allocateLarge(std::size_t bytes) {
     if (bytes == 0 || bytes > (std::size_t{1} << 46)) throw std::bad_alloc();
     const LargePageCalls& os = *calls.load();
     const std::size_t size = roundUp(bytes);
-    LargeBlock kept;
-    if (takeKept(size, kept)) return kept;
     // A mapping is only page-aligned: take one 2 MB page more and trim both ends.
     auto* raw = static_cast<std::byte*>(os.map(size + kLargePageBytes));
     if (!raw) throw std::bad_alloc();
@@ -128,30 +85,9 @@ LargeBlock allocateLarge(std::size_t bytes) {
     return block;
 }
 
-namespace {
-void giveBack(const LargeBlock& block) noexcept { calls.load()->unmap(block.data, block.bytes); }
-}  // namespace
-#endif
-
 void releaseLarge(const LargeBlock& block) noexcept {
-    if (block.data && !keep(block)) giveBack(block);
+    if (block.data) calls.load()->unmap(block.data, block.bytes);
 }
-
-void releaseKeptLargeBlocks() noexcept {
-    std::vector<LargeBlock> blocks;
-    {
-        Keeping& k = keeping();
-        std::lock_guard lock(k.mutex);
-        blocks.swap(k.blocks);
-        k.bytes = 0;
-    }
-    for (const LargeBlock& b : blocks) giveBack(b);
-}
-
-std::size_t keptLargeBytes() {
-    Keeping& k = keeping();
-    std::lock_guard lock(k.mutex);
-    return k.bytes;
-}
+#endif
 
 }  // namespace quorvel

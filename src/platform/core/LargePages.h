@@ -6,10 +6,6 @@
 // is large. Where the system cannot give such pages (no madvise, the call refused,
 // the feature off) the memory is the same size and alignment on ordinary pages.
 //
-// Released blocks are kept for the next big pool of the same size (a fresh 2 MB page
-// costs this kind of machine far more than a reused one: the system hands it back
-// to its host once free) until releaseFreedMemory() gives them back with the heap's.
-//
 // Off with QUORVEL_LARGE_PAGES=0 in the environment, or setLargePagesEnabled(false);
 // callers then keep to the plain heap.
 #include <cstddef>
@@ -28,15 +24,9 @@ struct LargeBlock {
 bool largePagesEnabled();
 void setLargePagesEnabled(bool on);
 
-// At least `bytes`, 2 MB-aligned, not cleared (a kept block holds what it held);
-// throws std::bad_alloc when the system has none.
+// At least `bytes`, zeroed, 2 MB-aligned; throws std::bad_alloc when the system has none.
 LargeBlock allocateLarge(std::size_t bytes);
-// Into the keeping for reuse, or back to the system past kKeptLargeBytes.
 void releaseLarge(const LargeBlock& block) noexcept;
-// Every kept block back to the system.
-void releaseKeptLargeBlocks() noexcept;
-std::size_t keptLargeBytes();
-inline constexpr std::size_t kKeptLargeBytes = std::size_t{512} << 20;
 
 // Tests replace the system's calls to reach the fallbacks; null restores them.
 struct LargePageCalls {
