@@ -16,7 +16,6 @@
 #include "platform/scene/SceneBuild.h"
 #include "platform/scene/Template.h"
 #include "BenchTempPath.h"
-#include "PageCounters.h"
 
 namespace quorvel::bench {
 
@@ -122,14 +121,6 @@ void warmBuild(benchmark::State& state, std::shared_ptr<const Json> (*make)(int)
     World world;
     for (auto _ : state) buildOnce(state, world, doc);
     perObject(state, n);
-    // Memory with the document and one built world alive.
-    ObjectBatch batch;
-    SceneBuild build(world, batch);
-    build.addScene(doc, "scenes/Bench.json");
-    build.step(std::numeric_limits<std::size_t>::max());
-    world.commit(batch);
-    addPageCounters(state);
-    world.clear();
 }
 void BM_BuildScene(benchmark::State& state) { warmBuild(state, builtDocument); }
 void BM_BuildParsedScene(benchmark::State& state) { warmBuild(state, heapDocument); }

@@ -10,7 +10,6 @@
 #include "platform/core/World.h"
 #include "platform/store/PrefStore.h"
 #include "BenchTempPath.h"
-#include "PageCounters.h"
 
 using namespace quorvel;
 
@@ -47,7 +46,6 @@ void BM_FrameDispatch(benchmark::State& state) {
     for (int i = 0; i < n; ++i) world.createObject("o")->addComponent<Counter>();
     world.frame(1.0 / 60);
     for (auto _ : state) world.frame(1.0 / 60);
-    quorvel::bench::addPageCounters(state);
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -79,7 +77,6 @@ void BM_RoutineResume(benchmark::State& state) {
     }
     world.frame(1.0 / 60);
     for (auto _ : state) world.frame(1.0 / 60);
-    quorvel::bench::addPageCounters(state);
     state.counters["ns_per_resume"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/core/LargePages.h"
-
 namespace quorvel {
 namespace {
 
@@ -21,27 +19,7 @@ std::size_t roundUp(std::size_t bytes) { return (bytes + kTag - 1) & ~(kTag - 1)
 }  // namespace
 
 DocumentArena::~DocumentArena() {
-    for (const Chunk& c : chunks_) {
-        if (c.large)
-            releaseLarge(LargeBlock{c.data, c.bytes, false});
-        else
-            ::operator delete(c.data);
-    }
-}
-
-// Chunks of a big document (2 MB on) go on 2 MB pages: the build's first reads of a
-// 100 MB document are scattered enough that each would otherwise be a page walk too.
-std::byte* DocumentArena::newChunk(std::size_t bytes) {
-    Chunk chunk{nullptr, bytes, false};
-    if (bytes >= kLargePageBytes && largePagesEnabled()) {
-        const LargeBlock block = allocateLarge(bytes);
-        chunk = Chunk{static_cast<std::byte*>(block.data), block.bytes, true};
-    } else {
-        chunk.data = static_cast<std::byte*>(::operator new(bytes));
-    }
-    chunks_.push_back(chunk);
-    reserved_ += chunk.bytes;
-    return chunk.data;
+    for (std::byte* c : chunks_) ::operator delete(c);
 }
 
 DocumentArena::Use::Use(DocumentArena& arena) : previous_(current) { current = &arena; }
@@ -53,11 +31,15 @@ void* DocumentArena::take(std::size_t bytes) {
         // A block bigger than a quarter chunk (a long array's storage) gets a chunk of its
         // own, so the chunk being filled keeps its room for the nodes after it.
         if (need > chunkBytes_ / 4) {
-            std::byte* own = newChunk(need);
+            auto* own = static_cast<std::byte*>(::operator new(need));
+            chunks_.push_back(own);
+            reserved_ += need;
             *reinterpret_cast<std::uint64_t*>(own) = kFromArena;
             return own + kTag;
         }
-        std::byte* chunk = newChunk(chunkBytes_);
+        auto* chunk = static_cast<std::byte*>(::operator new(chunkBytes_));
+        chunks_.push_back(chunk);
+        reserved_ += chunkBytes_;
         next_ = chunk;
         end_ = chunk + chunkBytes_;
         if (chunkBytes_ < kMaxChunk) chunkBytes_ *= 2;

@@ -43,14 +43,8 @@ public:
 
 private:
     void* take(std::size_t bytes);
-    std::byte* newChunk(std::size_t bytes);
 
-    struct Chunk {
-        std::byte* data;
-        std::size_t bytes;  // what was reserved; a large one is whole 2 MB pages
-        bool large;
-    };
-    std::vector<Chunk> chunks_;
+    std::vector<std::byte*> chunks_;
     std::byte* next_ = nullptr;
     std::byte* end_ = nullptr;
     std::size_t chunkBytes_ = 64 * 1024;

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/core/LargePages.h"
-
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORVEL_PLAIN_HEAP 1
 #elif defined(__has_feature)
@@ -21,10 +19,6 @@ namespace {
 constexpr std::size_t kGrain = 16;           // size classes of 16 bytes
 constexpr std::size_t kLargest = 1024;       // bigger blocks go to the heap
 constexpr std::size_t kSlabBytes = 64 * 1024;
-// A class that has filled this much in small slabs is a big world's: its next slabs
-// are 2 MB pages, so the frame's walk over 100,000 components is not a page walk
-// every 4 KB. A small scene never gets that far.
-constexpr std::size_t kSmallSlabsPerClass = kLargePageBytes / kSlabBytes;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -34,7 +28,6 @@ struct SizeClass {
     FreeBlock* free = nullptr;
     char* cursor = nullptr;
     char* end = nullptr;
-    std::size_t slabs = 0;
 };
 
 // Per thread, so no lock is taken; a block freed on another thread joins that thread's
@@ -65,18 +58,9 @@ void* allocate(std::size_t bytes) {
     }
     const std::size_t block = ((bytes + kGrain - 1) / kGrain) * kGrain;
     if (c.cursor == nullptr || c.cursor + block > c.end) {
-        char* slab = nullptr;
-        std::size_t slabBytes = kSlabBytes;
-        if (c.slabs >= kSmallSlabsPerClass && largePagesEnabled()) {
-            const LargeBlock large = allocateLarge(kLargePageBytes);
-            slab = static_cast<char*>(large.data);
-            slabBytes = large.bytes;
-        } else {
-            slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(64)));
-        }
-        ++c.slabs;
+        auto* slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(64)));
         c.cursor = slab;
-        c.end = slab + slabBytes;
+        c.end = slab + kSlabBytes;
     }
     void* out = c.cursor;
     c.cursor += block;

@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/LargeArray.h"
 #include "platform/core/Ref.h"
 
 namespace quorvel {
@@ -53,13 +52,13 @@ private:
     // Entries in insertion order (a scene's objects are looked up in about that order, so
     // they are read in sequence). The table, a power of two long and at most half full,
     // holds entry index + 1 (0: empty) beside the entry's hash, so probing past other ids
-    // reads no entry: 8 bytes a slot, 2 MB for 100,000 ids (on a 2 MB page from there on).
+    // reads no entry: 8 bytes a slot, 2 MB for 100,000 ids.
     struct Slot {
         std::uint32_t entry = 0;
         std::uint32_t hash = 0;
     };
     std::vector<Entry> entries_;
-    mutable LargeArray<Slot> table_;  // a find first writes the deferred slots
+    mutable std::vector<Slot> table_;  // a find first writes the deferred slots
 
     bool mayHold(std::uint32_t hash) const;
     void addToFilter(std::uint32_t hash);
