@@ -298,9 +298,10 @@ def make_scene():
         obj("LevelSurvivalScript", id="survivalScript", active=False, components=[{"type": "AudioSource"}, dict(
             common_grid, type="LevelselectionSurvival", levelButton=levels_of("survival"),
             backButton="#survivalBack", lockDialog="#survivalLockDialog")]),
+        # The shop's camera stands a little below the loadout, so the rifle shows above the Buy button.
         obj("VehicleSelectionScript", id="shopScript", active=False, components=[{"type": "AudioSource"}, {
             "type": "VehicleSelection", "click": CLICK, "SettingsClick": "clip:click", "price": "#price/Text",
-            "totalEarningTxt": "#balance/Text", "cameraOffset": [0, 0.15, -2.4], "lockedImage": "#lockedImage",
+            "totalEarningTxt": "#balance/Text", "cameraOffset": [0, -0.05, -2.4], "lockedImage": "#lockedImage",
             "activeObjectIdx": 0, "rightButton": "#right", "leftButton": "#left",
             "vehicleList": ["#loadout%d" % k for k in range(1, LOADOUTS + 1)],
             **{"Vehicle%dPrice" % (k + 2): p for k, p in enumerate(PRICES)},
