@@ -17,7 +17,6 @@
 
 namespace quorvel {
 
-
 std::string jsonTypeName(const Json& j);
 std::string objectPathOf(const SceneObject& object);
 std::string pathOfComponentOwner(const Component& component);

@@ -3,7 +3,6 @@
 // its fields (for scene files and state dumps), its by-name operations and its
 // data checks. Buttons, clip events, delayed calls and routines started by
 // name all go through it.
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
@@ -20,7 +19,6 @@ namespace quorvel {
 class Component;
 class Routine;
 class SceneObject;
-
 
 struct FieldInfo {
     std::string name;

@@ -46,10 +46,9 @@ bool shaderExists(std::string_view shader) {
     return true;
 }
 
-// The file of model `name`: .glb first, then .gltf; empty when neither exists or the name leaves assets/.
-std::string modelFile(std::string_view fullName, std::string& relative, std::string& error) {
-    if (const std::string problem = ModelAsset::nameProblem(fullName); !problem.empty())
-        return error = "model \"" + std::string(fullName) + "\": " + problem, std::string();
+// The file of a well-formed model name: .glb first, then .gltf; empty when neither exists or
+// the name leaves assets/.
+std::string locateModelFile(std::string_view fullName, std::string& relative, std::string& error) {
     const auto name = splitVariant(fullName).first;
     for (const char* ext : {".glb", ".gltf"}) {
         relative = "models/" + std::string(name) + ext;
@@ -60,6 +59,13 @@ std::string modelFile(std::string_view fullName, std::string& relative, std::str
     relative = "models/" + std::string(name) + ".glb";
     error = relative + ": no such model (.glb or .gltf)";
     return {};
+}
+
+// The same for any name, its form checked first.
+std::string modelFile(std::string_view fullName, std::string& relative, std::string& error) {
+    if (const std::string problem = ModelAsset::nameProblem(fullName); !problem.empty())
+        return error = "model \"" + std::string(fullName) + "\": " + problem, std::string();
+    return locateModelFile(fullName, relative, error);
 }
 
 // "<model>/<part>": the loaded model and the part's name, or null with `error` set.
@@ -113,9 +119,13 @@ std::string ModelAsset::nameProblem(std::string_view fullName) {
     return {};
 }
 
-bool ModelAsset::exists(std::string_view name) {
+bool ModelAsset::exists(std::string_view name, std::string* malformed) {
+    if (std::string problem = nameProblem(name); !problem.empty()) {
+        if (malformed) *malformed = std::move(problem);
+        return false;
+    }
     std::string relative, error;
-    return !modelFile(name, relative, error).empty();
+    return !locateModelFile(name, relative, error).empty();
 }
 
 std::shared_ptr<const ModelAsset> ModelAsset::load(std::string_view name, std::string& error) {

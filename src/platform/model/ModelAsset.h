@@ -59,8 +59,9 @@ struct ModelAsset {
     // files in shaders/), in a few words; empty for a well-formed one.
     static std::string nameProblem(std::string_view name);
     // Whether assets/models/<name>.glb or .gltf exists (a missing model is a dangling reference,
-    // a broken one bad data).
-    static bool exists(std::string_view name);
+    // a broken one bad data); false for a malformed name, with `malformed` (if given) set to
+    // what nameProblem says.
+    static bool exists(std::string_view name, std::string* malformed = nullptr);
 };
 
 // "model:Name@Shader" is a variant: the same file with every material on that shader, loaded

@@ -472,13 +472,12 @@ void SceneBuild::addModel(const Json& v, SceneObject& o, std::size_t scope, cons
     }
     const std::string name = v.get<std::string>().substr(prefix.size());
     // A malformed name is bad data, not a missing file.
-    if (std::string why = ModelAsset::nameProblem(name); !why.empty()) {
-        error(scope, path(), "model: \"" + v.get<std::string>() + "\": " + why);
-        return;
-    }
-    if (!ModelAsset::exists(name)) {
-        error(scope, path(), "model: dangling reference \"" + v.get<std::string>() + "\": no models/" + name +
-                                 ".glb or .gltf");
+    if (std::string malformed; !ModelAsset::exists(name, &malformed)) {
+        if (!malformed.empty())
+            error(scope, path(), "model: \"" + v.get<std::string>() + "\": " + malformed);
+        else
+            error(scope, path(), "model: dangling reference \"" + v.get<std::string>() + "\": no models/" + name +
+                                     ".glb or .gltf");
         return;
     }
     std::string why;
