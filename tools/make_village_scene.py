@@ -563,12 +563,15 @@ def scene():
          "aboveSurface": 0.5, "cells": 48}])
     player = village_player()
     world = {
-        "settings": {"ambientIntensity": 1, "reflectionIntensity": 1,
+        # A sky-tinted ambient: with the default grey 0.2 every side turned from the sun (walls,
+        # foliage, the rim's inner slopes) went near black as soon as the camera faced the light;
+        # the sun gives up a little so sunlit faces do not wash out.
+        "settings": {"ambientIntensity": 1, "reflectionIntensity": 1, "ambientColour": [0.36, 0.4, 0.46, 1],
                      "fog": {"on": True, "start": 40, "end": 180, "colour": [0.72, 0.8, 0.88, 1]}},
         "objects": [
             orbit_camera(),
             obj("Sun", [0, 40, 0], [50, 30, 0], components=[
-                {"type": "Light", "lightType": "directional", "colour": [1, 0.96, 0.88, 1], "intensity": 1.1,
+                {"type": "Light", "lightType": "directional", "colour": [1, 0.96, 0.88, 1], "intensity": 0.95,
                  "shadows": True}]),
             obj("Terrain", [ORIGIN[0], 0, ORIGIN[1]], components=[
                 {"type": "MeshDrawer", "mesh": "none", "materials": ["mat:VillageTerrain"]},
