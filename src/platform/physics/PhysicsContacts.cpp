@@ -25,37 +25,32 @@ Vec3 velocityAt(const btCollisionObject* o, const btVector3& point) {
 }  // namespace
 
 void PhysicsWorld::dropPairs(const Shape& c) {
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        const Shape* a = it->second.a.get();
-        const Shape* b = it->second.b.get();
-        if (a == &c || b == &c || !a || !b)
-            it = pairs_.erase(it);
-        else
-            ++it;
-    }
+    pairs_.removeIf([&](const Pair& p) {
+        const Shape* a = p.a.get();
+        const Shape* b = p.b.get();
+        return a == &c || b == &c || !a || !b;
+    });
 }
 
 void PhysicsWorld::noteTrigger(Shape& a, Shape& b) {
-    const std::uint64_t key = pairKey(a, b);
-    auto [it, added] = pairs_.try_emplace(key, Pair{&a, &b, true, true});
-    if (added) {
+    bool added = false;
+    auto& slot = pairs_.findOrAdd(pairKey(a, b), Pair{&a, &b, true}, added);
+    if (added)
         events_.push_back({Event::Enter, &a, &b});
-    } else if (!it->second.seen) {
-        it->second.seen = true;
-        events_.push_back({Event::Stay, it->second.a, it->second.b});
-    }
+    else if (pairs_.markSeen(slot))
+        events_.push_back({Event::Stay, slot.value.a, slot.value.b});
 }
 
 void PhysicsWorld::noteCollision(Shape& a, Shape& b, const btManifoldPoint& pt, const btCollisionObject* o0,
                                  const btCollisionObject* o1) {
-    const std::uint64_t key = pairKey(a, b);
-    auto [it, added] = pairs_.try_emplace(key, Pair{&a, &b, false, true});
+    bool added = false;
+    auto& slot = pairs_.findOrAdd(pairKey(a, b), Pair{&a, &b, false}, added);
     if (added) {
         const btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
         events_.push_back({Event::Collision, &a, &b, fromBt(at), fromBt(pt.m_normalWorldOnB),
                            velocityAt(o1, at) - velocityAt(o0, at)});
     } else {
-        it->second.seen = true;
+        pairs_.markSeen(slot);
     }
 }
 
@@ -70,15 +65,15 @@ void PhysicsWorld::gatherContacts() {
         Shape* a = colliderAt(o0, 0);
         Shape* b = colliderAt(o1, 0);
         if (!a || !b) continue;
-        if (auto it = pairs_.find(pairKey(*a, *b)); it != pairs_.end() && !it->second.seen) {
-            it->second.seen = true;
-            if (it->second.trigger) events_.push_back({Event::Stay, it->second.a, it->second.b});
-        }
+        if (auto* slot = pairs_.find(pairKey(*a, *b)); slot && pairs_.markSeen(*slot) && slot->value.trigger)
+            events_.push_back({Event::Stay, slot->value.a, slot->value.b});
     }
     d.touching.clear();
     d.resting.clear();
     for (int m = 0; m < d.getNumManifolds(); ++m) {
         const btPersistentManifold* mf = d.getManifoldByIndexInternal(m);
+        const int points = mf->getNumContacts();
+        if (points == 0) continue;  // near in the broadphase only
         const btCollisionObject* o0 = mf->getBody0();
         const btCollisionObject* o1 = mf->getBody1();
         const Entry* e0 = entryOf(o0);
@@ -87,13 +82,11 @@ void PhysicsWorld::gatherContacts() {
         const bool trigger = e0->trigger || e1->trigger;
         // Bodies of one collider each (the usual case) make one pair per manifold.
         const bool single = e0->colliders.size() == 1 && e1->colliders.size() == 1;
-        Shape* a0 = single ? colliderAt(o0, 0) : nullptr;
-        Shape* b0 = single ? colliderAt(o1, 0) : nullptr;
-        for (int p = 0; p < mf->getNumContacts(); ++p) {
+        for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = mf->getContactPoint(p);
             if (pt.getDistance() > kTouching) continue;
-            Shape* a = single ? a0 : colliderAt(o0, pt.m_index0);
-            Shape* b = single ? b0 : colliderAt(o1, pt.m_index1);
+            Shape* a = colliderAt(o0, single ? 0 : pt.m_index0);
+            Shape* b = colliderAt(o1, single ? 0 : pt.m_index1);
             if (a && b && a != b) {
                 if (trigger)
                     noteTrigger(*a, *b);
@@ -103,15 +96,10 @@ void PhysicsWorld::gatherContacts() {
             if (single) break;
         }
     }
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (!it->second.seen) {
-            if (it->second.trigger) events_.push_back({Event::Exit, it->second.a, it->second.b});
-            it = pairs_.erase(it);
-        } else {
-            it->second.seen = false;
-            ++it;
-        }
-    }
+    // Pairs that ended: exits in the order the pairs began.
+    pairs_.endStep([&](const Pair& p) {
+        if (p.trigger) events_.push_back({Event::Exit, p.a, p.b});
+    });
 }
 
 // ---- trigger pairs without contact points ----

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/physics/PairTable.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/SlotPool.h"
 
@@ -140,9 +140,8 @@ private:
     struct Pair {
         Ref<Shape> a, b;
         bool trigger = false;
-        bool seen = false;
     };
-    std::unordered_map<std::uint64_t, Pair> pairs_;
+    PairTable<Pair> pairs_;
     struct Event {
         enum Kind { Enter, Stay, Exit, Collision } kind;
         Ref<Shape> a, b;
