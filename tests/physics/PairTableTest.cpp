@@ -73,24 +73,24 @@ TEST(PairTable, MatchesAnOrderedMapOverRandomSteps) {
             for (std::uint64_t key : keys) {
                 if (!touched(rng)) continue;
                 bool added = false;
-                auto& slot = table.findOrAdd(key, nextValue, added);
+                const std::size_t at = table.findOrAdd(key, nextValue, added);
                 ASSERT_EQ(added, model.findOrAdd(key, nextValue)) << "seed " << seed << " step " << step;
                 if (added) ++nextValue;
-                ASSERT_EQ(slot.value, model.pairs.at(key).value);
+                ASSERT_EQ(table.value(at), model.pairs.at(key).value);
                 if (!added) {
-                    ASSERT_EQ(table.markSeen(slot), model.markSeen(key));
+                    ASSERT_EQ(table.markSeen(at), model.markSeen(key));
                 }
                 if (twice(rng)) {
-                    ASSERT_FALSE(table.markSeen(slot));
+                    ASSERT_FALSE(table.markSeen(at));
                 }
             }
             // Pairs not touched this step are still found until the step ends.
             for (int probe = 0; probe < 20; ++probe) {
                 const std::uint64_t key = keys[rng() % keys.size()];
-                auto* slot = table.find(key);
-                ASSERT_EQ(slot != nullptr, model.pairs.count(key) == 1);
-                if (slot) {
-                    ASSERT_EQ(slot->value, model.pairs.at(key).value);
+                const std::size_t at = table.find(key);
+                ASSERT_EQ(at != PairTable<int>::kNone, model.pairs.count(key) == 1);
+                if (at != PairTable<int>::kNone) {
+                    ASSERT_EQ(table.value(at), model.pairs.at(key).value);
                 }
             }
             if (drop(rng) || step % 50 == 49) {  // a collider leaves: its pairs go without an end
@@ -113,14 +113,14 @@ TEST(PairTable, EndsPairsOldestFirstWhateverTheirKeys) {
     const std::uint64_t keys[] = {keyOf(9, 40), keyOf(1, 2), keyOf(30, 31), keyOf(2, 7)};
     for (int i = 0; i < 4; ++i) table.findOrAdd(keys[i], i, added);
     table.endStep([](int) { FAIL() << "all were seen in the step they began"; });
-    table.markSeen(*table.find(keys[2]));
+    table.markSeen(table.find(keys[2]));
     std::vector<int> ended;
     table.endStep([&](int v) { ended.push_back(v); });
     EXPECT_EQ(ended, (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(table.size(), 1u);
-    EXPECT_EQ(table.find(keys[1]), nullptr);
-    ASSERT_NE(table.find(keys[2]), nullptr);
-    EXPECT_EQ(table.find(keys[2])->value, 2);
+    EXPECT_EQ(table.find(keys[1]), PairTable<int>::kNone);
+    ASSERT_NE(table.find(keys[2]), PairTable<int>::kNone);
+    EXPECT_EQ(table.value(table.find(keys[2])), 2);
 }
 
 }  // namespace

@@ -13,40 +13,43 @@ namespace quorvel {
 template <class Value>
 class PairTable {
 public:
-    struct Slot {
-        Value value{};
-        std::uint32_t seen = 0;   // the step it was last seen in
-        std::uint64_t order = 0;  // when it began: ended pairs are handed out oldest first
-    };
+    static constexpr std::size_t kNone = ~std::size_t(0);
 
-    // The slot under `key` (never 0), made with `value` when the pair is new, which
+    // The place of the pair under `key` (never 0), made with `value` when the pair is new, which
     // `added` tells. Added pairs count as seen this step. Valid until the next add or removal.
-    Slot& findOrAdd(std::uint64_t key, Value value, bool& added) {
+    std::size_t findOrAdd(std::uint64_t key, Value value, bool& added) {
         if ((count_ + 1) * 2 > keys_.size()) grow();
         std::size_t i = home(key);
-        while (keys_[i] != 0) {
-            if (keys_[i] == key) {
+        while (keys_[i].key != 0) {
+            if (keys_[i].key == key) {
                 added = false;
-                return slots_[i];
+                return i;
             }
             i = (i + 1) & mask();
         }
-        keys_[i] = key;
-        slots_[i] = Slot{std::move(value), stamp_, nextOrder_++};
+        keys_[i] = {key, stamp_};
+        values_[i] = {std::move(value), nextOrder_++};
         ++count_;
+        ++seenNow_;
         added = true;
-        return slots_[i];
+        return i;
     }
 
-    Slot* find(std::uint64_t key) {
-        const std::size_t i = indexOf(key);
-        return i == kNone ? nullptr : &slots_[i];
+    // The place of the pair under `key`, or kNone.
+    std::size_t find(std::uint64_t key) const {
+        if (count_ == 0) return kNone;
+        for (std::size_t i = home(key); keys_[i].key != 0; i = (i + 1) & mask())
+            if (keys_[i].key == key) return i;
+        return kNone;
     }
 
-    // Marks the slot seen in this step; false when it already was.
-    bool markSeen(Slot& s) {
-        if (s.seen == stamp_) return false;
-        s.seen = stamp_;
+    Value& value(std::size_t at) { return values_[at].value; }
+
+    // Marks the pair seen in this step; false when it already was.
+    bool markSeen(std::size_t at) {
+        if (keys_[at].seen == stamp_) return false;
+        keys_[at].seen = stamp_;
+        ++seenNow_;
         return true;
     }
 
@@ -54,16 +57,19 @@ public:
     template <class F>
     void endStep(F&& ended) {
         ending_.clear();
-        for (std::size_t i = 0; i < keys_.size(); ++i)
-            if (keys_[i] != 0 && slots_[i].seen != stamp_) ending_.push_back({slots_[i].order, keys_[i]});
+        // Every pair seen again (a pile at rest): nothing to look for.
+        if (seenNow_ != count_)
+            for (std::size_t i = 0; i < keys_.size(); ++i)
+                if (keys_[i].key != 0 && keys_[i].seen != stamp_) ending_.push_back({values_[i].order, keys_[i].key});
         std::sort(ending_.begin(), ending_.end());
         for (const auto& [order, key] : ending_) {
-            const std::size_t i = indexOf(key);
-            Value value = std::move(slots_[i].value);
+            const std::size_t i = find(key);
+            Value value = std::move(values_[i].value);
             erase(i);
             ended(value);
         }
         ++stamp_;
+        seenNow_ = 0;
     }
 
     // Removes every pair whose value `drop` accepts, without telling anyone.
@@ -71,14 +77,22 @@ public:
     void removeIf(F&& drop) {
         ending_.clear();
         for (std::size_t i = 0; i < keys_.size(); ++i)
-            if (keys_[i] != 0 && drop(slots_[i].value)) ending_.push_back({0, keys_[i]});
-        for (const auto& [order, key] : ending_) erase(indexOf(key));
+            if (keys_[i].key != 0 && drop(values_[i].value)) ending_.push_back({0, keys_[i].key});
+        for (const auto& [order, key] : ending_) erase(find(key));
     }
 
     std::size_t size() const { return count_; }
 
 private:
-    static constexpr std::size_t kNone = ~std::size_t(0);
+    // A probe reads the key and its stamp from one line; the values are read only when needed.
+    struct Key {
+        std::uint64_t key = 0;    // 0: empty
+        std::uint32_t seen = 0;   // the step it was last seen in
+    };
+    struct Held {
+        Value value{};
+        std::uint64_t order = 0;  // when it began: ended pairs are handed out oldest first
+    };
 
     std::size_t mask() const { return keys_.size() - 1; }
     // Fibonacci hashing: keys are two small handle indices, so their low bits alone cluster.
@@ -86,49 +100,44 @@ private:
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
     }
 
-    std::size_t indexOf(std::uint64_t key) const {
-        if (count_ == 0) return kNone;
-        for (std::size_t i = home(key); keys_[i] != 0; i = (i + 1) & mask())
-            if (keys_[i] == key) return i;
-        return kNone;
-    }
-
     // Backward-shift deletion: later keys of the run move up so no probe meets a hole early.
     void erase(std::size_t hole) {
-        for (std::size_t j = (hole + 1) & mask(); keys_[j] != 0; j = (j + 1) & mask()) {
-            const std::size_t h = home(keys_[j]);
+        if (keys_[hole].seen == stamp_) --seenNow_;
+        for (std::size_t j = (hole + 1) & mask(); keys_[j].key != 0; j = (j + 1) & mask()) {
+            const std::size_t h = home(keys_[j].key);
             // The key at j may fill the hole unless its home lies cyclically in (hole, j].
             const bool staysPut = hole < j ? (h > hole && h <= j) : (h > hole || h <= j);
             if (staysPut) continue;
             keys_[hole] = keys_[j];
-            slots_[hole] = std::move(slots_[j]);
+            values_[hole] = std::move(values_[j]);
             hole = j;
         }
-        keys_[hole] = 0;
-        slots_[hole] = Slot{};
+        keys_[hole] = Key{};
+        values_[hole] = Held{};
         --count_;
     }
 
     void grow() {
         const std::size_t size = keys_.empty() ? 64 : keys_.size() * 2;
-        std::vector<std::uint64_t> keys(size, 0);
-        std::vector<Slot> slots(size);
+        std::vector<Key> keys(size);
+        std::vector<Held> values(size);
         keys.swap(keys_);
-        slots.swap(slots_);
+        values.swap(values_);
         shift_ = 64;
         for (std::size_t s = size; s > 1; s >>= 1) --shift_;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] == 0) continue;
-            std::size_t j = home(keys[i]);
-            while (keys_[j] != 0) j = (j + 1) & mask();
+            if (keys[i].key == 0) continue;
+            std::size_t j = home(keys[i].key);
+            while (keys_[j].key != 0) j = (j + 1) & mask();
             keys_[j] = keys[i];
-            slots_[j] = std::move(slots[i]);
+            values_[j] = std::move(values[i]);
         }
     }
 
-    std::vector<std::uint64_t> keys_;  // 0: empty
-    std::vector<Slot> slots_;
+    std::vector<Key> keys_;
+    std::vector<Held> values_;
     std::size_t count_ = 0;
+    std::size_t seenNow_ = 0;  // pairs seen in this step
     unsigned shift_ = 64;
     std::uint32_t stamp_ = 1;
     std::uint64_t nextOrder_ = 0;

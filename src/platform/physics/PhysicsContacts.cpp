@@ -34,17 +34,19 @@ void PhysicsWorld::dropPairs(const Shape& c) {
 
 void PhysicsWorld::noteTrigger(Shape& a, Shape& b) {
     bool added = false;
-    auto& slot = pairs_.findOrAdd(pairKey(a, b), Pair{&a, &b, true}, added);
-    if (added)
+    const std::size_t at = pairs_.findOrAdd(pairKey(a, b), Pair{&a, &b, true}, added);
+    if (added) {
         events_.push_back({Event::Enter, &a, &b});
-    else if (pairs_.markSeen(slot))
-        events_.push_back({Event::Stay, slot.value.a, slot.value.b});
+    } else if (pairs_.markSeen(at)) {
+        const Pair& p = pairs_.value(at);
+        events_.push_back({Event::Stay, p.a, p.b});
+    }
 }
 
 void PhysicsWorld::noteCollision(Shape& a, Shape& b, const btManifoldPoint& pt, const btCollisionObject* o0,
                                  const btCollisionObject* o1) {
     bool added = false;
-    auto& slot = pairs_.findOrAdd(pairKey(a, b), Pair{&a, &b, false}, added);
+    const std::size_t slot = pairs_.findOrAdd(pairKey(a, b), Pair{&a, &b, false}, added);
     if (added) {
         const btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
         events_.push_back({Event::Collision, &a, &b, fromBt(at), fromBt(pt.m_normalWorldOnB),
@@ -65,12 +67,14 @@ void PhysicsWorld::gatherContacts() {
         Shape* a = colliderAt(o0, 0);
         Shape* b = colliderAt(o1, 0);
         if (!a || !b) continue;
-        if (auto* slot = pairs_.find(pairKey(*a, *b)); slot && pairs_.markSeen(*slot) && slot->value.trigger)
-            events_.push_back({Event::Stay, slot->value.a, slot->value.b});
+        const std::size_t at = pairs_.find(pairKey(*a, *b));
+        if (at == PairTable<Pair>::kNone || !pairs_.markSeen(at)) continue;
+        if (const Pair& p = pairs_.value(at); p.trigger) events_.push_back({Event::Stay, p.a, p.b});
     }
     d.touching.clear();
     d.resting.clear();
-    for (int m = 0; m < d.getNumManifolds(); ++m) {
+    const int manifolds = d.getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
         const btPersistentManifold* mf = d.getManifoldByIndexInternal(m);
         const int points = mf->getNumContacts();
         if (points == 0) continue;  // near in the broadphase only
