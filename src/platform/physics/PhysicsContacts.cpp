@@ -190,18 +190,19 @@ void TriggerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatch
     auto& self = static_cast<TriggerDispatcher&>(dispatcher);
     const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const PhysicsWorld::Entry* e0 = entryOf(o0);
-    const PhysicsWorld::Entry* e1 = entryOf(o1);
-    // A pair that had contact points keeps being handled by them.
-    if (e0 && e1 && (e0->trigger || e1->trigger) && !pair.m_algorithm && e0->colliders.size() == 1 &&
-        e1->colliders.size() == 1) {
-        const Touching t = touchTest(*o0, *o1, kTouching);
-        if (t != Touching::Unknown) {
-            if (!self.needsCollision(o0, o1))
-                self.resting.emplace_back(o0, o1);
-            else if (t == Touching::Yes)
-                self.touching.emplace_back(o0, o1);
-            return;
+    // A pair that had contact points keeps being handled by them, without a look at our entries.
+    if (!pair.m_algorithm) {
+        const PhysicsWorld::Entry* e0 = entryOf(o0);
+        const PhysicsWorld::Entry* e1 = entryOf(o1);
+        if (e0 && e1 && (e0->trigger || e1->trigger) && e0->colliders.size() == 1 && e1->colliders.size() == 1) {
+            const Touching t = touchTest(*o0, *o1, kTouching);
+            if (t != Touching::Unknown) {
+                if (!self.needsCollision(o0, o1))
+                    self.resting.emplace_back(o0, o1);
+                else if (t == Touching::Yes)
+                    self.touching.emplace_back(o0, o1);
+                return;
+            }
         }
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);

@@ -9,6 +9,7 @@
 #include "platform/physics/Shape.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/StepWorld.h"
 #include "platform/physics/VectorRows.h"
 
 namespace quorvel {
@@ -64,7 +65,7 @@ struct PhysicsWorld::Bullet {
     TriggerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     VectorRowSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
     struct Filter : btOverlapFilterCallback {
         const PhysicsWorld* owner = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
