@@ -73,7 +73,7 @@ TEST(PairTable, MatchesAnOrderedMapOverRandomSteps) {
             for (std::uint64_t key : keys) {
                 if (!touched(rng)) continue;
                 bool added = false;
-                const std::size_t at = table.findOrAdd(key, nextValue, added);
+                const std::size_t at = table.findOrAdd(key, [&] { return nextValue; }, added);
                 ASSERT_EQ(added, model.findOrAdd(key, nextValue)) << "seed " << seed << " step " << step;
                 if (added) ++nextValue;
                 ASSERT_EQ(table.value(at), model.pairs.at(key).value);
@@ -111,7 +111,7 @@ TEST(PairTable, EndsPairsOldestFirstWhateverTheirKeys) {
     bool added = false;
     // Begun in this order; the keys sort and hash differently.
     const std::uint64_t keys[] = {keyOf(9, 40), keyOf(1, 2), keyOf(30, 31), keyOf(2, 7)};
-    for (int i = 0; i < 4; ++i) table.findOrAdd(keys[i], i, added);
+    for (int i = 0; i < 4; ++i) table.findOrAdd(keys[i], [i] { return i; }, added);
     table.endStep([](int) { FAIL() << "all were seen in the step they began"; });
     table.markSeen(table.find(keys[2]));
     std::vector<int> ended;

@@ -15,9 +15,10 @@ class PairTable {
 public:
     static constexpr std::size_t kNone = ~std::size_t(0);
 
-    // The place of the pair under `key` (never 0), made with `value` when the pair is new, which
-    // `added` tells. Added pairs count as seen this step. Valid until the next add or removal.
-    std::size_t findOrAdd(std::uint64_t key, Value value, bool& added) {
+    // The place of the pair under `key` (never 0), its value made by `make()` when the pair is new,
+    // which `added` tells. Added pairs count as seen this step. Valid until the next add or removal.
+    template <class Make>
+    std::size_t findOrAdd(std::uint64_t key, Make&& make, bool& added) {
         if ((count_ + 1) * 2 > keys_.size()) grow();
         std::size_t i = home(key);
         while (keys_[i].key != 0) {
@@ -28,7 +29,7 @@ public:
             i = (i + 1) & mask();
         }
         keys_[i] = {key, stamp_};
-        values_[i] = {std::move(value), nextOrder_++};
+        values_[i] = {make(), nextOrder_++};
         ++count_;
         ++seenNow_;
         added = true;

@@ -9,11 +9,12 @@ namespace quorvel {
 namespace {
 constexpr btScalar kTouching = 0.005f;
 
-std::uint64_t pairKey(const Shape& a, const Shape& b) {
-    std::uint64_t x = a.handle().index, y = b.handle().index;
+std::uint64_t pairKey(Handle a, Handle b) {
+    std::uint64_t x = a.index, y = b.index;
     if (x > y) std::swap(x, y);
     return x << 32 | y;
 }
+std::uint64_t pairKey(const Shape& a, const Shape& b) { return pairKey(a.handle(), b.handle()); }
 
 Vec3 velocityAt(const btCollisionObject* o, const btVector3& point) {
     const btRigidBody* b = btRigidBody::upcast(o);
@@ -34,7 +35,7 @@ void PhysicsWorld::dropPairs(const Shape& c) {
 
 void PhysicsWorld::noteTrigger(Shape& a, Shape& b) {
     bool added = false;
-    const std::size_t at = pairs_.findOrAdd(pairKey(a, b), Pair{&a, &b, true}, added);
+    const std::size_t at = pairs_.findOrAdd(pairKey(a, b), [&] { return Pair{&a, &b, true}; }, added);
     if (added) {
         events_.push_back({Event::Enter, &a, &b});
     } else if (pairs_.markSeen(at)) {
@@ -43,10 +44,10 @@ void PhysicsWorld::noteTrigger(Shape& a, Shape& b) {
     }
 }
 
-void PhysicsWorld::noteCollision(Shape& a, Shape& b, const btManifoldPoint& pt, const btCollisionObject* o0,
-                                 const btCollisionObject* o1) {
+void PhysicsWorld::noteCollision(std::uint64_t key, Shape& a, Shape& b, const btManifoldPoint& pt,
+                                 const btCollisionObject* o0, const btCollisionObject* o1) {
     bool added = false;
-    const std::size_t slot = pairs_.findOrAdd(pairKey(a, b), Pair{&a, &b, false}, added);
+    const std::size_t slot = pairs_.findOrAdd(key, [&] { return Pair{&a, &b, false}; }, added);
     if (added) {
         const btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
         events_.push_back({Event::Collision, &a, &b, fromBt(at), fromBt(pt.m_normalWorldOnB),
@@ -89,15 +90,28 @@ void PhysicsWorld::gatherContacts() {
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = mf->getContactPoint(p);
             if (pt.getDistance() > kTouching) continue;
-            Shape* a = colliderAt(o0, single ? 0 : pt.m_index0);
-            Shape* b = colliderAt(o1, single ? 0 : pt.m_index1);
+            if (single) {
+                // The key from the handles we hold: the shapes themselves are read only for a new pair.
+                const Ref<Shape>& ra = e0->colliders[0];
+                const Ref<Shape>& rb = e1->colliders[0];
+                Shape* a = ra.get();
+                Shape* b = rb.get();
+                if (a && b && a != b) {
+                    if (trigger)
+                        noteTrigger(*a, *b);
+                    else
+                        noteCollision(pairKey(ra.handle(), rb.handle()), *a, *b, pt, o0, o1);
+                }
+                break;
+            }
+            Shape* a = colliderAt(o0, pt.m_index0);
+            Shape* b = colliderAt(o1, pt.m_index1);
             if (a && b && a != b) {
                 if (trigger)
                     noteTrigger(*a, *b);
                 else
-                    noteCollision(*a, *b, pt, o0, o1);
+                    noteCollision(pairKey(*a, *b), *a, *b, pt, o0, o1);
             }
-            if (single) break;
         }
     }
     // Pairs that ended: exits in the order the pairs began.

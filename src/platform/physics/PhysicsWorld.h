@@ -122,7 +122,7 @@ private:
     void dropPairs(const Shape& c);
     void gatherContacts();
     void noteTrigger(Shape& a, Shape& b);
-    void noteCollision(Shape& a, Shape& b, const btManifoldPoint& pt, const btCollisionObject* o0,
+    void noteCollision(std::uint64_t key, Shape& a, Shape& b, const btManifoldPoint& pt, const btCollisionObject* o0,
                        const btCollisionObject* o1);
     void deliver();
     bool acceptHit(const Shape& c, std::uint32_t mask, QueryTriggers triggers) const;
