@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <random>
+#include <set>
 
 #include "physics/PhysicsFixture.h"
 
@@ -113,6 +117,68 @@ TEST(Triggers, CallbackThatDestroysTheOtherIsSafe) {
     EXPECT_EQ(eater->events.size(), 2u);
     EXPECT_EQ(eater->stays, 0);
     EXPECT_EQ(physics(t).bodyCount(), 1u);
+}
+
+// Many balls jump in and out of many triggers every step: each step's enters and exits are the
+// pairs a plain model says began and ended, and exits come oldest pair first.
+TEST(Triggers, ManyPairsBeginAndEndInOneStep) {
+    struct Logger : ContactRecorder {
+        std::vector<std::string>* log = nullptr;
+        void onTriggerEnter(Shape& c) override { log->push_back("+" + object().name() + "/" + c.object().name()); }
+        void onTriggerExit(Shape& c) override { log->push_back("-" + object().name() + "/" + c.object().name()); }
+    };
+    TestWorld t;
+    std::vector<std::string> log;
+    constexpr int kZones = 8, kBalls = 12;
+    for (int z = 0; z < kZones; ++z) {
+        SceneObject* zone = box(t, "T" + std::to_string(z), Vec3(10.0f * z, 0, 0), Vec3(2), true);
+        static_cast<Logger*>(zone->addComponent(std::make_unique<Logger>()))->log = &log;
+    }
+    std::vector<RigidBody*> balls;
+    for (int b = 0; b < kBalls; ++b) {
+        balls.push_back(ball(t, "B" + std::to_string(b), Vec3(0, 50.0f + 3.0f * b, 0)));
+        balls.back()->isKinematic = true;
+    }
+    std::mt19937 rng(11);
+    std::set<std::string> touching;      // the model: "T/B" pairs in touch
+    std::map<std::string, int> began;    // when each live pair's enter was logged
+    for (int step = 0; step < 120; ++step) {
+        // Phases: every ball moves, none is in a trigger, every ball is in one.
+        const int phase = step / 10 % 3;
+        std::set<std::string> now;
+        for (int b = 0; b < kBalls; ++b) {
+            const bool inside = phase == 2 || (phase == 0 && rng() % 2 == 0);
+            const int z = static_cast<int>(rng() % kZones);
+            const float jitter = static_cast<float>(rng() % 7) * 0.1f - 0.3f;
+            balls[b]->object().setPosition(inside ? Vec3(10.0f * z + jitter, jitter, 0) : Vec3(0, 50.0f + 3.0f * b, 0));
+            if (inside) now.insert("T" + std::to_string(z) + "/B" + std::to_string(b));
+        }
+        const std::size_t from = log.size();
+        t.step(1, kStep);
+        std::set<std::string> enters, exits;
+        std::vector<int> exitOrder;
+        for (std::size_t i = from; i < log.size(); ++i) {
+            const std::string pair = log[i].substr(1);
+            if (log[i][0] == '+') {
+                ASSERT_TRUE(enters.insert(pair).second) << "step " << step << ": two enters of " << pair;
+                began[pair] = static_cast<int>(i);
+            } else {
+                ASSERT_TRUE(exits.insert(pair).second) << "step " << step << ": two exits of " << pair;
+                exitOrder.push_back(began.at(pair));
+                began.erase(pair);
+            }
+        }
+        std::set<std::string> expectEnters, expectExits;
+        std::set_difference(now.begin(), now.end(), touching.begin(), touching.end(),
+                            std::inserter(expectEnters, expectEnters.end()));
+        std::set_difference(touching.begin(), touching.end(), now.begin(), now.end(),
+                            std::inserter(expectExits, expectExits.end()));
+        ASSERT_EQ(enters, expectEnters) << "step " << step;
+        ASSERT_EQ(exits, expectExits) << "step " << step;
+        EXPECT_TRUE(std::is_sorted(exitOrder.begin(), exitOrder.end())) << "step " << step << ": exits not oldest first";
+        touching = now;
+    }
+    EXPECT_GT(log.size(), 400u);  // the steps did move many pairs
 }
 
 TEST(Collisions, FallingBallReportsOneBeginWithUpwardNormal) {
