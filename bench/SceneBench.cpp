@@ -8,6 +8,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
+#include "platform/core/FreedMemory.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -16,6 +17,7 @@
 #include "platform/scene/SceneBuild.h"
 #include "platform/scene/Template.h"
 #include "BenchTempPath.h"
+#include "ProcessMemory.h"
 
 namespace quorvel::bench {
 
@@ -128,6 +130,42 @@ void BM_BuildLoadedScene(benchmark::State& state) { warmBuild(state, loaderDocum
 BENCHMARK(BM_BuildScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildParsedScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLoadedScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Memory of the built world per object, once the build's own lists are gone (the
+// document is made beforehand and not counted): the heap in use (slabs included), the
+// slabs alone, and the pages the build made resident (freed pages are given back
+// first, so the document's temporaries do not hide them). Each figure comes from one
+// build kept alive: run one size per process for clean figures.
+void BM_BuiltSceneMemory(benchmark::State& state) {
+    silence();
+    const int n = static_cast<int>(state.range(0));
+    auto doc = loaderDocument(n);
+    World world;
+    for (auto _ : state) {
+        releaseFreedMemory();
+        const MallocTotals heapBefore = readMallocTotals();
+        const long residentBefore = readResidentByKind().totalKb();
+        const std::size_t slabsBefore = slab::reservedBytes();
+        {
+            ObjectBatch batch;
+            SceneBuild build(world, batch);
+            build.addScene(doc, "scenes/Bench.json");
+            build.step(std::numeric_limits<std::size_t>::max());
+            if (!build.errors().empty()) state.SkipWithError(build.errors().front().c_str());
+            world.commit(batch);
+        }
+        const double perKb = 1024.0 / n;
+        state.counters["heap_bytes_per_object"] =
+            static_cast<double>(readMallocTotals().inUseKb() - heapBefore.inUseKb()) * perKb;
+        state.counters["resident_bytes_per_object"] =
+            static_cast<double>(readResidentByKind().totalKb() - residentBefore) * perKb;
+        state.counters["slab_bytes_per_object"] = static_cast<double>(slab::reservedBytes() - slabsBefore) / n;
+    }
+    state.counters["sizeof_object"] = sizeof(SceneObject);
+    state.counters["sizeof_component"] = sizeof(Component);
+    state.counters["sizeof_mover_health_link"] = sizeof(Mover) + sizeof(Health) + sizeof(Link);
+}
+BENCHMARK(BM_BuiltSceneMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same with the caches emptied before each build, as when the file was parsed on the
 // loader's worker thread (another core): at 1,000 objects the warm figure above reads a

@@ -35,6 +35,7 @@ struct SizeClass {
 // objects in static storage may still give their blocks back after this would be gone.
 struct Pools {
     std::array<SizeClass, kLargest / kGrain> classes{};
+    std::size_t reserved = 0;
 };
 
 Pools& pools() {
@@ -61,6 +62,7 @@ void* allocate(std::size_t bytes) {
         auto* slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(64)));
         c.cursor = slab;
         c.end = slab + kSlabBytes;
+        p.reserved += kSlabBytes;
     }
     void* out = c.cursor;
     c.cursor += block;
@@ -79,6 +81,14 @@ void release(void* ptr, std::size_t bytes) noexcept {
     auto* b = static_cast<FreeBlock*>(ptr);
     b->next = c.free;
     c.free = b;
+#endif
+}
+
+std::size_t reservedBytes() {
+#ifdef QUORVEL_PLAIN_HEAP
+    return 0;
+#else
+    return pools().reserved;
 #endif
 }
 

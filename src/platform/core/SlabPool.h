@@ -11,5 +11,7 @@ namespace quorvel::slab {
 
 void* allocate(std::size_t bytes);
 void release(void* p, std::size_t bytes) noexcept;
+// Bytes of slabs this thread has taken from the heap so far (for the benchmarks).
+std::size_t reservedBytes();
 
 }  // namespace quorvel::slab
