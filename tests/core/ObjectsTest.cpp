@@ -99,6 +99,28 @@ TEST(Lookup, ByNamePathTagAndComponent) {
     EXPECT_EQ(panel->children()[1]->path(), "Canvas/Panel/Button[2]");
 }
 
+// An object's tag outlives the string it was set from, and setting one object's tag
+// never changes another's, whatever texts they share.
+TEST(Lookup, EachObjectKeepsItsOwnTag) {
+    TestWorld t;
+    SceneObject* a = t.create("A");
+    SceneObject* b = t.create("B");
+    EXPECT_EQ(a->tag(), "Untagged");
+    {
+        std::string made = std::string("Ene") + "my";
+        a->setTag(made);
+        b->setTag(std::move(made));
+    }
+    a->setTag("Untagged");
+    EXPECT_TRUE(a->compareTag("Untagged"));
+    EXPECT_EQ(b->tag(), "Enemy");
+    EXPECT_EQ(t.world().findAllWithTag("Enemy"), std::vector<SceneObject*>{b});
+    EXPECT_EQ(t.world().findWithTag("Untagged"), a);
+    b->setTag("");
+    EXPECT_EQ(b->tag(), "");
+    EXPECT_TRUE(t.world().findAllWithTag("Enemy").empty());
+}
+
 // Lookups by class see subclasses, never a sibling or a base; an unregistered subclass is not
 // mistaken for its registered parent, and interfaces are found too.
 TEST(Lookup, ComponentsByClassFamily) {

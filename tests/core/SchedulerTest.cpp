@@ -146,6 +146,34 @@ TEST(Routines, ARoutineStoppingItselfEndsAfterItsStep) {
     EXPECT_EQ(s->steps, 1);
 }
 
+// A routine's waits go to the world whose frame resumed it, also when its step first
+// started routines in its own world and in another.
+TEST(Routines, WaitsStayInTheirWorldWhenAStepStartsRoutinesElsewhere) {
+    Fixture f;
+    TestWorld other;
+    auto* far = other.create("Far")->addComponent<Timeline>();
+    far->j = &f.j;
+    struct Starter : Component {
+        int steps = 0;
+        const TypeInfo& typeInfo() const override { return Component::staticTypeInfo(); }
+        Routine run(Timeline* elsewhere, Timeline* here) {
+            here->startRoutine(here->forever("near"));
+            elsewhere->startRoutine(elsewhere->forever("far"));
+            for (;;) {
+                ++steps;
+                co_await nextFrame();
+            }
+        }
+    };
+    auto* s = f.c->object().addComponent<Starter>();
+    s->startRoutine(s->run(far, f.c));
+    f.t.step(2);
+    EXPECT_EQ(s->steps, 3);
+    other.step(1);
+    EXPECT_EQ(s->steps, 3);
+    EXPECT_EQ(f.j.str(), "near@0 far@0 near@1 near@2 far@1");
+}
+
 struct DelayCase {
     const char* name;
     std::vector<std::pair<const char*, double>> invokes;  // op arg encoded in name: "SetValueN"

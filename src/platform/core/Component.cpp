@@ -17,6 +17,11 @@ const TypeInfo& Component::staticTypeInfo() {
 
 Component::~Component() = default;
 
+Component::Work& Component::work() {
+    if (!work_) work_ = std::make_unique<Work>();
+    return *work_;
+}
+
 World& Component::world() const { return *world_; }
 
 const Time& Component::time() const { return world_->time(); }
@@ -66,7 +71,7 @@ void Component::cancelInvoke() { world().scheduler().cancelAll(*this); }
 
 bool Component::isInvoking(std::string_view op) const { return world().scheduler().pending(*this, op); }
 
-bool Component::isInvoking() const { return !calls_.empty(); }
+bool Component::isInvoking() const { return work_ && !work_->calls.empty(); }
 
 RoutineHandle Component::startRoutine(Routine routine, std::string name) {
     if (!routine.valid()) {

@@ -1,6 +1,7 @@
 #pragma once
 // Component: one behaviour on a scene object. Hooks are empty by default; each
 // comment says what already exists when the hook runs.
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <string_view>
@@ -101,22 +102,29 @@ private:
     friend class World;
     friend class Scheduler;
 
+    // The frame loop reads the vtable, world_ and the flags: all within the first 40 bytes,
+    // and the base stays at 56 so the class's own fields share its cache line more often.
     SceneObject* object_ = nullptr;
     World* world_ = nullptr;  // cached: the frame loop reads time through it
-    bool enabled_ = true;
-    bool created_ = false;     // onCreate ran
-    bool on_ = false;          // onEnable ran and no onDisable since
-    bool started_ = false;     // onStart ran
-    bool startQueued_ = false;
-    bool destroyRequested_ = false;
-    bool destroyed_ = false;   // onDestroy ran
-    std::uint64_t order_ = 0;  // creation order
-    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
-    std::size_t frameIndex_ = kNoSlot;    // slots in the world's per-hook lists
-    std::size_t physicsIndex_ = kNoSlot;
-    std::size_t afterIndex_ = kNoSlot;
-    std::vector<std::uint32_t> calls_;              // pending delayed calls
-    std::vector<RoutineHandle> routines_;           // live routines
+    bool enabled_ : 1 = true;
+    bool created_ : 1 = false;     // onCreate ran
+    bool on_ : 1 = false;          // onEnable ran and no onDisable since
+    bool started_ : 1 = false;     // onStart ran
+    bool startQueued_ : 1 = false;
+    bool destroyRequested_ : 1 = false;
+    bool destroyed_ : 1 = false;   // onDestroy ran
+    // Slots in the world's per-hook lists; a list never holds 2^32 components.
+    static constexpr std::uint32_t kNoSlot = static_cast<std::uint32_t>(-1);
+    std::uint32_t frameIndex_ = kNoSlot;
+    std::uint32_t physicsIndex_ = kNoSlot;
+    std::uint32_t afterIndex_ = kNoSlot;
+    // Pending delayed calls and live routines, made on first use: most components have none.
+    struct Work {
+        std::vector<std::uint32_t> calls;
+        std::vector<RoutineHandle> routines;
+    };
+    Work& work();
+    std::unique_ptr<Work> work_;
 };
 
 // A hook counts as overridden when its member pointer no longer belongs to Component.

@@ -28,8 +28,9 @@ struct RoutineHandle {
 
 class Routine {
 public:
+    // The scheduler that resumes a routine is the one its waits go to (Scheduler::resuming()),
+    // so the promise holds the routine's own handle only: a short routine's frame is 48 bytes.
     struct promise_type {
-        Scheduler* scheduler = nullptr;
         RoutineHandle self;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

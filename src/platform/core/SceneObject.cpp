@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -10,9 +12,36 @@ namespace quorvel {
 namespace {
 std::uint64_t g_poseCounter = 1;
 std::uint64_t nextPoseVersion() { return ++g_poseCounter; }
+
+// Every tag text once, for the run; its address is what an object keeps. Never shrinks:
+// a game has a few dozen tags. Locked, since a worker thread may build objects one day.
+class TagTable {
+public:
+    TagTable() : untagged_(&*names_.emplace("Untagged").first) {}
+    const std::string* untagged() const { return untagged_; }
+    const std::string* intern(std::string name) {
+        std::lock_guard lock(mutex_);
+        return &*names_.emplace(std::move(name)).first;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<std::string> names_;  // nodes: addresses stay put as it grows
+    const std::string* untagged_;
+};
+
+TagTable& tags() {
+    static TagTable* table = new TagTable;  // never freed: objects in static storage may outlive it
+    return *table;
+}
 }  // namespace
 
-SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), tag_(tags().untagged()) {}
+
+void SceneObject::setTag(std::string tag) {
+    if (*tag_ != tag) tag_ = tags().intern(std::move(tag));
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -21,7 +50,7 @@ void SceneObject::setLayer(int layer) {
         logError("SceneObject.setLayer: '", name_, "' layer ", layer, " is outside 0..31");
         return;
     }
-    layer_ = layer;
+    layer_ = static_cast<std::uint8_t>(layer);
 }
 
 void SceneObject::setSurvivesSceneLoads(bool on) {

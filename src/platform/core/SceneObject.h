@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SlabPool.h"
 
 namespace quorvel {
 
@@ -18,13 +19,16 @@ struct ObjectBatch;
 class SceneObject : public Referenceable {
 public:
     ~SceneObject();
+    // Objects made in a row lie side by side, apart from the heap's other blocks.
+    static void* operator new(std::size_t bytes) { return slab::allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { slab::release(p, bytes); }
 
     World& world() const { return *world_; }
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
-    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    const std::string& tag() const { return *tag_; }
+    void setTag(std::string tag);
+    bool compareTag(std::string_view tag) const { return *tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer);
 
@@ -145,26 +149,26 @@ private:
     void setStaged(bool staged);
 
     World* world_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    bool staged_ = false;  // built by an uncommitted batch: invisible to the world
-    bool survives_ = false;
-    bool destroyRequested_ = false;
-    ObjectBatch* batch_ = nullptr;
-    std::size_t index_ = 0;  // slot in the world's object list
     SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
+    std::string name_;
+    const std::string* tag_;  // interned: tags are a small set, each kept once for the run
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<SceneObject*> children_;
+    ObjectBatch* batch_ = nullptr;
+    std::uint32_t index_ = 0;  // slot in the world's object list
+    std::uint8_t layer_ = 0;   // 0..31
+    bool activeSelf_ : 1 = true;
+    bool activeInHierarchy_ : 1 = true;
+    bool staged_ : 1 = false;  // built by an uncommitted batch: invisible to the world
+    bool survives_ : 1 = false;
+    bool destroyRequested_ : 1 = false;
+    mutable bool worldDirty_ : 1 = true;
+    mutable std::uint64_t poseVersion_ = 1;
 
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
-    mutable Mat4 world_matrix_{1};
-    mutable bool worldDirty_ = true;
-    mutable std::uint64_t poseVersion_ = 1;
+    mutable Mat4 world_matrix_;  // filled on first read (worldDirty_ starts set)
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "platform/core/Scheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
@@ -10,7 +11,10 @@ namespace {
 // Due times are sums of float steps; a hair of slack keeps "due now" from slipping a frame.
 constexpr double kDueSlack = 1e-7;
 
+Scheduler* g_resuming = nullptr;  // main thread only, like the world
 }  // namespace
+
+Scheduler* Scheduler::resuming() { return g_resuming; }
 
 void Routine::promise_type::unhandled_exception() noexcept {
     logError("routine ended by an exception");
@@ -25,7 +29,7 @@ detail::SecondsWait seconds(double s) {
 }
 
 void detail::FrameWait::await_suspend(Routine::Handle h) const {
-    Scheduler* s = h.promise().scheduler;
+    Scheduler* s = Scheduler::resuming();
     if (endOfFrame)
         s->waitEndOfFrame(h.promise().self);
     else
@@ -33,11 +37,11 @@ void detail::FrameWait::await_suspend(Routine::Handle h) const {
 }
 
 void detail::SecondsWait::await_suspend(Routine::Handle h) const {
-    h.promise().scheduler->waitSeconds(h.promise().self, seconds);
+    Scheduler::resuming()->waitSeconds(h.promise().self, seconds);
 }
 
 void detail::UntilWait::await_suspend(Routine::Handle h) {
-    h.promise().scheduler->waitUntil(h.promise().self, std::move(predicate));
+    Scheduler::resuming()->waitUntil(h.promise().self, std::move(predicate));
 }
 
 Scheduler::~Scheduler() {
@@ -103,16 +107,18 @@ void Scheduler::schedule(Component& owner, std::string name, double delay, doubl
     rec.name = std::move(name);
     rec.repeat = repeat;
     rec.fn = std::move(fn);
-    rec.ownerSlot = static_cast<std::uint32_t>(owner.calls_.size());
-    owner.calls_.push_back(index);
+    auto& list = owner.work().calls;
+    rec.ownerSlot = static_cast<std::uint32_t>(list.size());
+    list.push_back(index);
     ++liveCalls_;
     push({now_ + delay, seq_++, EntryKind::Call, index, rec.generation});
 }
 
 // Owner lists are unordered; removal swaps the last entry into the hole.
 void Scheduler::detachCall(Component& owner, std::uint32_t index) {
+    if (!owner.work_) return;
     const std::uint32_t slot = calls_[index].ownerSlot;
-    auto& list = owner.calls_;
+    auto& list = owner.work_->calls;
     if (slot >= list.size() || list[slot] != index) return;
     list[slot] = list.back();
     calls_[list[slot]].ownerSlot = slot;
@@ -120,11 +126,12 @@ void Scheduler::detachCall(Component& owner, std::uint32_t index) {
 }
 
 void Scheduler::detachRoutine(Component& owner, std::uint32_t index) {
-    const std::uint32_t slot = routines_[index].ownerSlot;
-    auto& list = owner.routines_;
+    if (!owner.work_) return;
+    const std::uint32_t slot = routineExtras_[index].ownerSlot;
+    auto& list = owner.work_->routines;
     if (slot >= list.size() || list[slot].index != index) return;
     list[slot] = list.back();
-    routines_[list[slot].index].ownerSlot = slot;
+    routineExtras_[list[slot].index].ownerSlot = slot;
     list.pop_back();
 }
 
@@ -141,18 +148,21 @@ void Scheduler::freeCall(std::uint32_t index) {
 }
 
 void Scheduler::cancel(Component& owner, std::string_view name) {
-    const auto ids = owner.calls_;
+    if (!owner.work_) return;
+    const auto ids = owner.work_->calls;
     for (std::uint32_t id : ids)
         if (calls_[id].name == name) freeCall(id);
 }
 
 void Scheduler::cancelAll(Component& owner) {
-    const auto ids = owner.calls_;
+    if (!owner.work_) return;
+    const auto ids = owner.work_->calls;
     for (std::uint32_t id : ids) freeCall(id);
 }
 
 bool Scheduler::pending(const Component& owner, std::string_view name) const {
-    for (std::uint32_t id : owner.calls_)
+    if (!owner.work_) return false;
+    for (std::uint32_t id : owner.work_->calls)
         if (name.empty() || calls_[id].name == name) return true;
     return false;
 }
@@ -189,10 +199,10 @@ RoutineHandle Scheduler::start(Component& owner, std::string name, Routine routi
     routineExtras_[index].name = std::move(name);
     rec.coro = coro;
     const RoutineHandle handle{index, rec.generation};
-    coro.promise().scheduler = this;
     coro.promise().self = handle;
-    rec.ownerSlot = static_cast<std::uint32_t>(owner.routines_.size());
-    owner.routines_.push_back(handle);
+    auto& owned = owner.work().routines;
+    routineExtras_[index].ownerSlot = static_cast<std::uint32_t>(owned.size());
+    owned.push_back(handle);
     ++liveRoutines_;
     resume(index);
     return handle;
@@ -202,7 +212,9 @@ void Scheduler::resume(std::uint32_t index) {
     RoutineRecord& rec = routines_[index];
     rec.running = true;
     Routine::Handle coro = rec.coro;
+    Scheduler* outer = std::exchange(g_resuming, this);
     coro.resume();
+    g_resuming = outer;
     // `rec` may have moved if the routine started others; look it up again.
     RoutineRecord& after = routines_[index];
     after.running = false;
@@ -234,13 +246,15 @@ void Scheduler::stop(RoutineHandle handle) {
 }
 
 void Scheduler::stop(Component& owner, std::string_view name) {
-    const auto handles = owner.routines_;
+    if (!owner.work_) return;
+    const auto handles = owner.work_->routines;
     for (RoutineHandle h : handles)
         if (routine(h) && routineExtras_[h.index].name == name) finishRoutine(h.index);
 }
 
 void Scheduler::stopAll(Component& owner) {
-    const auto handles = owner.routines_;
+    if (!owner.work_) return;
+    const auto handles = owner.work_->routines;
     for (RoutineHandle h : handles) stop(h);
 }
 
@@ -250,7 +264,7 @@ bool Scheduler::running(RoutineHandle handle) const {
 }
 
 void Scheduler::waitNextFrame(RoutineHandle r) {
-    nextFrame_.push_back({0, seq_++, EntryKind::Resume, r.index, r.generation});
+    nextFrame_.push_back({seq_++, false, r.index, r.generation});
 }
 
 void Scheduler::waitSeconds(RoutineHandle r, double s) {
@@ -258,12 +272,12 @@ void Scheduler::waitSeconds(RoutineHandle r, double s) {
 }
 
 void Scheduler::waitEndOfFrame(RoutineHandle r) {
-    endOfFrame_.push_back({0, seq_++, EntryKind::Resume, r.index, r.generation});
+    endOfFrame_.push_back({seq_++, false, r.index, r.generation});
 }
 
 void Scheduler::waitUntil(RoutineHandle r, std::function<bool()> predicate) {
     if (routine(r)) routineExtras_[r.index].predicate = std::move(predicate);
-    nextFrame_.push_back({0, seq_++, EntryKind::Until, r.index, r.generation});
+    nextFrame_.push_back({seq_++, true, r.index, r.generation});
 }
 
 // ---- frame steps ----
@@ -293,7 +307,7 @@ void Scheduler::dispatch(const Entry& e) {
         if (predicate && !predicate()) {
             if (!routine({e.index, e.generation})) return;
             routineExtras_[e.index].predicate = std::move(predicate);
-            nextFrame_.push_back({0, e.seq, EntryKind::Until, e.index, e.generation});
+            nextFrame_.push_back({e.seq, true, e.index, e.generation});
             return;
         }
         if (!routine({e.index, e.generation})) return;
@@ -302,7 +316,7 @@ void Scheduler::dispatch(const Entry& e) {
 }
 
 // Many routines wait one frame each: fetching a few records and frames ahead hides the miss on each.
-void Scheduler::prefetchRoutines(const std::vector<Entry>& waits, std::size_t next) const {
+void Scheduler::prefetchRoutines(const std::vector<Wait>& waits, std::size_t next) const {
     if (next + 16 < waits.size() && waits[next + 16].index < routines_.size())
         __builtin_prefetch(&routines_[waits[next + 16].index]);
     if (next + 8 < waits.size() && waits[next + 8].index < routines_.size())
@@ -325,18 +339,18 @@ void Scheduler::runDue(double now, bool frozen) {
     // One-frame waits are all due now: they go after everything due earlier and
     // merge with entries due exactly now by scheduling order, without the heap.
     // The list being run swaps with a kept one, so neither is allocated anew each frame.
-    std::vector<Entry>& waits = runningWaits_;
+    std::vector<Wait>& waits = runningWaits_;
     waits.clear();
     waits.swap(frameDue_);
-    if (!std::is_sorted(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; }))
-        std::stable_sort(waits.begin(), waits.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
+    const auto bySeq = [](const Wait& a, const Wait& b) { return a.seq < b.seq; };
+    if (!std::is_sorted(waits.begin(), waits.end(), bySeq)) std::stable_sort(waits.begin(), waits.end(), bySeq);
     std::size_t next = 0;
     for (;;) {
         const Entry* top = nextTimed();
         const bool heapDue = top && top->due <= now_ + kDueSlack;
         if (next < waits.size() && (!heapDue || (top->due >= now_ - kDueSlack && waits[next].seq < top->seq))) {
             prefetchRoutines(waits, next);
-            dispatch(waits[next++]);
+            dispatch(waits[next++].entry());
             continue;
         }
         if (!heapDue) break;
@@ -352,10 +366,10 @@ void Scheduler::runDue(double now, bool frozen) {
 
 void Scheduler::runEndOfFrame(bool frozen) {
     if (frozen || endOfFrame_.empty()) return;
-    std::vector<Entry>& waits = runningEndOfFrame_;
+    std::vector<Wait>& waits = runningEndOfFrame_;
     waits.clear();
     waits.swap(endOfFrame_);
-    for (const Entry& e : waits) dispatch(e);
+    for (const Wait& w : waits) dispatch(w.entry());
     waits.clear();
 }
 

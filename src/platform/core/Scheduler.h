@@ -46,7 +46,8 @@ public:
     double now() const { return now_; }
     void setNow(double now) { now_ = now; }
 
-    // Used by the awaiters in Routine.h.
+    // Used by the awaiters in Routine.h: the scheduler whose routine is running its step.
+    static Scheduler* resuming();
     void waitNextFrame(RoutineHandle r);
     void waitSeconds(RoutineHandle r, double s);
     void waitEndOfFrame(RoutineHandle r);
@@ -60,6 +61,15 @@ private:
         EntryKind kind;
         std::uint32_t index;
         std::uint32_t generation;
+    };
+    // A one-frame wait (next frame's step 6, or this frame's step 9) has no due time; half an
+    // Entry, since many thousand of them may be written and read every frame.
+    struct Wait {
+        std::uint64_t seq : 63;
+        std::uint64_t until : 1;  // an until-wait, else a plain resumption
+        std::uint32_t index;
+        std::uint32_t generation;
+        Entry entry() const { return {0, seq, until ? EntryKind::Until : EntryKind::Resume, index, generation}; }
     };
     struct Later {
         bool operator()(const Entry& a, const Entry& b) const {
@@ -78,14 +88,14 @@ private:
     // What each resumption reads, kept small so many routines resume from few cache lines;
     // the rest (owner, name, until-predicate) sits beside it in routineExtras_.
     struct RoutineRecord {
+        Routine::Handle coro{};
         std::uint32_t generation = 1;
-        std::uint32_t ownerSlot = 0;  // position in the owner's list of live routines
         bool live = false;
         bool running = false;
         bool stopRequested = false;
-        Routine::Handle coro{};
     };
     struct RoutineExtra {
+        std::uint32_t ownerSlot = 0;  // position in the owner's list of live routines
         Ref<Component> owner;
         std::string name;
         std::function<bool()> predicate;
@@ -95,7 +105,7 @@ private:
     void detachCall(Component& owner, std::uint32_t index);
     void detachRoutine(Component& owner, std::uint32_t index);
     void dispatch(const Entry& e);
-    void prefetchRoutines(const std::vector<Entry>& waits, std::size_t next) const;
+    void prefetchRoutines(const std::vector<Wait>& waits, std::size_t next) const;
     void resume(std::uint32_t index);
     void finishRoutine(std::uint32_t index);
     void freeCall(std::uint32_t index);
@@ -112,10 +122,10 @@ private:
     std::vector<Entry> inOrder_;
     std::size_t inOrderHead_ = 0;
     std::vector<Entry> deferred_;    // scheduled while runDue runs: eligible from the next frame
-    std::vector<Entry> nextFrame_;   // nextFrame/until waits requested this frame, in scheduling order
-    std::vector<Entry> frameDue_;    // the waits due at this frame's step 6 (requested in earlier frames)
-    std::vector<Entry> endOfFrame_;
-    std::vector<Entry> runningWaits_, runningEndOfFrame_;  // the lists being run, storage kept
+    std::vector<Wait> nextFrame_;   // nextFrame/until waits requested this frame, in scheduling order
+    std::vector<Wait> frameDue_;    // the waits due at this frame's step 6 (requested in earlier frames)
+    std::vector<Wait> endOfFrame_;
+    std::vector<Wait> runningWaits_, runningEndOfFrame_;  // the lists being run, storage kept
     std::vector<CallRecord> calls_{1};
     std::vector<std::uint32_t> freeCalls_;
     std::vector<RoutineRecord> routines_{1};

@@ -36,7 +36,7 @@ SceneObject* World::createObject(std::string name, SceneObject* parent, ObjectBa
     }
     auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
     SceneObject* o = owned.get();
-    o->index_ = objects_.size();
+    o->index_ = static_cast<std::uint32_t>(objects_.size());
     objects_.push_back(std::move(owned));
     if (parent) {
         o->parent_ = parent;
@@ -79,18 +79,17 @@ void World::discard(ObjectBatch& batch) {
 }
 
 void World::registerComponent(Component& c) {
-    c.order_ = nextOrder_++;
     const HookMask hooks = c.hooks();
     if (hooks & kHookFrame) {
-        c.frameIndex_ = frameList_.size();
+        c.frameIndex_ = static_cast<std::uint32_t>(frameList_.size());
         frameList_.push_back(&c);
     }
     if (hooks & kHookPhysics) {
-        c.physicsIndex_ = physicsList_.size();
+        c.physicsIndex_ = static_cast<std::uint32_t>(physicsList_.size());
         physicsList_.push_back(&c);
     }
     if (hooks & kHookAfterFrame) {
-        c.afterIndex_ = afterList_.size();
+        c.afterIndex_ = static_cast<std::uint32_t>(afterList_.size());
         afterList_.push_back(&c);
     }
 }
@@ -268,7 +267,7 @@ void World::compact() {
     std::size_t w = 0;
     for (std::size_t r = 0; r < objects_.size(); ++r)
         if (objects_[r]) {
-            objects_[r]->index_ = w;
+            objects_[r]->index_ = static_cast<std::uint32_t>(w);
             if (w != r) objects_[w] = std::move(objects_[r]);
             ++w;
         }
@@ -278,11 +277,11 @@ void World::compact() {
     compactList(afterList_, &Component::afterIndex_);
 }
 
-void World::compactList(std::vector<Component*>& list, std::size_t Component::*slot) {
+void World::compactList(std::vector<Component*>& list, std::uint32_t Component::*slot) {
     std::size_t w = 0;
     for (std::size_t r = 0; r < list.size(); ++r)
         if (Component* c = list[r]) {
-            c->*slot = w;
+            c->*slot = static_cast<std::uint32_t>(w);
             list[w++] = c;
         }
     list.resize(w);

@@ -152,7 +152,7 @@ private:
     void finishComponent(Component& c);
     void compact();
     void unlist(Component& c);
-    static void compactList(std::vector<Component*>& list, std::size_t Component::*slot);
+    static void compactList(std::vector<Component*>& list, std::uint32_t Component::*slot);
 
     struct SystemEntry {
         std::type_index type;
@@ -174,7 +174,6 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<SystemEntry> systems_;
-    std::uint64_t nextOrder_ = 1;
     bool needsCompact_ = false;
     PrefStoreBase* prefs_ = nullptr;
     std::string sceneFile_;
