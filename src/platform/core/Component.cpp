@@ -17,11 +17,6 @@ const TypeInfo& Component::staticTypeInfo() {
 
 Component::~Component() = default;
 
-Component::Work& Component::work() {
-    if (!work_) work_ = std::make_unique<Work>();
-    return *work_;
-}
-
 World& Component::world() const { return *world_; }
 
 const Time& Component::time() const { return world_->time(); }

@@ -123,7 +123,10 @@ private:
         std::vector<std::uint32_t> calls;
         std::vector<RoutineHandle> routines;
     };
-    Work& work();
+    Work& work() {
+        if (!work_) work_ = std::make_unique<Work>();
+        return *work_;
+    }
     std::unique_ptr<Work> work_;
 };
 
