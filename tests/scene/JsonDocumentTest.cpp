@@ -1,9 +1,14 @@
 // Scene documents parsed into an arena of their own: nodes go to the arena only while it
 // is in use (nested uses restore the outer one, also when the parse throws), heap nodes
 // added to an arena value go back to the heap, values copied out outlive the document,
-// a document parsed on another thread drops on this one, and bad text fails with the
-// same line as the heap parse.
+// a document parsed on another thread drops on this one, a document drops its long texts
+// without a walk (none leaked, none freed twice, also with keys given twice), and bad text
+// fails with the same line as the heap parse.
 #include <gtest/gtest.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <future>
 #include <string>
@@ -12,6 +17,7 @@
 
 #include "platform/core/DocumentArena.h"
 #include "platform/scene/AssetFile.h"
+#include "support/Sanitizers.h"
 
 namespace quorvel::test {
 namespace {
@@ -81,6 +87,7 @@ TEST(JsonDocument, ValuesCopiedOutOutliveTheDocumentAndItsArena) {
     auto doc = parseJsonDocument(sceneText(300), "scenes/A.json", error);
     ASSERT_TRUE(doc) << error;
     const Json copied = (*doc)["objects"][7];
+    const Json copiedObjects = (*doc)["objects"];
     std::shared_ptr<const Json> kept = doc;  // shares the arena
     doc.reset();
     EXPECT_EQ((*kept)["objects"][299]["id"], "o299");
@@ -91,6 +98,47 @@ TEST(JsonDocument, ValuesCopiedOutOutliveTheDocumentAndItsArena) {
     EXPECT_EQ(copied["id"], "o7");
     EXPECT_EQ(copied["name"], "An object with a name longer than the inline part 7");
     EXPECT_EQ(copied["position"], Json::array({7, 0.5, 1}));
+    EXPECT_EQ(copiedObjects[299]["name"], "An object with a name longer than the inline part 299");
+}
+
+// The document's own builder against the library's parse, including the cases where the
+// drop must fall back to a walk (a key given twice frees its first value while parsing).
+TEST(JsonDocument, ParsesAsTheLibraryDoesAndDropsEveryLongText) {
+    const std::string longText = "a text longer than the inline part of a string";
+    const std::vector<std::string> texts{
+        "null",
+        "\"" + longText + "\"",
+        "[]",
+        "{}",
+        R"({ "a key longer than the inline part": { "and another long key here": [1, -2, 3.5, true, null] } })",
+        R"({ "k": "first value, long enough to be on the heap", "k": "second value, long as well, kept" })",
+        R"({ "k": { "inner": ["long text in the value that gets replaced"] }, "k": 1 })",
+        R"([ "\u00e9t\u00e9 with escapes and long enough to allocate", "short", {"x": [[], {}]} ])",
+        sceneText(40),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::string error;
+        auto doc = parseJsonDocument(text, "scenes/A.json", error);
+        ASSERT_TRUE(doc) << error;
+        EXPECT_EQ(*doc, Json::parse(text));
+        EXPECT_EQ(doc->dump(), Json::parse(text).dump());
+    }
+    // Dropped without a walk, a document must still free the heap text of every long string,
+    // key or value; one freed twice fails under the sanitizers, one missed shows here.
+#if !QUORVEL_OWN_ALLOCATOR && defined(__GLIBC__)
+    Json many = Json::array();
+    for (int i = 0; i < 2000; ++i)
+        many.push_back({{"a key of more than fifteen bytes " + std::to_string(i), longText + std::to_string(i)}});
+    const std::string manyText = many.dump();
+    std::string error;
+    parseJsonDocument(manyText, "scenes/A.json", error);  // the first parse grows the heap
+    const std::size_t before = mallinfo2().uordblks;
+    for (int round = 0; round < 5; ++round) ASSERT_TRUE(parseJsonDocument(manyText, "scenes/A.json", error));
+    const std::size_t after = mallinfo2().uordblks;
+    // 5 x 4,000 texts of 50-odd bytes each would be over a megabyte.
+    EXPECT_LT(after, before + 64 * 1024) << "heap in use grew by " << (after - before) << " bytes";
+#endif
 }
 
 TEST(JsonDocument, ParsedOnAWorkerThreadAndDroppedOnThisOne) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Assets.h"
@@ -27,22 +28,86 @@ std::string locateAssetFile(std::string_view relative, std::string& error) {
 
 namespace {
 
-// The library's document builder, counting nesting on the way: a hostile depth is refused
-// during the parse instead of by a second walk over the whole document.
-class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+// Strings whose text is on the heap (longer than the inline part), values and keys, in a
+// document whose nodes are all arena memory: dropping it frees these and the arena's chunks
+// instead of walking every node.
+using HeapTexts = std::vector<const Json::string_t*>;
+
+// Builds the document as the library's own builder does, and on the way counts nesting (a
+// hostile depth is refused during the parse instead of by a second walk over the whole
+// document) and, when asked, notes the strings whose text went to the heap.
+class DocumentBuilder {
 public:
-    explicit DepthLimitedBuilder(Json& into) : json_sax_dom_parser<Json>(into, true) {}
+    DocumentBuilder(Json& root, HeapTexts* heapTexts) : root_(root), heapTexts_(heapTexts) {}
     bool tooDeep = false;
-    bool start_object(std::size_t n) { return deeper() && json_sax_dom_parser<Json>::start_object(n); }
-    bool start_array(std::size_t n) { return deeper() && json_sax_dom_parser<Json>::start_array(n); }
-    bool end_object() { return --depth_, json_sax_dom_parser<Json>::end_object(); }
-    bool end_array() { return --depth_, json_sax_dom_parser<Json>::end_array(); }
+    // Heap memory the noted texts do not account for: a key given twice replaces (and frees)
+    // its first value, binary bytes are the heap's.
+    bool untracked = false;
+
+    bool null() { return place(nullptr), true; }
+    bool boolean(bool v) { return place(v), true; }
+    bool number_integer(Json::number_integer_t v) { return place(v), true; }
+    bool number_unsigned(Json::number_unsigned_t v) { return place(v), true; }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return place(v), true; }
+    bool string(Json::string_t& v) {
+        note(*place(v)->get_ptr<const Json::string_t*>());
+        return true;
+    }
+    bool binary(Json::binary_t& v) {
+        untracked = true;
+        return place(std::move(v)), true;
+    }
+    bool start_object(std::size_t) {
+        if (!deeper()) return false;
+        stack_.push_back(place(Json::value_t::object));
+        return true;
+    }
+    bool start_array(std::size_t) {
+        if (!deeper()) return false;
+        stack_.push_back(place(Json::value_t::array));
+        return true;
+    }
+    bool key(Json::string_t& k) {
+        auto [it, fresh] = stack_.back()->get_ptr<Json::object_t*>()->try_emplace(k);
+        if (fresh)
+            note(it->first);
+        else
+            untracked = true;
+        element_ = &it->second;
+        return true;
+    }
+    bool end_object() { return --depth_, stack_.pop_back(), true; }
+    bool end_array() { return --depth_, stack_.pop_back(), true; }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;  // as the library's builder does: parseInto reports it
+    }
 
 private:
+    template <class Value>
+    Json* place(Value&& v) {
+        if (stack_.empty()) {
+            root_ = Json(std::forward<Value>(v));
+            return &root_;
+        }
+        Json* parent = stack_.back();
+        if (auto* array = parent->get_ptr<Json::array_t*>()) return &array->emplace_back(std::forward<Value>(v));
+        *element_ = Json(std::forward<Value>(v));
+        return element_;
+    }
+    void note(const Json::string_t& s) {
+        const auto* self = reinterpret_cast<const char*>(&s);
+        if (heapTexts_ && (s.data() < self || s.data() >= self + sizeof(s))) heapTexts_->push_back(&s);
+    }
     bool deeper() {
         tooDeep = ++depth_ > kMaxJsonDepth;
         return !tooDeep;
     }
+
+    Json& root_;
+    HeapTexts* heapTexts_;
+    std::vector<Json*> stack_;
+    Json* element_ = nullptr;
     std::size_t depth_ = 0;
 };
 
@@ -67,8 +132,9 @@ struct SyntaxOnly {
     }
 };
 
-bool parseInto(Json& out, std::string_view text, std::string_view label, std::string& error) {
-    DepthLimitedBuilder builder(out);
+bool parseInto(Json& out, std::string_view text, std::string_view label, std::string& error,
+               HeapTexts* heapTexts = nullptr, bool* untracked = nullptr) {
+    DocumentBuilder builder(out, heapTexts);
     try {
         Json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const Json::exception& e) {
@@ -87,6 +153,7 @@ bool parseInto(Json& out, std::string_view text, std::string_view label, std::st
         out = Json();
         return false;
     }
+    if (untracked) *untracked = builder.untracked;
     return true;
 }
 
@@ -115,10 +182,26 @@ std::optional<std::string> readFileText(const std::string& path, std::string_vie
     return text;
 }
 
-// The arena is declared first so it goes last, after every node of the root.
+// The arena is declared first so it goes last, after every node of the root. A document
+// that parsed whole is arena memory but for the noted heap texts, and is const from then on:
+// it drops by freeing those and the chunks, without visiting a node.
 struct ArenaDocument {
     DocumentArena arena;
-    Json root;
+    HeapTexts heapTexts;
+    bool walkOnDrop = true;
+    union {
+        Json root;
+    };
+    ArenaDocument() : root() {}
+    ~ArenaDocument() {
+        if (walkOnDrop) {
+            std::destroy_at(&root);
+            return;
+        }
+        for (const Json::string_t* s : heapTexts) std::destroy_at(s);
+    }
+    ArenaDocument(const ArenaDocument&) = delete;
+    ArenaDocument& operator=(const ArenaDocument&) = delete;
 };
 
 }  // namespace
@@ -131,10 +214,12 @@ std::optional<Json> parseJsonText(std::string_view text, std::string_view label,
 
 std::shared_ptr<const Json> parseJsonDocument(std::string_view text, std::string_view label, std::string& error) {
     auto held = std::make_shared<ArenaDocument>();
+    bool untracked = false;
     {
         DocumentArena::Use use(held->arena);
-        if (!parseInto(held->root, text, label, error)) return nullptr;
+        if (!parseInto(held->root, text, label, error, &held->heapTexts, &untracked)) return nullptr;
     }
+    held->walkOnDrop = untracked;
     // Shares ownership of the arena: the root cannot outlive its nodes.
     return std::shared_ptr<const Json>(held, &held->root);
 }
