@@ -47,15 +47,17 @@ TEST(DocumentArena, TakesNodesOnlyWhileInUseAndNestedUsesRestoreTheOuter) {
         const Json c = Json::parse(sceneText(200));
         EXPECT_GT(outer.reservedBytes(), afterFirst);
         // A parse that throws leaves the arena in use as it was.
-        const std::size_t innerBytes = inner.reservedBytes();
         EXPECT_THROW(
             {
                 DocumentArena::Use useInner(inner);
                 const Json broken = Json::parse(R"({ "objects": [ { "name": )");
             },
             Json::exception);
-        const Json d = Json::parse(sceneText(200));
+        const std::size_t innerBytes = inner.reservedBytes();
+        const std::size_t outerBefore = outer.reservedBytes();
+        const Json d = Json::parse(sceneText(400));
         EXPECT_EQ(inner.reservedBytes(), innerBytes);
+        EXPECT_GT(outer.reservedBytes(), outerBefore);
     }
     const std::size_t outerBytes = outer.reservedBytes();
     const Json heap = Json::parse(sceneText(200));

@@ -5,11 +5,15 @@
 // order and reads memory in sequence), and dropping it frees a few chunks instead of a
 // million small blocks. Outside a Use, nodes come from the heap as usual.
 //
-// Each block carries a tag word saying where it came from, so a node freed anywhere
-// (another thread, after an edit of the document) goes back the right way: heap blocks
-// to the heap, arena blocks nowhere until the arena itself goes. The arena must outlive
-// every node taken from it: keep it beside the document (see parseJsonDocument).
+// A block's address says where it came from, so a node freed anywhere (another thread,
+// after an edit of the document) goes back the right way: the heap's blocks are 16-byte
+// aligned, the arena hands out blocks 8 bytes past that, so heap blocks go to the heap and
+// arena blocks nowhere until the arena itself goes. Heap blocks are the heap's own, with no
+// word added: a tag before each block shifted every node and spread the nodes of documents
+// built in memory over more cache lines. The arena must outlive every node taken from it:
+// keep it beside the document (see parseJsonDocument).
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -39,7 +43,11 @@ public:
 
     // The allocator's two ends: from the thread's current arena, or the heap.
     static void* allocate(std::size_t bytes);
-    static void release(void* block) noexcept;
+    static void release(void* block) noexcept {
+        if ((reinterpret_cast<std::uintptr_t>(block) & kArenaBit) == 0) ::operator delete(block);
+    }
+    static constexpr std::uintptr_t kArenaBit = 8;
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 2 * kArenaBit, "heap blocks must be 16-byte aligned");
 
 private:
     void* take(std::size_t bytes);
