@@ -2,40 +2,39 @@
 // (the shortcut) and one with fast bodies that sweep (the library's own pass).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "LibraryBodies.h"
 #include "platform/physics/StepWorld.h"
 
 using namespace quorvel;
+using namespace quorvel::test;
 
 namespace {
 
 template <class World>
-struct Pile {
+struct Pile : LibraryBodies {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     World world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
 
     explicit Pile(bool sweeping) {
         world.setGravity(btVector3(0, -9.81f, 0));
-        add(std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20)), 0, btVector3(0, -0.5f, 0));
-        add(std::make_unique<btBoxShape>(btVector3(0.05f, 3, 3)), 0, btVector3(8, 3, 0));  // a thin wall
+        add(world, std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20)), 0, btVector3(0, -0.5f, 0));
+        add(world, std::make_unique<btBoxShape>(btVector3(0.05f, 3, 3)), 0, btVector3(8, 3, 0));  // a thin wall
         std::mt19937 rng(5);
         std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
         for (int i = 0; i < 30; ++i)
-            add(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)), 1,
+            add(world, std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)), 1,
                 btVector3(1.2f * (i % 4) + jitter(rng), 1 + 1.1f * (i / 4), jitter(rng)),
                 btQuaternion(jitter(rng), jitter(rng), jitter(rng)));
         // Small fast balls towards the wall: a step carries them past it unless they sweep.
         for (int i = 0; i < 3; ++i) {
-            btRigidBody* b = add(std::make_unique<btSphereShape>(0.05f), 0.1f, btVector3(4, 1 + i, 0));
+            btRigidBody* b = add(world, std::make_unique<btSphereShape>(0.05f), 0.1f, btVector3(4, 1 + i, 0));
             b->setLinearVelocity(btVector3(80, 0, 0));
             if (sweeping) {
                 b->setCcdMotionThreshold(0.01f);
@@ -43,23 +42,8 @@ struct Pile {
             }
         }
     }
-    ~Pile() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
-    }
-    btRigidBody* add(std::unique_ptr<btCollisionShape> shape, float mass, const btVector3& at,
-                     const btQuaternion& turn = btQuaternion::getIdentity()) {
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
-        info.m_startWorldTransform = btTransform(turn, at);
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        world.addRigidBody(bodies.back().get());
-        shapes.push_back(std::move(shape));
-        return bodies.back().get();
-    }
+    ~Pile() { removeFrom(world); }
 };
-
-bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
 
 TEST(StepWorld, StepsLikeTheLibraryWithAndWithoutSweepingBodies) {
     for (const bool sweeping : {false, true}) {
@@ -72,12 +56,7 @@ TEST(StepWorld, StepsLikeTheLibraryWithAndWithoutSweepingBodies) {
         for (std::size_t i = 0; i < theirs.bodies.size(); ++i) {
             const btRigidBody& t = *theirs.bodies[i];
             const btRigidBody& o = *ours.bodies[i];
-            bool same = sameBits(t.getWorldTransform().getOrigin(), o.getWorldTransform().getOrigin()) &&
-                        sameBits(t.getLinearVelocity(), o.getLinearVelocity()) &&
-                        sameBits(t.getAngularVelocity(), o.getAngularVelocity()) &&
-                        t.getHitFraction() == o.getHitFraction();
-            for (int r = 0; r < 3; ++r)
-                same = same && sameBits(t.getWorldTransform().getBasis()[r], o.getWorldTransform().getBasis()[r]);
+            const bool same = sameMotion(t, o) && t.getHitFraction() == o.getHitFraction();
             EXPECT_TRUE(same) << (sweeping ? "sweeping" : "plain") << ": body " << i << " differs";
         }
         // The pile fell, and the balls passed the wall only when they did not sweep.

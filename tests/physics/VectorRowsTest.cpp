@@ -2,19 +2,18 @@
 // row by row on random rows, and world by world over whole simulations.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "LibraryBodies.h"
 #include "platform/physics/VectorRows.h"
 
 using namespace quorvel;
+using namespace quorvel::test;
 
 namespace {
 
-bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
-bool sameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Access to the library's own scalar rows.
 struct LibrarySolver : btSequentialImpulseConstraintSolver {};
@@ -89,25 +88,23 @@ TEST(VectorRows, EachRowMatchesTheLibraryBitForBit) {
 
 // One Bullet world: a pile of boxes dropping onto a ground box, a few rolling
 // spheres, and a chain of hinged boxes with limits hanging from the world.
-struct Scene {
+struct Scene : LibraryBodies {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
     Scene(std::unique_ptr<btSequentialImpulseConstraintSolver> s, int solverMode) : solver(std::move(s)) {
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, solver.get(), &config);
         world->setGravity(btVector3(0, -9.81f, 0));
         world->getSolverInfo().m_solverMode = solverMode;
-        add(std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20)), 0, btVector3(0, -0.5f, 0));
+        add(*world, std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20)), 0, btVector3(0, -0.5f, 0));
         std::mt19937 rng(3);
         std::uniform_real_distribution<float> jitter(-0.2f, 0.2f);
         for (int i = 0; i < 40; ++i) {
-            btRigidBody* b = add(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)), 1,
+            btRigidBody* b = add(*world, std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)), 1,
                                  btVector3(1.3f * (i % 5) + jitter(rng), 1 + 1.2f * (i / 5), jitter(rng)),
                                  btQuaternion(jitter(rng), jitter(rng), jitter(rng)));
             // Frozen axes take the full products.
@@ -115,13 +112,13 @@ struct Scene {
             if (i % 7 == 3) b->setAngularFactor(btVector3(0, 1, 0));
         }
         for (int i = 0; i < 4; ++i) {
-            btRigidBody* s = add(std::make_unique<btSphereShape>(0.3f), 1, btVector3(-3, 0.3f, 2.0f * i));
+            btRigidBody* s = add(*world, std::make_unique<btSphereShape>(0.3f), 1, btVector3(-3, 0.3f, 2.0f * i));
             s->setRollingFriction(0.1f);
             s->setLinearVelocity(btVector3(2, 0, 0));
         }
         btRigidBody* previous = nullptr;
         for (int i = 0; i < 5; ++i) {
-            btRigidBody* link = add(std::make_unique<btBoxShape>(btVector3(0.1f, 0.4f, 0.1f)), 1,
+            btRigidBody* link = add(*world, std::make_unique<btBoxShape>(btVector3(0.1f, 0.4f, 0.1f)), 1,
                                     btVector3(-6 + 0.3f * i, 6 - 0.8f * i, 0));
             std::unique_ptr<btHingeConstraint> hinge;
             if (previous)
@@ -138,18 +135,7 @@ struct Scene {
     }
     ~Scene() {
         for (auto& j : joints) world->removeConstraint(j.get());
-        for (auto& b : bodies) world->removeRigidBody(b.get());
-    }
-    btRigidBody* add(std::unique_ptr<btCollisionShape> shape, float mass, const btVector3& at,
-                     const btQuaternion& turn = btQuaternion::getIdentity()) {
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
-        info.m_startWorldTransform = btTransform(turn, at);
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        world->addRigidBody(bodies.back().get());
-        shapes.push_back(std::move(shape));
-        return bodies.back().get();
+        removeFrom(*world);
     }
 };
 
@@ -178,11 +164,7 @@ TEST(VectorRows, WorldsStepLikeTheLibraryInEverySolverMode) {
         for (std::size_t i = 0; i < theirs.bodies.size(); ++i) {
             const btRigidBody& t = *theirs.bodies[i];
             const btRigidBody& o = *ours.bodies[i];
-            const btTransform& tp = t.getWorldTransform();
-            const btTransform& op = o.getWorldTransform();
-            bool same = sameBits(tp.getOrigin(), op.getOrigin()) && sameBits(t.getLinearVelocity(), o.getLinearVelocity()) &&
-                        sameBits(t.getAngularVelocity(), o.getAngularVelocity());
-            for (int r = 0; r < 3; ++r) same = same && sameBits(tp.getBasis()[r], op.getBasis()[r]);
+            const bool same = sameMotion(t, o);
             EXPECT_TRUE(same) << mode.name << ": body " << i << " differs";
         }
         // The scene did something: the pile fell and the contacts were solved.
