@@ -157,7 +157,15 @@ bool parseInto(Json& out, std::string_view text, std::string_view label, std::st
     return true;
 }
 
-std::optional<std::string> readFileText(const std::string& path, std::string_view label, std::string& error) {
+// A file's bytes, read once into a buffer sized from the file and left uninitialised before
+// the read: zeroing a scene file's megabytes first was a second pass over fresh memory.
+struct FileText {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+
+std::optional<FileText> readFileText(const std::string& path, std::string_view label, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
@@ -176,9 +184,11 @@ std::optional<std::string> readFileText(const std::string& path, std::string_vie
         error = std::string(label) + ": cannot open";
         return std::nullopt;
     }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    FileText text;
+    text.bytes.reset(new char[static_cast<std::size_t>(size)]);
+    in.read(text.bytes.get(), static_cast<std::streamsize>(size));
+    // A file that shrank since its size was read parses as what was read, as before.
+    text.size = static_cast<std::size_t>(in.gcount());
     return text;
 }
 
@@ -227,13 +237,13 @@ std::shared_ptr<const Json> parseJsonDocument(std::string_view text, std::string
 std::optional<Json> readJsonFile(const std::string& path, std::string_view label, std::string& error) {
     const auto text = readFileText(path, label, error);
     if (!text) return std::nullopt;
-    return parseJsonText(*text, label, error);
+    return parseJsonText(text->view(), label, error);
 }
 
 std::shared_ptr<const Json> readJsonDocument(const std::string& path, std::string_view label, std::string& error) {
     const auto text = readFileText(path, label, error);
     if (!text) return nullptr;
-    return parseJsonDocument(*text, label, error);
+    return parseJsonDocument(text->view(), label, error);
 }
 
 std::shared_ptr<const Json> readAssetDocument(std::string_view relative, std::string& error) {
