@@ -55,14 +55,20 @@ void World::commit(ObjectBatch& batch) {
     if (!batch.open) return;
     batch.open = false;
     std::vector<SceneObject*> built;
+    built.reserve(batch.objects.size());
     for (auto& r : batch.objects)
         if (SceneObject* o = r.get()) {
             o->staged_ = false;
             o->batch_ = nullptr;
             built.push_back(o);
         }
-    // Object by object in creation order, component by component.
-    for (SceneObject* o : built) {
+    // Object by object in creation order, component by component. A big batch's components
+    // were made long before and are out of cache: each object's are asked for a few objects
+    // ahead (the object itself is in cache from the loop above).
+    for (std::size_t k = 0; k < built.size(); ++k) {
+        if (k + 4 < built.size())
+            for (const auto& c : built[k + 4]->components_) __builtin_prefetch(c.get());
+        SceneObject* o = built[k];
         if (o->destroyRequested_ || !o->activeInHierarchy()) continue;
         const std::size_t n = o->components_.size();
         for (std::size_t i = 0; i < n && i < o->components_.size(); ++i) activateComponent(*o->components_[i]);
