@@ -310,6 +310,9 @@ void World::clear() {
         }
     timedDestroys_.clear();
     runDestruction();
+    // Starts are dropped only by the next frame's runStarts: a world cleared before one
+    // (a benchmark, a tool building scene after scene) would keep every one of them.
+    std::erase_if(pendingStarts_, [](const Ref<Component>& c) { return c.empty(); });
     compact();
 }
 
