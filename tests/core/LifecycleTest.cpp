@@ -185,6 +185,25 @@ TEST(LifecycleFrame, ManyCreatedDuringFrameWhileLaterOnesStillRun) {
     EXPECT_EQ(spawnedFrames, 200);  // no frame in the frame that made them, one in the next
 }
 
+// A world cleared before any frame ran its starts (a tool building scene after scene)
+// must not keep the destroyed components' starts, and what comes after still starts.
+TEST(LifecycleFrame, ClearDropsTheStartsOfWhatItDestroyed) {
+    Journal j;
+    TestWorld t;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 50; ++i) t.create("Gone")->addComponent<Probe>()->logStart = false;
+        EXPECT_EQ(t.world().pendingStartCount(), 50u);
+        t.world().clear();
+        EXPECT_EQ(t.world().pendingStartCount(), 0u);
+    }
+    Probe::defaultJournal = &j;
+    t.create("After")->addComponent<Probe>();
+    Probe::defaultJournal = nullptr;
+    t.step(2);
+    EXPECT_EQ(j.str(), "After.create After.enable After.start");
+    EXPECT_EQ(t.world().pendingStartCount(), 0u);
+}
+
 TEST(LifecycleErrors, BadRequestsLogOneLineAndGoOn) {
     TestWorld t;
     SceneObject* o = t.create("Box");

@@ -58,6 +58,8 @@ public:
     void unloadScene();
     // Destroys everything at once (end of the run).
     void clear();
+    // Components enabled since the last frame, waiting for their onStart.
+    std::size_t pendingStartCount() const { return pendingStarts_.size(); }
 
     // Lookups (active objects only unless said otherwise).
     SceneObject* find(std::string_view nameOrPath) const;
