@@ -33,9 +33,9 @@ void PhysicsWorld::dropPairs(const Shape& c) {
     });
 }
 
-void PhysicsWorld::noteTrigger(Shape& a, Shape& b) {
+void PhysicsWorld::noteTrigger(std::uint64_t key, Shape& a, Shape& b) {
     bool added = false;
-    const std::size_t at = pairs_.findOrAdd(pairKey(a, b), [&] { return Pair{&a, &b, true}; }, added);
+    const std::size_t at = pairs_.findOrAdd(key, [&] { return Pair{&a, &b, true}; }, added);
     if (added) {
         events_.push_back({Event::Enter, &a, &b});
     } else if (pairs_.markSeen(at)) {
@@ -62,7 +62,7 @@ void PhysicsWorld::gatherContacts() {
     for (const auto& [o0, o1] : d.touching) {
         Shape* a = colliderAt(o0, 0);
         Shape* b = colliderAt(o1, 0);
-        if (a && b && a != b) noteTrigger(*a, *b);
+        if (a && b && a != b) noteTrigger(pairKey(*a, *b), *a, *b);
     }
     for (const auto& [o0, o1] : d.resting) {
         Shape* a = colliderAt(o0, 0);
@@ -90,28 +90,26 @@ void PhysicsWorld::gatherContacts() {
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = mf->getContactPoint(p);
             if (pt.getDistance() > kTouching) continue;
+            Shape* a = nullptr;
+            Shape* b = nullptr;
+            std::uint64_t key = 0;
             if (single) {
                 // The key from the handles we hold: the shapes themselves are read only for a new pair.
-                const Ref<Shape>& ra = e0->colliders[0];
-                const Ref<Shape>& rb = e1->colliders[0];
-                Shape* a = ra.get();
-                Shape* b = rb.get();
-                if (a && b && a != b) {
-                    if (trigger)
-                        noteTrigger(*a, *b);
-                    else
-                        noteCollision(pairKey(ra.handle(), rb.handle()), *a, *b, pt, o0, o1);
-                }
-                break;
+                a = e0->colliders[0].get();
+                b = e1->colliders[0].get();
+                key = pairKey(e0->colliders[0].handle(), e1->colliders[0].handle());
+            } else {
+                a = colliderAt(o0, pt.m_index0);
+                b = colliderAt(o1, pt.m_index1);
+                if (a && b) key = pairKey(*a, *b);
             }
-            Shape* a = colliderAt(o0, pt.m_index0);
-            Shape* b = colliderAt(o1, pt.m_index1);
             if (a && b && a != b) {
                 if (trigger)
-                    noteTrigger(*a, *b);
+                    noteTrigger(key, *a, *b);
                 else
-                    noteCollision(pairKey(*a, *b), *a, *b, pt, o0, o1);
+                    noteCollision(key, *a, *b, pt, o0, o1);
             }
+            if (single) break;
         }
     }
     // Pairs that ended: exits in the order the pairs began.

@@ -121,7 +121,7 @@ private:
     static int nodeDepth(const SceneObject& node);
     void dropPairs(const Shape& c);
     void gatherContacts();
-    void noteTrigger(Shape& a, Shape& b);
+    void noteTrigger(std::uint64_t key, Shape& a, Shape& b);
     void noteCollision(std::uint64_t key, Shape& a, Shape& b, const btManifoldPoint& pt, const btCollisionObject* o0,
                        const btCollisionObject* o1);
     void deliver();
