@@ -281,6 +281,9 @@ void World::compact() {
     compactList(frameList_, &Component::frameIndex_);
     compactList(physicsList_, &Component::physicsIndex_);
     compactList(afterList_, &Component::afterIndex_);
+    // The starts of destroyed components would otherwise wait for the next frame's runStarts,
+    // so a world cleared or unloaded and built again without a frame kept every one.
+    std::erase_if(pendingStarts_, [](const Ref<Component>& c) { return c.empty(); });
 }
 
 void World::compactList(std::vector<Component*>& list, std::uint32_t Component::*slot) {
@@ -310,9 +313,6 @@ void World::clear() {
         }
     timedDestroys_.clear();
     runDestruction();
-    // Starts are dropped only by the next frame's runStarts: a world cleared before one
-    // (a benchmark, a tool building scene after scene) would keep every one of them.
-    std::erase_if(pendingStarts_, [](const Ref<Component>& c) { return c.empty(); });
     compact();
 }
 
